@@ -1,0 +1,86 @@
+#include "rating/geometry.h"
+
+#include <cmath>
+
+namespace mesher {
+
+namespace {
+constexpr float kPi = 3.14159f;          // the stored value used for pi throughout
+constexpr float kToothRounding = 0.49999f;
+constexpr float kVelocityFactor = 0.2618f;  // pi / 12: ft/min from rpm and inches
+constexpr float kExponentPower = 0.667f;
+
+// floor() that stays defined for any float: the tooth number of a non-finite or absurd
+// product is carried as the float floor itself (NaN and inf stay what they are).
+float FloorSingle(float x) { return std::floor(x); }
+}  // namespace
+
+GeometryRun ComputeDerivedGeometry(const GearSetDescription& g, const DerivedGeometry& previous) {
+  GeometryRun run;
+  DerivedGeometry& d = run.geometry;
+  d = previous;
+
+  const float psi = g.helix_angle * kPi / 180.0f;
+  d.helix_angle_rad = psi;
+  if (g.helix_angle > 0.0f) {
+    const float sin_psi = std::sin(psi);
+    const float denom = sin_psi * g.normal_diametral_pitch;
+    d.axial_pitch = kPi / denom;
+  }
+  const float cos_psi = std::cos(psi);
+  d.transverse_diametral_pitch = cos_psi * g.normal_diametral_pitch;
+
+  const float np_product = g.pinion_diameter * d.transverse_diametral_pitch;
+  d.pinion_teeth = FloorSingle(np_product + kToothRounding);
+  run.pinion_diameter = d.pinion_teeth / d.transverse_diametral_pitch;
+
+  const float ng_product = g.gear_diameter * d.transverse_diametral_pitch;
+  d.gear_teeth = FloorSingle(ng_product + kToothRounding);
+  const float pt_again = cos_psi * g.normal_diametral_pitch;
+  run.gear_diameter = d.gear_teeth / pt_again;
+
+  const float rpm_term = kVelocityFactor * g.pinion_rpm;
+  d.pitch_line_velocity = rpm_term * run.pinion_diameter;
+  const float diameter_sum = run.pinion_diameter + run.gear_diameter;
+  d.center_distance = diameter_sum / 2.0f;
+
+  const float qv = g.quality_number;
+  if (qv != 5.0f) {
+    const float base = 12.0f - qv;
+    const float powered = std::pow(base, kExponentPower);
+    d.dynamic_factor_exponent = powered / 4.0f;
+    const float one_less_b = 1.0f - d.dynamic_factor_exponent;
+    const float scaled = one_less_b * 56.0f;
+    d.dynamic_factor_constant = scaled + 50.0f;
+    const float qv_term = qv - 3.0f;
+    const float sum = qv_term + d.dynamic_factor_constant;
+    d.max_pitch_line_velocity = sum * sum;
+  } else {
+    d.max_pitch_line_velocity = 2500.0f;
+  }
+  run.over_limit = d.pitch_line_velocity > d.max_pitch_line_velocity;
+
+  const float root_vt = std::sqrt(d.pitch_line_velocity);
+  if (qv == 5.0f) {
+    const float denom = 50.0f + root_vt;
+    run.dynamic_factor = 50.0f / denom;
+  } else {
+    const float a = d.dynamic_factor_constant;
+    const float denom = a + root_vt;
+    const float ratio = a / denom;
+    run.dynamic_factor = std::pow(ratio, d.dynamic_factor_exponent);
+  }
+
+  d.gear_ratio = d.gear_teeth / d.pinion_teeth;
+  return run;
+}
+
+void DeriveGeometry(GearSetDescription& g, DerivedGeometry& geometry) {
+  const GeometryRun run = ComputeDerivedGeometry(g, geometry);
+  geometry = run.geometry;
+  geometry.dynamic_factor = run.dynamic_factor;
+  g.pinion_diameter = run.pinion_diameter;
+  g.gear_diameter = run.gear_diameter;
+}
+
+}  // namespace mesher

@@ -1,0 +1,43 @@
+// Derived geometry of the gear set: tooth numbers, snapped pitch diameters, center distance,
+// pitch line velocity with its limit for the AGMA quality number, and the dynamic factor.
+#pragma once
+
+#include "shell/record.h"
+
+namespace mesher {
+
+// Kept beside the record, never saved.
+struct DerivedGeometry {
+  float helix_angle_rad = 0.0f;             // psi
+  float axial_pitch = 0.0f;                 // px, inch (helical only)
+  float transverse_diametral_pitch = 0.0f;  // Pt, 1/inch
+  float pinion_teeth = 0.0f;                // Np
+  float gear_teeth = 0.0f;                  // Ng
+  float center_distance = 0.0f;             // C, inch
+  float pitch_line_velocity = 0.0f;         // vt, ft/min
+  float dynamic_factor_exponent = 0.0f;     // B
+  float dynamic_factor_constant = 0.0f;     // A
+  float max_pitch_line_velocity = 0.0f;     // vt max, ft/min
+  float dynamic_factor = 0.0f;              // Kv = Cv
+  float gear_ratio = 0.0f;                  // mG
+};
+
+// One run of the derived geometry. `geometry` starts from the previous values, so the values
+// that a run leaves alone (axial pitch of a spur set, A and B at Qv 5) carry over. The
+// dynamic factor in `geometry` is the previous one; `dynamic_factor` here is the one for the
+// present velocity, which the caller applies unless the over-speed warning was suppressed.
+struct GeometryRun {
+  DerivedGeometry geometry;
+  float pinion_diameter = 0.0f;  // snapped to the whole tooth number
+  float gear_diameter = 0.0f;
+  float dynamic_factor = 0.0f;
+  bool over_limit = false;       // pitch line velocity strictly above its limit
+};
+
+GeometryRun ComputeDerivedGeometry(const GearSetDescription& g, const DerivedGeometry& previous);
+
+// The full derivation as a rating tool needs it: snaps the diameters in the record and takes
+// the dynamic factor for the present velocity (an over-speed warning answered with "proceed").
+void DeriveGeometry(GearSetDescription& g, DerivedGeometry& geometry);
+
+}  // namespace mesher

@@ -1,0 +1,34 @@
+// Number text: reading numbers from typed text and writing them plainly or through formats.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+namespace mesher {
+
+// The numeric value at the start of a text: blanks, tabs, CR and LF are skipped wherever they
+// stand, lower case counts as upper case; a sign, digits with at most one point, an optional
+// exponent (E or D, sign, digits). No digits gives 0. Computed in double precision.
+double LeadingNumber(std::string_view text);
+
+// Plain rendering: a sign character (blank or "-"), then up to 7 significant digits in fixed
+// notation without a 0 before a leading point, or scientific notation for very large or very
+// small values (" 3E+07", " 1.234568E+07", "-.0000765").
+std::string PlainNumberText(float value);
+std::string PlainNumberText(std::int16_t value);
+
+// The plain text with its leading blank removed (2 shows as "2", 0.35 as ".35").
+std::string ShortNumberText(float value);
+
+// An item for FormatWithPattern: a number for "#" fields or a text for "&" fields.
+using FormatItem = std::variant<double, std::string>;
+
+// Renders items through a format of "#" digit positions, "." decimal points, "&" text fields
+// and "_" escapes. The literal text after the last filled field is written; more items than
+// fields start the format again. A number too wide for its field is written after "%".
+std::string FormatWithPattern(std::string_view format, const std::vector<FormatItem>& items);
+
+}  // namespace mesher

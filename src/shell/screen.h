@@ -1,0 +1,121 @@
+// The virtual 80 x 25 colour text screen every screen of the program draws on, and the
+// keyboard interface it reads from. The real terminal is only a view of this grid.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace mesher {
+
+constexpr int kScreenRows = 25;
+constexpr int kScreenCols = 80;
+
+// Colour numbers of the colour text display.
+enum Colour : int {
+  kBlack = 0, kBlue = 1, kGreen = 2, kCyan = 3, kRed = 4, kMagenta = 5, kBrown = 6, kWhite = 7,
+};
+constexpr int kBlink = 16;  // added to a foreground colour: blinking text
+
+struct Cell {
+  unsigned char ch = ' ';
+  std::uint8_t fg = kWhite;  // 0..15, plus kBlink
+  std::uint8_t bg = kBlack;  // 0..7
+  bool operator==(const Cell&) const = default;
+};
+
+// Colour pairs named by what they are for.
+struct Colours { int fg; int bg; };
+constexpr Colours kNormalColours{kWhite, kBlack};
+constexpr Colours kPromptColours{kBlack, kCyan};
+constexpr Colours kMainMenuBar{kBlack, kMagenta};
+constexpr Colours kPlainBar{kBlack, kBlue};
+constexpr Colours kEntryTitleBar{kBlack, kBrown};
+constexpr Colours kPanelTitleBar{kBlack, kGreen};
+constexpr Colours kHelpBar{kBlack, kWhite};
+constexpr Colours kBanner{kBlack + kBlink, kWhite};
+
+class Screen {
+ public:
+  Screen();
+
+  // ---- Text-window primitives; each acts at the cursor in the current colours ----
+  void SetColours(int fg, int bg);
+  void SetColours(Colours c) { SetColours(c.fg, c.bg); }
+  void Locate(int row, int col);
+  void LocateColumn(int col);                 // keeps the row
+  void Write(std::string_view text);          // no line end
+  void WriteLine(std::string_view text = {}); // text, then a line end
+  void WriteRepeated(char ch, int count);
+  void NewLine();
+  void SetWindow(int top, int bottom);        // cursor to column 1 of the window's first row
+  void ResetWindow();                         // the whole screen
+  void ClearWindow();                         // blanks in the current colours, cursor top-left
+  void Bell();                                // sounds, moves nothing
+  void BellLine();                            // the bell written with a line end
+
+  // ---- Direct cell access used by the description viewer ----
+  void WriteLineDirect(std::string_view text, int row, int col);
+  void ScrollRectUp(int left, int top, int right, int bottom, int count);
+  void ScrollRectDown(int left, int top, int right, int bottom, int count);
+
+  // ---- Queries ----
+  int CurrentRow() const { return row_; }
+  int CursorRow() const { return row_; }
+  // The column the cursor is shown in: after a write into column 80 the cursor waits there
+  // until the next character wraps it to the next row.
+  int CursorColumn() const { return col_ > kScreenCols ? kScreenCols : col_; }
+  int WindowTop() const { return top_; }
+  int WindowBottom() const { return bottom_; }
+  int Foreground() const { return fg_; }
+  int Background() const { return bg_; }
+  const Cell& At(int row, int col) const { return cells_[row - 1][col - 1]; }
+  std::string RowText(int row) const;          // 80 characters
+  std::vector<std::string> Rows() const;       // the 25 rows
+  std::string Dump() const;                    // 25 rows, trailing blanks removed, one per line
+
+  long BellCount() const { return bells_; }
+  long ScrollCount() const { return scrolls_; }
+  // Changes since the last call, for a renderer.
+  long TakeBells();
+
+ private:
+  void PutChar(unsigned char ch);
+  void LineFeed();
+
+  std::array<std::array<Cell, kScreenCols>, kScreenRows> cells_{};
+  int row_ = 1, col_ = 1;
+  int fg_ = kWhite, bg_ = kBlack;
+  int top_ = 1, bottom_ = kScreenRows;
+  long bells_ = 0, bells_taken_ = 0, scrolls_ = 0;
+};
+
+// Key codes: one character per key; keys that produce two characters (arrows, pages,
+// function keys) deliver 0 and then their scan code to two successive reads.
+constexpr int kKeyEnter = 13;
+constexpr int kKeyBackspace = 8;
+constexpr int kKeyEsc = 27;
+constexpr int kScanPgUp = 73;
+constexpr int kScanPgDn = 81;
+constexpr int kScanUp = 72;
+constexpr int kScanDown = 80;
+constexpr int kScanLeft = 75;
+constexpr int kScanRight = 77;
+constexpr int kScanHome = 71;
+constexpr int kScanEnd = 79;
+constexpr int kScanInsert = 82;
+constexpr int kScanDelete = 83;
+constexpr int kScanF1 = 59;  // F1..F10 are 59..68
+
+class Keyboard {
+ public:
+  virtual ~Keyboard() = default;
+  // Waits for the next character (0..255) without echo.
+  virtual int ReadKey() = 0;
+  // Returns at once: empty when no key is waiting, else one character, or 0 and the scan code.
+  virtual std::string PollKey() = 0;
+};
+
+}  // namespace mesher

@@ -1,0 +1,1 @@
+// The ncurses view of the virtual screen (filled in with the terminal backend).
