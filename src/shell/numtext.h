@@ -1,6 +1,8 @@
 // Number text: reading numbers from typed text and writing them plainly or through formats.
 #pragma once
 
+#include <cfloat>
+#include <cmath>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -13,6 +15,13 @@ namespace mesher {
 // stand, lower case counts as upper case; a sign, digits with at most one point, an optional
 // exponent (E or D, sign, digits). No digits gives 0. Computed in double precision.
 double LeadingNumber(std::string_view text);
+
+// A double stored in single precision; values beyond the single range become infinite.
+inline float ToSingle(double v) {
+  if (v > static_cast<double>(FLT_MAX)) return HUGE_VALF;
+  if (v < -static_cast<double>(FLT_MAX)) return -HUGE_VALF;
+  return static_cast<float>(v);
+}
 
 // Plain rendering: a sign character (blank or "-"), then up to 7 significant digits in fixed
 // notation without a 0 before a leading point, or scientific notation for very large or very
