@@ -1,0 +1,131 @@
+// The gear-set description file: one line of 36 values in 14-column zones.
+#include <cmath>
+
+#include "shell/numtext.h"
+#include "shell/record.h"
+
+namespace mesher {
+
+// ---- Text form ----
+
+std::string GearSetFileText(const GearSetDescription& g) {
+  constexpr std::size_t kZone = 14;
+  std::string line;
+  for (int k = 0; k < kFieldCount; ++k) {
+    const FieldInfo& f = kFields[k];
+    line += f.single ? PlainNumberText(g.*f.single) : PlainNumberText(g.*f.integer);
+    line += ' ';
+    if (k + 1 < kFieldCount) {
+      const std::size_t next = (line.size() / kZone + 1) * kZone;
+      line.append(next - line.size(), ' ');
+    }
+  }
+  line += "\r\n";
+  return line;
+}
+
+bool WriteGearSetFile(std::FILE* file, const GearSetDescription& g) {
+  const std::string text = GearSetFileText(g);
+  return std::fwrite(text.data(), 1, text.size(), file) == text.size();
+}
+
+namespace {
+
+// A character source over a file or a text, with one character of look-ahead.
+class CharSource {
+ public:
+  explicit CharSource(std::FILE* file) : file_(file) {}
+  explicit CharSource(const std::string* text) : text_(text) {}
+  int Peek() {
+    if (!peeked_) {
+      next_ = Get();
+      peeked_ = true;
+    }
+    return next_;
+  }
+  int Next() {
+    const int c = Peek();
+    peeked_ = false;
+    return c;
+  }
+  bool Failed() const { return file_ != nullptr && std::ferror(file_) != 0; }
+
+ private:
+  int Get() {
+    if (file_) return std::fgetc(file_);
+    if (pos_ < text_->size()) return static_cast<unsigned char>((*text_)[pos_++]);
+    return EOF;
+  }
+  std::FILE* file_ = nullptr;
+  const std::string* text_ = nullptr;
+  std::size_t pos_ = 0;
+  bool peeked_ = false;
+  int next_ = EOF;
+};
+
+// Reads one value's text. Returns false when the end of the file comes before a value begins.
+// A value ends at a blank, a comma, a line end or the end of the file. A line end where a value
+// is expected (an empty line) is an empty value; a line feed without a carriage return before
+// it ends a line just as CR LF does.
+bool ReadValueText(CharSource& in, std::string& text) {
+  text.clear();
+  while (in.Peek() == ' ') in.Next();
+  if (in.Peek() == EOF) return false;
+  for (;;) {
+    const int c = in.Peek();
+    if (c == EOF || c == ' ' || c == ',') break;
+    if (c == '\r') {
+      in.Next();
+      if (in.Peek() == '\n') in.Next();
+      return true;
+    }
+    if (c == '\n') {
+      in.Next();
+      return true;
+    }
+    text += static_cast<char>(c);
+    in.Next();
+  }
+  // Blanks up to and including one comma, or the line end that closes the value's line.
+  while (in.Peek() == ' ') in.Next();
+  if (in.Peek() == ',') {
+    in.Next();
+  } else if (in.Peek() == '\r') {
+    in.Next();
+    if (in.Peek() == '\n') in.Next();
+  } else if (in.Peek() == '\n') {
+    in.Next();
+  }
+  return true;
+}
+
+bool ReadValues(CharSource& in, GearSetDescription& g) {
+  std::string text;
+  // Fields in file order: 28 singles, the two integers, six singles.
+  for (const FieldInfo& f : kFields) {
+    if (!ReadValueText(in, text) || in.Failed()) return false;
+    const double value = LeadingNumber(text);
+    if (f.single) {
+      g.*f.single = ToSingle(value);
+    } else {
+      const double rounded = std::nearbyint(value);
+      if (!(rounded >= -32768.0 && rounded <= 32767.0)) return false;
+      g.*f.integer = static_cast<std::int16_t>(rounded);
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
+bool ReadGearSetFile(std::FILE* file, GearSetDescription& g) {
+  CharSource in(file);
+  return ReadValues(in, g);
+}
+
+bool ReadGearSetText(const std::string& text, GearSetDescription& g) {
+  CharSource in(&text);
+  return ReadValues(in, g);
+}
+
+}  // namespace mesher
