@@ -33,11 +33,15 @@ GeometryRun ComputeDerivedGeometry(const GearSetDescription& g, const DerivedGeo
   const float np_product = g.pinion_diameter * d.transverse_diametral_pitch;
   d.pinion_teeth = FloorSingle(np_product + kToothRounding);
   run.pinion_diameter = d.pinion_teeth / d.transverse_diametral_pitch;
+  // A pitch that gives no meaningful tooth number (0, NaN, infinite; only a loaded file
+  // brings one) leaves the typed diameter in the record rather than replacing it with NaN.
+  if (!std::isfinite(run.pinion_diameter)) run.pinion_diameter = g.pinion_diameter;
 
   const float ng_product = g.gear_diameter * d.transverse_diametral_pitch;
   d.gear_teeth = FloorSingle(ng_product + kToothRounding);
   const float pt_again = cos_psi * g.normal_diametral_pitch;
   run.gear_diameter = d.gear_teeth / pt_again;
+  if (!std::isfinite(run.gear_diameter)) run.gear_diameter = g.gear_diameter;
 
   const float rpm_term = kVelocityFactor * g.pinion_rpm;
   d.pitch_line_velocity = rpm_term * run.pinion_diameter;

@@ -67,6 +67,8 @@ class Screen {
   // The column the cursor is shown in: after a write into column 80 the cursor waits there
   // until the next character wraps it to the next row.
   int CursorColumn() const { return col_ > kScreenCols ? kScreenCols : col_; }
+  // The raw write column: 81 while a wrap is pending after a write into column 80.
+  int WriteColumn() const { return col_; }
   int WindowTop() const { return top_; }
   int WindowBottom() const { return bottom_; }
   int Foreground() const { return fg_; }

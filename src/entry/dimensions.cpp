@@ -1,0 +1,7 @@
+// Placeholder until this screen family is built: every screen goes back to the main menu.
+#include "shell/flow.h"
+
+namespace mesher {
+ScreenId GearsetGeometryEntry(App&) { return ScreenId::kMainMenu; }
+ScreenId DiametralPitchEntry(App&) { return ScreenId::kMainMenu; }
+}  // namespace mesher
