@@ -125,18 +125,6 @@ std::string NonFiniteText(double value) {
   return value < 0 ? "-INF" : "INF";
 }
 
-// Double to single without leaving the range of the single: values beyond the largest single
-// (after round-to-nearest) become infinity of their sign, as the hardware conversion gives.
-float ToSingle(double value) {
-  // Halfway between the largest single and 2^128: from here on the nearest single is infinity.
-  constexpr double kSingleOverflow = 0x1.ffffffp127;
-  if (std::isfinite(value) && std::fabs(value) >= kSingleOverflow) {
-    return value < 0 ? -std::numeric_limits<float>::infinity()
-                     : std::numeric_limits<float>::infinity();
-  }
-  return static_cast<float>(value);
-}
-
 // A rendered numeric field: rounds |value| half up to d places on its exact value, right-aligns
 // the integer digits in i positions, and marks a number too wide for the field with "%".
 std::string NumericField(double value, std::size_t i, std::size_t d, bool has_point) {

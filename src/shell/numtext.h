@@ -1,7 +1,6 @@
 // Number text: reading numbers from typed text and writing them plainly or through formats.
 #pragma once
 
-#include <cfloat>
 #include <cmath>
 #include <cstdint>
 #include <string>
@@ -16,10 +15,13 @@ namespace mesher {
 // exponent (E or D, sign, digits). No digits gives 0. Computed in double precision.
 double LeadingNumber(std::string_view text);
 
-// A double stored in single precision; values beyond the single range become infinite.
+// A double stored in single precision. Values beyond the largest single (after rounding to
+// nearest) become infinity of their sign, as the hardware conversion gives, without the
+// undefined behaviour of an out-of-range conversion.
 inline float ToSingle(double v) {
-  if (v > static_cast<double>(FLT_MAX)) return HUGE_VALF;
-  if (v < -static_cast<double>(FLT_MAX)) return -HUGE_VALF;
+  constexpr double kSingleOverflow = 0x1.ffffffp127;  // halfway between FLT_MAX and 2^128
+  if (v >= kSingleOverflow) return HUGE_VALF;
+  if (v <= -kSingleOverflow) return -HUGE_VALF;
   return static_cast<float>(v);
 }
 

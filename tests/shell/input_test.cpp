@@ -1,0 +1,168 @@
+#include "shell/input.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <random>
+#include <filesystem>
+#include <fstream>
+
+#include "support/harness.h"
+
+namespace mesher {
+namespace {
+
+using testing::KeysExhausted;
+using testing::ScriptedKeyboard;
+
+TEST(MenuChoice, RefusesKeysOutsideTheRangeWithTheBell) {
+  Screen s;
+  ScriptedKeyboard k;
+  k.Type("a- 9");
+  EXPECT_EQ(MenuChoice(s, k, 9), 9);
+  EXPECT_EQ(s.BellCount(), 3);
+  EXPECT_EQ(s.RowText(25).substr(0, 32), "Enter the number of your choice.");
+  EXPECT_EQ(s.At(25, 1).bg, kCyan);
+  EXPECT_EQ(s.At(25, 1).fg, kBlack);
+  EXPECT_EQ(s.Foreground(), kWhite);
+  EXPECT_EQ(s.Background(), kBlack);
+}
+
+TEST(MenuChoice, ZeroIsAChoiceButNotForNumberedChoice) {
+  Screen s;
+  ScriptedKeyboard k;
+  k.Type("40");
+  EXPECT_EQ(MenuChoice(s, k, 3), 0);
+  EXPECT_EQ(s.BellCount(), 1);
+  k.Type("04");
+  EXPECT_EQ(NumberedChoice(s, k, 4), 4);
+  EXPECT_EQ(s.BellCount(), 2);
+}
+
+TEST(MenuChoice, ArrowKeyGivesTwoRefusedCharacters) {
+  Screen s;
+  ScriptedKeyboard k;
+  k.Extended(kScanDown).Type("2");
+  EXPECT_EQ(MenuChoice(s, k, 3), 2);
+  EXPECT_EQ(s.BellCount(), 2);
+}
+
+TEST(PressAnyKey, PromptRowFollowsTheCursorRow) {
+  const struct { int cursor_row, prompt_row; } kCases[] = {{20, 22}, {22, 24}, {23, 23}, {25, 25}};
+  for (const auto& c : kCases) {
+    Screen s;
+    ScriptedKeyboard k;
+    k.Type("x");
+    s.Locate(c.cursor_row, 5);
+    PressAnyKey(s, k);
+    EXPECT_EQ(s.RowText(c.prompt_row).substr(0, 26), "Press any key to continue.") << c.cursor_row;
+    EXPECT_EQ(k.Pending(), 0u);
+  }
+}
+
+std::string Typed(ScriptedKeyboard& k, Screen& s, const std::string& keys, bool question = false) {
+  k.Type(keys);
+  return ReadTypedLine(s, k, " ", question);
+}
+
+TEST(ReadTypedLine, TextRules) {
+  const struct { const char* keys; const char* text; } kCases[] = {
+      {"  12.5  \r", "12.5"},
+      {"\r", ""},
+      {"abc\b\bx\r", "ax"},
+      {"\"a, b\"  \r", "a, b"},
+      {"\"open\r", "open"},
+      {"\t 7\r", "7"},
+  };
+  for (const auto& c : kCases) {
+    Screen s;
+    ScriptedKeyboard k;
+    EXPECT_EQ(Typed(k, s, c.keys), c.text) << c.keys;
+  }
+}
+
+TEST(ReadTypedLine, CommaOutsideQuotesAsksAgain) {
+  Screen s;
+  ScriptedKeyboard k;
+  s.SetWindow(16, 25);
+  EXPECT_EQ(Typed(k, s, "1,2\r\"x\" y\r5\r"), "5");
+  EXPECT_EQ(s.RowText(16).substr(0, 5), " 1,2 ");
+  EXPECT_EQ(s.RowText(18).substr(0, 15), "Redo from start");
+  EXPECT_EQ(s.RowText(21).substr(0, 15), "Redo from start");
+  EXPECT_EQ(s.RowText(22).substr(0, 3), " 5 ");
+}
+
+TEST(ReadTypedLine, EchoesAtTheCursorAndEndsTheLine) {
+  Screen s;
+  ScriptedKeyboard k;
+  s.Locate(17, 1);
+  s.Write("ENTER PINION RPM (250)");
+  k.Type("1750\r");
+  EXPECT_EQ(ReadTypedLine(s, k, "", false), "1750");
+  EXPECT_EQ(s.RowText(17).substr(0, 26), "ENTER PINION RPM (250)1750");
+  EXPECT_EQ(s.CursorRow(), 18);
+  k.Type("x\r");
+  s.Locate(19, 1);
+  EXPECT_EQ(ReadTypedLine(s, k, " ", true), "x");
+  EXPECT_EQ(s.RowText(19).substr(0, 4), " ? x");
+}
+
+TEST(ReadTypedLine, RefusesTypingPastTheLimitWithTheBell) {
+  Screen s;
+  ScriptedKeyboard k;
+  s.SetWindow(16, 25);
+  k.Type(std::string(300, '7')).Enter();
+  const std::string text = ReadTypedLine(s, k, "", false);
+  EXPECT_EQ(text, std::string(kMaxTypedLine, '7'));
+  EXPECT_EQ(s.BellCount(), 300 - kMaxTypedLine);
+}
+
+TEST(ReadTypedLine, BackspaceAcrossAWrappedRowErasesTheEcho) {
+  Screen s;
+  ScriptedKeyboard k;
+  s.SetWindow(16, 25);
+  s.Locate(25, 70);
+  k.Type(std::string(15, 'z')).Key(kKeyBackspace).Key(kKeyBackspace).Key(kKeyBackspace).Key(kKeyBackspace)
+      .Key(kKeyBackspace).Key(kKeyBackspace).Enter();
+  EXPECT_EQ(ReadTypedLine(s, k, "", false), std::string(9, 'z'));
+  // The window scrolled once when the echo wrapped; the line now stands on row 24.
+  EXPECT_EQ(s.RowText(24).substr(69), std::string(9, 'z') + "  ");
+  EXPECT_EQ(s.RowText(25).substr(0, 5), "     ");
+}
+
+TEST(FileProbe, Results) {
+  const auto dir = std::filesystem::temp_directory_path() / "mesher_probe_test";
+  std::filesystem::create_directories(dir);
+  const auto file = dir / "present.txt";
+  std::ofstream(file) << "x";
+  EXPECT_EQ(FileProbe(file.string()), 0);
+  EXPECT_EQ(FileProbe((dir / "absent.txt").string()), 1);
+  EXPECT_EQ(FileProbe((dir / "no_such_dir" / "absent.txt").string()), 2);
+  EXPECT_EQ(FileProbe(dir.string()), 2);
+  EXPECT_EQ(FileProbe(""), 2);
+  // Probing many times leaves no descriptor open.
+  for (int i = 0; i < 5000; ++i) ASSERT_EQ(FileProbe(file.string()), 0);
+  std::filesystem::remove_all(dir);
+}
+
+TEST(StartUpColours, NeverCyanAndAlwaysDifferent) {
+  // Draws that hit 3 and the screen colour again are drawn anew.
+  const double draws[] = {0.30, 0.0, 0.0, 0.999999};
+  int i = 0;
+  auto uniform = [&] { return draws[i++]; };
+  const StartUpColours c = ChooseStartUpColours(uniform);
+  EXPECT_EQ(c.screen_background, 1);
+  EXPECT_EQ(c.loading_background, 7);
+  std::mt19937 gen(42);
+  std::uniform_real_distribution<double> u(0.0, 1.0);
+  for (int n = 0; n < 2000; ++n) {
+    const StartUpColours r = ChooseStartUpColours([&] { return u(gen); });
+    ASSERT_NE(r.screen_background, 3);
+    ASSERT_NE(r.screen_background, r.loading_background);
+    ASSERT_GE(r.loading_background, 1);
+    ASSERT_LE(r.loading_background, 7);
+  }
+}
+
+}  // namespace
+}  // namespace mesher
