@@ -99,33 +99,49 @@ bool ReadValueText(CharSource& in, std::string& text) {
   return true;
 }
 
-bool ReadValues(CharSource& in, GearSetDescription& g) {
+GearSetReadResult ReadValues(CharSource& in, GearSetDescription& g) {
   std::string text;
   // Fields in file order: 28 singles, the two integers, six singles.
   for (const FieldInfo& f : kFields) {
-    if (!ReadValueText(in, text) || in.Failed()) return false;
+    const bool begun = ReadValueText(in, text);
+    if (in.Failed()) return GearSetReadResult::kReadError;
+    if (!begun) return GearSetReadResult::kTooFewValues;
     const double value = LeadingNumber(text);
     if (f.single) {
       g.*f.single = ToSingle(value);
     } else {
       const double rounded = std::nearbyint(value);
-      if (!(rounded >= -32768.0 && rounded <= 32767.0)) return false;
+      if (!(rounded >= -32768.0 && rounded <= 32767.0)) return GearSetReadResult::kIntegerOutOfRange;
       g.*f.integer = static_cast<std::int16_t>(rounded);
     }
   }
-  return true;
+  return GearSetReadResult::kRead;
 }
 
 }  // namespace
 
 bool ReadGearSetFile(std::FILE* file, GearSetDescription& g) {
+  return ReadGearSetFileWithReason(file, g) == GearSetReadResult::kRead;
+}
+
+GearSetReadResult ReadGearSetFileWithReason(std::FILE* file, GearSetDescription& g) {
   CharSource in(file);
   return ReadValues(in, g);
 }
 
 bool ReadGearSetText(const std::string& text, GearSetDescription& g) {
   CharSource in(&text);
-  return ReadValues(in, g);
+  return ReadValues(in, g) == GearSetReadResult::kRead;
+}
+
+const char* GearSetReadReason(GearSetReadResult result) {
+  switch (result) {
+    case GearSetReadResult::kRead: return "read";
+    case GearSetReadResult::kTooFewValues: return "fewer than 36 values";
+    case GearSetReadResult::kIntegerOutOfRange: return "pinion mounting or gearset type outside -32768 to 32767";
+    case GearSetReadResult::kReadError: return "read error";
+  }
+  return "read error";
 }
 
 }  // namespace mesher

@@ -121,4 +121,9 @@ bool WriteGearSetFile(std::FILE* file, const GearSetDescription& g);
 bool ReadGearSetFile(std::FILE* file, GearSetDescription& g);
 bool ReadGearSetText(const std::string& text, GearSetDescription& g);
 
+// The same reading with the reason of a failure.
+enum class GearSetReadResult { kRead, kTooFewValues, kIntegerOutOfRange, kReadError };
+GearSetReadResult ReadGearSetFileWithReason(std::FILE* file, GearSetDescription& g);
+const char* GearSetReadReason(GearSetReadResult result);  // a short text for messages
+
 }  // namespace mesher
