@@ -1,0 +1,49 @@
+// Command-line options of mesher-rate: files, output format, field overrides and sweeps.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "shell/record.h"
+
+namespace mesher {
+
+enum class OutputFormat { kText, kCsv, kJson };
+
+struct FieldSetting {
+  const FieldInfo* field = nullptr;
+  double value = 0.0;
+};
+
+// One swept field: from, from + step, ... up to `to` (within a small tolerance).
+struct FieldSweep {
+  const FieldInfo* field = nullptr;
+  double from = 0.0, to = 0.0, step = 0.0;
+  long count = 0;
+  double At(long i) const { return from + static_cast<double>(i) * step; }
+};
+
+struct RateOptions {
+  OutputFormat format = OutputFormat::kText;
+  bool format_given = false;
+  std::vector<FieldSetting> settings;
+  std::vector<FieldSweep> sweeps;
+  std::vector<std::string> files;
+  int threads = 0;  // 0: one per processor
+  bool help = false;
+  bool version = false;
+};
+
+constexpr long kMaxSweepPoints = 100000000;
+
+// Parses the arguments (without the program name). On an error returns false with a one-line
+// message naming the offending argument.
+bool ParseRateOptions(const std::vector<std::string>& args, RateOptions& options, std::string& error);
+
+// A number given on the command line: the whole text must be a number (no trailing text).
+bool ParseNumber(const std::string& text, double& value);
+
+// Stores a value into a record field; integer fields take whole numbers within 16 bits.
+bool SetField(GearSetDescription& g, const FieldInfo& field, double value, std::string& error);
+
+}  // namespace mesher
