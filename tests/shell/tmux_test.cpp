@@ -140,10 +140,12 @@ class TmuxProgram {
            << "exec sleep 3600\n";
     script.close();
     started_ = Tmux("new-session -d -x 80 -y 25 -s mesher " + ShellQuote("sh " + dir_ + "/run.sh")).status == 0;
+    if (started_) socket_path_ = Display("#{socket_path}");
   }
 
   ~TmuxProgram() {
     Tmux("kill-server");
+    if (!socket_path_.empty()) ::unlink(socket_path_.c_str());  // a killed server leaves it
     if (!dir_.empty()) {
       std::error_code ignored;
       std::filesystem::remove_all(dir_, ignored);
@@ -216,6 +218,7 @@ class TmuxProgram {
 
  private:
   std::string socket_;
+  std::string socket_path_;
   std::string dir_;
   bool started_ = false;
 };
