@@ -31,6 +31,8 @@ bool WriteGearSetFile(std::FILE* file, const GearSetDescription& g) {
 
 namespace {
 
+constexpr std::size_t kMaxValueText = 4096;
+
 // A character source over a file or a text, with one character of look-ahead.
 class CharSource {
  public:
@@ -83,7 +85,9 @@ bool ReadValueText(CharSource& in, std::string& text) {
       in.Next();
       return true;
     }
-    text += static_cast<char>(c);
+    // A value longer than any number is kept to its first characters; the rest is read
+    // and dropped, so that a huge file without separators needs no huge buffer.
+    if (text.size() < kMaxValueText) text += static_cast<char>(c);
     in.Next();
   }
   // Blanks up to and including one comma, or the line end that closes the value's line.

@@ -151,7 +151,8 @@ std::string ReadTypedLine(Screen& screen, Keyboard& keys, std::string_view promp
 
 int FileProbe(const std::string& name) {
   if (name.empty()) return 2;  // no name is an invalid name
-  const int fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
+  // Non-blocking, so that the name of a pipe with no writer is answered at once.
+  const int fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd >= 0) {
     struct stat st{};
     const bool is_directory = ::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode);

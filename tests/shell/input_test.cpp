@@ -7,6 +7,8 @@
 #include <filesystem>
 #include <fstream>
 
+#include <sys/stat.h>
+
 #include "support/harness.h"
 
 namespace mesher {
@@ -162,6 +164,20 @@ TEST(StartUpColours, NeverCyanAndAlwaysDifferent) {
     ASSERT_GE(r.loading_background, 1);
     ASSERT_LE(r.loading_background, 7);
   }
+}
+
+}  // namespace
+}  // namespace mesher
+
+namespace mesher {
+namespace {
+
+TEST(FileProbe, APipeWithoutWriterIsAnsweredAtOnce) {
+  const auto fifo = std::filesystem::temp_directory_path() / "mesher_probe_fifo";
+  std::filesystem::remove(fifo);
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  EXPECT_EQ(FileProbe(fifo.string()), 0);  // returns rather than waiting for a writer
+  std::filesystem::remove(fifo);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
 #include <limits>
 #include <string>
@@ -198,6 +199,22 @@ TEST(BuiltInTables, ContentsAndLookups) {
   EXPECT_EQ(GearsetTypeName(t, 5), "");
   EXPECT_EQ(YesNoName(t, 1.0f), "Y");
   EXPECT_EQ(YesNoName(t, 2.0f), "");
+}
+
+}  // namespace
+}  // namespace mesher
+
+namespace mesher {
+namespace {
+
+TEST(GearSetFile, AValueOfAMillionDigitsReadsAsInfinityWithoutAHugeBuffer) {
+  std::string text(1000000, '9');
+  for (int i = 1; i < kFieldCount; ++i) text += " 2";
+  GearSetDescription g{};
+  ASSERT_TRUE(ReadGearSetText(text, g));
+  EXPECT_TRUE(std::isinf(g.gear_material));
+  EXPECT_EQ(g.pinion_material, 2.0f);
+  EXPECT_EQ(g.lapped_flag, 2.0f);
 }
 
 }  // namespace
