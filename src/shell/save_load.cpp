@@ -1,7 +1,230 @@
-// Placeholder until this screen family is built: every screen goes back to the main menu.
+// The save and load screens behind the save/load menu: a gear-set description written to a
+// file, or read back from one.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
 #include "shell/flow.h"
+#include "shell/input.h"
+#include "shell/numtext.h"
+#include "shell/record.h"
 
 namespace mesher {
-ScreenId SaveScreen(App&) { return ScreenId::kMainMenu; }
-ScreenId LoadScreen(App&) { return ScreenId::kMainMenu; }
+
+namespace {
+
+// The directory a file name lives in, for the temporary file written beside it.
+std::string DirectoryOf(const std::string& name) {
+  const std::size_t slash = name.rfind('/');
+  if (slash == std::string::npos) return ".";
+  if (slash == 0) return "/";
+  return name.substr(0, slash);
+}
+
+// Permission bits a plain create would give a new file.
+mode_t NewFileMode() {
+  const mode_t mask = ::umask(0);
+  ::umask(mask);
+  return static_cast<mode_t>(0666 & ~mask);
+}
+
+// Writes the record to `name` without ever leaving a damaged or half-written file behind: the
+// line goes into a fresh temporary file in the same directory, which is flushed to the disk and
+// then renamed over the old file. The old file keeps its permission bits (and, where allowed,
+// its owner). Any failure removes the temporary file and leaves an existing file as it was.
+bool SaveGearSetFile(const std::string& typed_name, const GearSetDescription& g) {
+  if (typed_name.empty()) return false;
+
+  // Writing through a symbolic link replaces the file it points to, as a plain create would.
+  std::string name = typed_name;
+  struct stat entry{};
+  if (::lstat(typed_name.c_str(), &entry) == 0 && S_ISLNK(entry.st_mode)) {
+    if (char* resolved = ::realpath(typed_name.c_str(), nullptr)) {
+      name = resolved;
+      std::free(resolved);
+    }
+  }
+
+  struct stat old{};
+  const bool exists = ::stat(name.c_str(), &old) == 0;
+  // A device, a pipe or a socket is never replaced by a regular file. A directory is left to
+  // the rename, which refuses it.
+  if (exists && !S_ISREG(old.st_mode) && !S_ISDIR(old.st_mode)) return false;
+
+  std::string temp = DirectoryOf(name) + "/.mesher-save-XXXXXX";
+  const int fd = ::mkstemp(temp.data());
+  if (fd < 0) return false;
+
+  bool ok = true;
+  if (exists && S_ISREG(old.st_mode)) {
+    if ((old.st_uid != ::geteuid() || old.st_gid != ::getegid()) &&
+        ::fchown(fd, old.st_uid, old.st_gid) != 0) {
+      // Only a privileged user may give a file away; the new file then keeps our owner.
+    }
+    ok = ::fchmod(fd, old.st_mode & 07777) == 0;
+  } else {
+    ok = ::fchmod(fd, NewFileMode()) == 0;
+  }
+
+  std::FILE* file = ok ? ::fdopen(fd, "wb") : nullptr;
+  if (!file) {
+    ::close(fd);
+    ::unlink(temp.c_str());
+    return false;
+  }
+  ok = WriteGearSetFile(file, g);
+  ok = std::fflush(file) == 0 && ok;
+  ok = std::ferror(file) == 0 && ok;
+  ok = ok && ::fsync(::fileno(file)) == 0;
+  ok = std::fclose(file) == 0 && ok;
+  if (ok) ok = std::rename(temp.c_str(), name.c_str()) == 0;
+  if (!ok) {
+    ::unlink(temp.c_str());
+    return false;
+  }
+
+  // Make the new directory entry itself durable; the file is already complete either way.
+  const int dir = ::open(DirectoryOf(name).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dir >= 0) {
+    ::fsync(dir);
+    ::close(dir);
+  }
+  return true;
+}
+
+// Reads a whole gear set from `name` into `into`; false when the file cannot be opened or
+// read, is not a regular file, or holds fewer than 36 values or an integer outside 16 bits.
+bool LoadGearSetFile(const std::string& name, GearSetDescription& into) {
+  std::FILE* file = std::fopen(name.c_str(), "rb");
+  if (!file) return false;
+  // Only a regular file holds a description; a device such as /dev/zero would never end.
+  struct stat st{};
+  if (::fstat(::fileno(file), &st) != 0 || !S_ISREG(st.st_mode)) {
+    std::fclose(file);
+    return false;
+  }
+  const bool read = ReadGearSetFile(file, into) && std::ferror(file) == 0;
+  const bool closed = std::fclose(file) == 0;
+  return read && closed;
+}
+
+// The message of a write failure, then back to the save/load menu.
+ScreenId WriteFailure(App& app, const std::string& name) {
+  Screen& s = app.screen;
+  s.ClearWindow();
+  s.BellLine();
+  s.WriteLine();
+  s.WriteLine();
+  s.WriteLine();
+  s.LocateColumn(13);
+  s.Write(FormatWithPattern("        Unable to write to file '&'.", {name}));
+  s.NewLine();
+  PressAnyKey(s, app.keys);
+  return ScreenId::kSaveLoadMenu;
+}
+
+}  // namespace
+
+ScreenId SaveScreen(App& app) {
+  Screen& s = app.screen;
+  s.SetColours(kNormalColours);
+  s.ClearWindow();
+  s.WriteLine("This procedure saves the description of the gear set displayed above to a");
+  s.WriteLine("file.  If the file already exists, it will be written over and the ");
+  s.WriteLine("previous description will be lost.  The file GEARFACT.ORS (if it exists)");
+  s.WriteLine("is automatically read when the program is started. Any other file may be");
+  s.WriteLine("read using the previous menu.");
+  s.WriteLine();
+  s.WriteLine("0. RETURN TO MAIN MENU.");
+  s.WriteLine("1. SAVE DESCRIPTION TO FILE 'GEARFACT.ORS'.");
+  s.WriteLine("2. SAVE DESCRIPTION TO A DIFFERENT FILE.");
+
+  std::string name;
+  switch (MenuChoice(s, app.keys, 2)) {
+    case 0:
+      return ScreenId::kMainMenu;
+    case 1:
+      name = app.state.default_gear_set_file;
+      break;
+    default:
+      s.ClearWindow();
+      s.WriteLine();
+      name = ReadTypedLine(s, app.keys, " ENTER THE NAME OF THE FILE FOR SAVING THE ABOVE DESCRIPTION. ",
+                           false);
+      // An existing file (0) is replaced and a new one (1) created; anything else cannot be.
+      if (name.empty() || FileProbe(name) == 2) return WriteFailure(app, name);
+      break;
+  }
+
+  s.ClearWindow();
+  s.WriteLine();
+  if (!SaveGearSetFile(name, app.state.gear_set)) return WriteFailure(app, name);
+
+  s.WriteLine();
+  s.WriteLine();
+  s.WriteLine();
+  s.LocateColumn(15);
+  s.Write(FormatWithPattern("New values have been written to file '&'.", {name}));
+  s.NewLine();
+  PressAnyKey(s, app.keys);
+  return ScreenId::kMainMenu;
+}
+
+ScreenId LoadScreen(App& app) {
+  Screen& s = app.screen;
+  ProgramState& st = app.state;
+  s.SetColours(kNormalColours);
+  s.ClearWindow();
+  s.WriteLine();
+  s.WriteLine();
+  s.WriteLine();
+  const std::string name =
+      ReadTypedLine(s, app.keys, "ENTER THE THE NAME OF THE FILE FROM WHICH TO LOAD GEARSET DESC. ", false);
+
+  if (name.empty() || FileProbe(name) != 0) {
+    s.ClearWindow();
+    s.BellLine();
+    s.WriteLine();
+    s.WriteLine();
+    s.WriteLine();
+    s.LocateColumn(13);
+    s.Write(FormatWithPattern("        Unable to read file '&'.", {name}));
+    s.NewLine();
+    PressAnyKey(s, app.keys);
+    return ScreenId::kSaveLoadMenu;
+  }
+
+  // The record is about to change: the next rating works out the bending geometry factors
+  // again. A file that cannot be read completely leaves the gear set as it was.
+  st.j_factors_current = 0;
+  GearSetDescription loaded = st.gear_set;
+  if (!LoadGearSetFile(name, loaded)) {
+    s.ClearWindow();
+    s.BellLine();
+    s.WriteLine();
+    s.Write(FormatWithPattern("             Unable to read file '&'.", {name}));
+    s.NewLine();
+    PressAnyKey(s, app.keys);
+    return ScreenId::kSaveLoadMenu;
+  }
+
+  st.gear_set = loaded;
+  DeriveCorrectionFactors(st.gear_set, st.factors);
+  s.ClearWindow();
+  if (const auto handed_over = UpdateSummaryPanel(app)) return *handed_over;
+
+  s.WriteLine();
+  s.WriteLine();
+  s.WriteLine();
+  s.Write(FormatWithPattern("       GEARSET DESCRIPTION HAS BEEN LOADED FROM FILE '&'.", {name}));
+  s.NewLine();
+  PressAnyKey(s, app.keys);
+  return ScreenId::kSaveLoadMenu;
+}
+
 }  // namespace mesher

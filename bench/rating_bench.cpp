@@ -1,0 +1,83 @@
+// Cost of one rating of the default gear set: with both bending geometry factors computed, and
+// with them taken from the cache (the common case of a speed or material change).
+#include <benchmark/benchmark.h>
+
+#include "rating/bending.h"
+#include "rating/geometry.h"
+#include "rating/pitting.h"
+#include "rating/rating.h"
+#include "shell/record.h"
+
+namespace mesher {
+namespace {
+
+struct Prepared {
+  GearSetDescription g{};
+  CorrectionFactors factors{};
+  DerivedGeometry geometry{};
+  Prepared() {
+    SetDefaults(g);
+    DeriveCorrectionFactors(g, factors);
+    DeriveGeometry(g, geometry);
+  }
+};
+
+void BM_RatingWithJ(benchmark::State& state) {
+  const Prepared p;
+  const BuiltInTables& tables = FullTables();
+  for (auto _ : state) {
+    JFactorCache cache;  // not current: both J are computed
+    RatingResult r = ComputeRating(p.g, p.factors, p.geometry, tables, cache);
+    benchmark::DoNotOptimize(r);
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_RatingWithJ);
+
+void BM_RatingWithCachedJ(benchmark::State& state) {
+  const Prepared p;
+  const BuiltInTables& tables = FullTables();
+  JFactorCache cache;
+  ComputeRating(p.g, p.factors, p.geometry, tables, cache);  // fills the cache
+  for (auto _ : state) {
+    RatingResult r = ComputeRating(p.g, p.factors, p.geometry, tables, cache);
+    benchmark::DoNotOptimize(r);
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_RatingWithCachedJ);
+
+// A start-to-finish rating as a command-line tool makes it: factors, geometry, rating.
+void BM_RateFresh(benchmark::State& state) {
+  GearSetDescription g;
+  SetDefaults(g);
+  const BuiltInTables& tables = FullTables();
+  for (auto _ : state) {
+    RatingResult r = RateFresh(g, tables);
+    benchmark::DoNotOptimize(r);
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_RateFresh);
+
+// The parts on their own.
+void BM_PittingGeometry(benchmark::State& state) {
+  const Prepared p;
+  for (auto _ : state) {
+    PittingResult r = PittingGeometry(p.g, p.geometry);
+    benchmark::DoNotOptimize(r);
+  }
+}
+BENCHMARK(BM_PittingGeometry);
+
+void BM_PinionJ(benchmark::State& state) {
+  for (auto _ : state) {
+    float J = BendingGeometryFactor(24.0f, 60.0f, 20.0f, 0.0f, 42.0f, 1.0f, 13.0f, 31.0f, 1.4f,
+                                    0.35f, 0.0f, 0.024f);
+    benchmark::DoNotOptimize(J);
+  }
+}
+BENCHMARK(BM_PinionJ);
+
+}  // namespace
+}  // namespace mesher

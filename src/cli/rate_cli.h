@@ -1,0 +1,15 @@
+// mesher-rate: rates gear-set description files from the command line, one file or a sweep.
+#pragma once
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace mesher {
+
+// Runs the tool on its arguments (without the program name) and returns the exit status:
+// 0 all rated, 1 a file could not be read, 2 a usage error. `show_progress` allows a progress
+// line on `err` for sweeps that take longer than a second.
+int RunRateCli(const std::vector<std::string>& args, std::FILE* out, std::FILE* err, bool show_progress);
+
+}  // namespace mesher

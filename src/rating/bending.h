@@ -1,0 +1,78 @@
+// Bending strength geometry factor J of AGMA 218.01-1982 for one member of the mesh: the
+// critical fillet section found by the tangency of the Lewis parabola, the Dolan-Broghamer stress
+// correction factor and the helix angle factor. All lengths are multiplied by Pn.
+#pragma once
+
+namespace mesher {
+
+// The twelve inputs, in calling order.
+struct BendingInputs {
+  float own_teeth = 0.0f;              // N of the member rated
+  float mate_teeth = 0.0f;             // N of its mate
+  float normal_pressure_angle = 0.0f;  // degrees
+  float helix_angle = 0.0f;            // degrees, 0 for spur
+  float center_distance_n = 0.0f;      // C x Pn
+  float load_sharing_ratio = 0.0f;     // mN
+  float own_outside_radius_n = 0.0f;   // outside radius of the member rated x Pn
+  float mate_outside_radius_n = 0.0f;  // outside radius of the mate x Pn
+  float dedendum_factor = 0.0f;        // dedendum x Pn, the hob's addendum
+  float hob_tip_radius_factor = 0.0f;  // rho
+  float protuberance_factor = 0.0f;    // delta
+  float backlash_factor = 0.0f;        // tooth thinning for backlash x Pn
+};
+
+// The critical-section search gives up after this many passes.
+constexpr int kMaxCriticalSectionPasses = 200;
+
+// The working values of one J computation. The critical-section values are those of the last
+// pass computed: the pass whose residual fell below 1e-6 when converged.
+struct BendingDetail {
+  // Mesh geometry and load point.
+  float R = 0.0f, Rb = 0.0f, Rb2 = 0.0f;  // pitch, base and mate's base radius
+  float phi_r = 0.0f;                     // operating transverse pressure angle
+  float pb = 0.0f;                        // transverse base pitch
+  float C1 = 0.0f, C4 = 0.0f;             // start of active profile, HPSTC
+  float Nn = 0.0f, Rn = 0.0f, Rbn = 0.0f; // form gear (virtual spur gear when helical)
+  float tW = 0.0f;                        // tan of the pressure angle at the load point
+  float xg = 0.0f;                        // generating rack shift
+  float sn = 0.0f;                        // pitch line tooth thickness
+  float phi_L = 0.0f;                     // load angle
+  float rL = 0.0f;                        // load radius on the tooth centreline
+  float xi = 0.0f, eta = 0.0f;            // centre of the hob tip radius
+  // Critical section.
+  float theta = 0.0f;
+  float A = 0.0f, B = 0.0f, beta = 0.0f, gamma = 0.0f;
+  float t = 0.0f;                         // half thickness at the critical section
+  float f = 0.0f, q = 0.0f;               // residual and divisor of the last pass
+  // Stress correction and result.
+  float sF = 0.0f, hF = 0.0f, rhoF = 0.0f;
+  float w = 0.0f, Ch = 1.0f;
+  float X = 0.0f, H = 0.0f, L = 0.0f, M = 0.0f;
+  float Kf = 0.0f, Y = 0.0f;
+  float J = 0.0f;                         // 0 when the search did not converge
+  int passes = 0;
+  bool converged = false;
+  bool stalled = false;                   // the residual stayed above 1e-6 with theta fixed
+};
+
+// J with the full set of working values. No side effects.
+BendingDetail BendingGeometryDetail(const BendingInputs& in);
+BendingDetail BendingGeometryDetail(float own_teeth, float mate_teeth, float normal_pressure_angle,
+                                    float helix_angle, float center_distance_n,
+                                    float load_sharing_ratio, float own_outside_radius_n,
+                                    float mate_outside_radius_n, float dedendum_factor,
+                                    float hob_tip_radius_factor, float protuberance_factor,
+                                    float backlash_factor);
+
+// J alone; 0 when the critical-section search did not converge.
+float BendingGeometryFactor(float own_teeth, float mate_teeth, float normal_pressure_angle,
+                            float helix_angle, float center_distance_n, float load_sharing_ratio,
+                            float own_outside_radius_n, float mate_outside_radius_n,
+                            float dedendum_factor, float hob_tip_radius_factor,
+                            float protuberance_factor, float backlash_factor);
+
+// The Dolan-Broghamer X for a normal pressure angle in radians: the nearest whole number to
+// phi_n x 0.49 x 100, divided by 100 (0.17 at 20 degrees).
+float DolanBroghamerX(float phi_n);
+
+}  // namespace mesher

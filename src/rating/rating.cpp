@@ -1,0 +1,432 @@
+#include "rating/rating.h"
+
+#include <cctype>
+#include <cmath>
+#include <utility>
+
+#include "rating/bending.h"
+
+namespace mesher {
+
+namespace {
+
+// 1 / 3.1415927, held in double precision.
+constexpr double kInversePi = 0.3183099;
+// Horsepower from rpm, inches and pounds: held in double precision.
+constexpr double kHorsepowerConstant = 126000.0;
+// The stored base of the surface-finish term, not the exact value of e.
+constexpr float kE = 2.71828f;
+
+RatingResult Refuse(RatingResult r, RatingStatus status, std::string message) {
+  r.status = status;
+  r.message = std::move(message);
+  return r;
+}
+
+RatingResult Unratable(RatingResult r, std::string message) {
+  return Refuse(std::move(r), RatingStatus::kUnratable, "CANNOT RATE: " + std::move(message));
+}
+
+bool Finite(float x) { return std::isfinite(x); }
+
+// "face_width" as "FACE WIDTH".
+std::string FieldTitle(const char* name) {
+  std::string title;
+  for (const char* p = name; *p != '\0'; ++p)
+    title += (*p == '_') ? ' ' : static_cast<char>(std::toupper(static_cast<unsigned char>(*p)));
+  return title;
+}
+
+// Which way the hardness ratio factor is found, by the hardness kinds (0 and 1 Brinell, 2
+// Rockwell C, 3 none).
+enum class HardnessPath { kNone, kThroughHardened, kSurfaceHardenedPinion };
+
+HardnessPath HardnessPathOf(const GearSetDescription& g) {
+  if (g.pinion_hardness_kind == 3.0f || g.gear_hardness_kind >= 2.0f) return HardnessPath::kNone;
+  if (g.pinion_hardness_kind != 2.0f) return HardnessPath::kThroughHardened;
+  return HardnessPath::kSurfaceHardenedPinion;
+}
+
+// Record fields that no rating reads: the helical flag is stored only, Rockwell hardness is
+// shown only, the crowned and lapped flags reach the rating through their correction factors,
+// and the Brinell hardness and the finish are read on one hardness path only.
+bool AlwaysRead(const std::string& name) {
+  return name != "helical_flag" && name != "gear_rockwell" && name != "pinion_rockwell" &&
+         name != "crowned_flag" && name != "lapped_flag" && name != "gear_brinell" &&
+         name != "pinion_brinell" && name != "pinion_surface_finish";
+}
+
+// The single fields every rating reads, in file order.
+struct CheckedField {
+  float GearSetDescription::*member;
+  const char* name;
+};
+struct CheckedFields {
+  CheckedField fields[kFieldCount];
+  int count = 0;
+};
+const CheckedFields& AlwaysReadFields() {
+  static const CheckedFields checked = [] {
+    CheckedFields c{};
+    for (const FieldInfo& field : kFields)
+      if (field.single != nullptr && AlwaysRead(field.name))
+        c.fields[c.count++] = CheckedField{field.single, field.name};
+    return c;
+  }();
+  return checked;
+}
+
+// The first reason the set cannot be rated, or an empty text.
+std::string InputFault(const GearSetDescription& g, const DerivedGeometry& geometry) {
+  if (!(g.normal_diametral_pitch > 0.0f) || !Finite(g.normal_diametral_pitch))
+    return "NORMAL DIAMETRAL PITCH IS NOT ABOVE 0 (MAIN MENU CHOICE 6).";
+  if (TableIndex(g.gear_material, kMaterialCount) < 0)
+    return "GEAR MATERIAL IS NOT 1 TO 7 (MAIN MENU CHOICE 3).";
+  if (TableIndex(g.pinion_material, kMaterialCount) < 0)
+    return "PINION MATERIAL IS NOT 1 TO 7 (MAIN MENU CHOICE 3).";
+  if (g.gearset_type < 1 || g.gearset_type > kGearsetTypeCount)
+    return "GEARSET TYPE IS NOT 1 TO 4 (MAIN MENU CHOICE 9).";
+
+  const CheckedFields& checked = AlwaysReadFields();
+  for (int k = 0; k < checked.count; ++k) {
+    const CheckedField& field = checked.fields[k];
+    if (!Finite(g.*field.member)) return FieldTitle(field.name) + " IS NOT A FINITE NUMBER.";
+  }
+  switch (HardnessPathOf(g)) {
+    case HardnessPath::kThroughHardened:
+      if (!Finite(g.pinion_brinell)) return "PINION BRINELL IS NOT A FINITE NUMBER.";
+      if (!Finite(g.gear_brinell)) return "GEAR BRINELL IS NOT A FINITE NUMBER.";
+      break;
+    case HardnessPath::kSurfaceHardenedPinion:
+      if (!Finite(g.pinion_surface_finish)) return "PINION SURFACE FINISH IS NOT A FINITE NUMBER.";
+      if (!Finite(g.gear_brinell)) return "GEAR BRINELL IS NOT A FINITE NUMBER.";
+      break;
+    case HardnessPath::kNone:
+      break;
+  }
+  if (g.helix_angle < 0.0f) return "HELIX ANGLE IS BELOW 0 DEGREES (MAIN MENU CHOICE 8).";
+
+  if (!Finite(geometry.transverse_diametral_pitch) || !Finite(geometry.pinion_teeth) ||
+      !Finite(geometry.gear_teeth))
+    return "NO WHOLE TOOTH NUMBERS AT THESE DIAMETERS (MAIN MENU CHOICE 5).";
+  if (!(geometry.pinion_teeth >= 1.0f)) return "PINION HAS 0 TEETH OR FEWER (MAIN MENU CHOICE 5).";
+  if (!(geometry.gear_teeth >= 1.0f)) return "GEAR HAS 0 TEETH OR FEWER (MAIN MENU CHOICE 5).";
+  if (!Finite(geometry.dynamic_factor))
+    return "NO DYNAMIC FACTOR AT THIS QUALITY NUMBER (MAIN MENU CHOICE 9).";
+  const bool helical = g.helix_angle != 0.0f;
+  if (!Finite(geometry.helix_angle_rad) || !Finite(geometry.center_distance) ||
+      !Finite(geometry.gear_ratio) || (helical && !Finite(geometry.axial_pitch)))
+    return "DERIVED GEOMETRY HAS NO FINITE VALUE (MAIN MENU CHOICES 5 TO 8).";
+  return std::string();
+}
+
+// The first quantity of the pitting geometry that has no finite value, or nullptr. The mean
+// point and the base helix serve a helical set only; a spur set leaves them unread.
+const char* PittingFault(const PittingResult& p) {
+  const std::pair<float, const char*> always[] = {
+      {p.face_contact_ratio, "FACE CONTACT RATIO"},
+      {p.normal_pressure_angle_rad, "NORMAL PRESSURE ANGLE"},
+      {p.transverse_pressure_angle_rad, "TRANSVERSE PRESSURE ANGLE"},
+      {p.pinion_base_diameter, "PINION BASE DIAMETER"},
+      {p.gear_base_diameter, "GEAR BASE DIAMETER"},
+      {p.pitch_point_term, "PITCH POINT TERM"},
+      {p.pinion_outside_diameter, "PINION OUTSIDE DIAMETER"},
+      {p.gear_outside_diameter, "GEAR OUTSIDE DIAMETER"},
+      {p.pinion_addendum_action, "LENGTH OF ACTION IN PINION ADDENDUM"},
+      {p.gear_addendum_action, "LENGTH OF ACTION IN GEAR ADDENDUM"},
+      {p.transverse_base_pitch, "TRANSVERSE BASE PITCH"},
+      {p.pinion_mean_diameter, "PINION MEAN DIAMETER"},
+      {p.lpstc_offset, "LOWEST POINT OF SINGLE TOOTH CONTACT"},
+      {p.critical_point_offset, "CRITICAL POINT OF CONTACT"},
+      {p.pinion_pitch_curvature, "PINION PROFILE CURVATURE"},
+      {p.gear_pitch_curvature, "GEAR PROFILE CURVATURE"},
+      {p.contact_height_factor, "CONTACT HEIGHT FACTOR"},
+      {p.lpstc_contact_height_factor, "CONTACT HEIGHT FACTOR"},
+      {p.normal_base_pitch, "NORMAL BASE PITCH"},
+      {p.length_of_action, "LENGTH OF ACTION"},
+      {p.helical_overlap_factor, "HELICAL OVERLAP FACTOR"},
+      {p.load_sharing_ratio, "LOAD SHARING RATIO"},
+      {p.pitting_geometry_factor, "PITTING GEOMETRY FACTOR I"},
+  };
+  for (const auto& [value, name] : always)
+    if (!Finite(value)) return name;
+  if (p.face_contact_ratio != 0.0f) {
+    const std::pair<float, const char*> helical[] = {
+        {p.mean_point_offset, "MEAN POINT OF CONTACT"},
+        {p.mean_contact_height_factor, "CONTACT HEIGHT FACTOR"},
+        {p.base_helix_sine, "BASE HELIX ANGLE"},
+        {p.base_helix_angle, "BASE HELIX ANGLE"},
+        {p.contact_line_count, "NUMBER OF CONTACT LINES"},
+        {p.min_contact_length, "MINIMUM LENGTH OF CONTACT LINES"},
+    };
+    for (const auto& [value, name] : helical)
+      if (!Finite(value)) return name;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+RatingResult ComputeRating(const GearSetDescription& g, const CorrectionFactors& factors,
+                           const DerivedGeometry& geometry, const BuiltInTables& tables,
+                           JFactorCache& cache) {
+  RatingResult r;
+  r.geometry = geometry;
+  r.pinion_diameter = g.pinion_diameter;
+  r.gear_diameter = g.gear_diameter;
+  r.dynamic_factor = geometry.dynamic_factor;
+
+  if (std::string fault = InputFault(g, geometry); !fault.empty())
+    return Unratable(std::move(r), std::move(fault));
+
+  const float np = g.pinion_rpm;
+  const float F = g.face_width;
+  const float d = g.pinion_diameter;
+  const float D = g.gear_diameter;
+  const float Pn = g.normal_diametral_pitch;
+  const float Pt = geometry.transverse_diametral_pitch;
+  const float C = geometry.center_distance;
+  const float mG = geometry.gear_ratio;
+  const float Kv = geometry.dynamic_factor;  // also Cv
+  const float Cv = Kv;
+  const float Cmc = factors.lead_correction_factor;
+  const float Ce = factors.alignment_correction_factor;
+  const float Cpm = factors.pinion_proportion_modifier;
+
+  // Pitting geometry factor I and load sharing ratio mN.
+  r.pitting = PittingGeometry(g, geometry);
+  if (r.pitting.mean_point_below_base)
+    return Unratable(std::move(r), "PINION MEAN DIAMETER BELOW ITS BASE CIRCLE (MAIN MENU CHOICE 4).");
+  if (r.pitting.contact_lines_out_of_range)
+    return Unratable(std::move(r), "TOO MANY CONTACT LINES ACROSS THE FACE (MAIN MENU CHOICE 5).");
+  if (const char* quantity = PittingFault(r.pitting))
+    return Unratable(std::move(r), std::string(quantity) + " HAS NO FINITE VALUE.");
+  const float I = r.pitting.pitting_geometry_factor;
+  const float mN = r.pitting.load_sharing_ratio;
+
+  // Elastic coefficient Cp, to the nearest multiple of 100. The quotient and the root are taken
+  // in double precision and stored as a single.
+  {
+    const float Ep = tables.material_modulus[TableIndex(g.pinion_material, kMaterialCount)];
+    const float Eg = tables.material_modulus[TableIndex(g.gear_material, kMaterialCount)];
+    const float pinion_term = 0.91f / Ep;
+    const float gear_term = 0.91f / Eg;
+    const float compliance = pinion_term + gear_term;
+    const double quotient = kInversePi / compliance;
+    r.elastic_coefficient = static_cast<float>(std::sqrt(quotient));
+    const float hundreds = r.elastic_coefficient / 100.0f;
+    const float rounded = std::floor(hundreds + 0.499999f);
+    r.elastic_coefficient = rounded * 100.0f;
+  }
+  const float Cp = r.elastic_coefficient;
+
+  // Mesh alignment factor Cma = A + B F + C F^2.
+  {
+    const float A = tables.cma_a[g.gearset_type];
+    const float B = tables.cma_b[g.gearset_type];
+    const float Cc = tables.cma_c[g.gearset_type];
+    const float BF = B * F;
+    const float F_sq = F * F;
+    const float CF_sq = Cc * F_sq;
+    const float linear = A + BF;
+    r.mesh_alignment_factor = linear + CF_sq;
+  }
+  const float Cma = r.mesh_alignment_factor;
+
+  // Pinion proportion factor Cpf.
+  {
+    const float ten_d = 10.0f * d;
+    float ratio = F / ten_d;
+    if (ratio < 0.05f) ratio = 0.05f;
+    r.pinion_proportion_ratio = ratio;
+    if (F <= 1.0f) {
+      r.pinion_proportion_factor = ratio - 0.025f;
+    } else if (F <= 17.0f) {
+      const float less = ratio - 0.0375f;
+      const float face_term = 0.0125f * F;
+      r.pinion_proportion_factor = less + face_term;
+    } else {
+      const float less = ratio - 0.1109f;
+      const float linear = 0.0207f * F;
+      const float quad_lead = 0.000228f * F;
+      const float quadratic = quad_lead * F;
+      const float face_term = linear - quadratic;
+      r.pinion_proportion_factor = less + face_term;
+    }
+  }
+  const float Cpf = r.pinion_proportion_factor;
+
+  // Load distribution factor Cm = Km.
+  {
+    const float proportion = Cpf * Cpm;
+    const float alignment = Cma * Ce;
+    const float sum = proportion + alignment;
+    const float corrected = sum * Cmc;
+    r.load_distribution_factor = 1.0f + corrected;
+  }
+  const float Cm = r.load_distribution_factor;
+  const float Km = Cm;
+
+  // Hardness ratio factor CH.
+  switch (HardnessPathOf(g)) {
+    case HardnessPath::kNone:
+      r.hardness_ratio_factor = 1.0f;
+      break;
+    case HardnessPath::kThroughHardened: {
+      const bool pinion_zero = g.pinion_brinell == 0.0f;
+      const bool gear_zero = g.gear_brinell == 0.0f;
+      if (pinion_zero && gear_zero)
+        return Refuse(std::move(r), RatingStatus::kBrinellZero,
+                      "PINION AND GEAR BRINELL ARE 0: SET ON MATERIALS SCREEN (MAIN MENU CHOICE 3).");
+      if (pinion_zero)
+        return Refuse(std::move(r), RatingStatus::kBrinellZero,
+                      "PINION BRINELL HARDNESS IS 0: SET IT ON MATERIALS SCREEN (MAIN MENU CHOICE 3).");
+      if (gear_zero)
+        return Refuse(std::move(r), RatingStatus::kBrinellZero,
+                      "GEAR BRINELL HARDNESS IS 0: SET IT ON MATERIALS SCREEN (MAIN MENU CHOICE 3).");
+      float ratio = g.pinion_brinell / g.gear_brinell;
+      if (ratio < 1.2f) {
+        r.brinell_ratio = ratio;
+        r.hardness_ratio_factor = 1.0f;
+      } else {
+        if (ratio > 1.7f) ratio = 1.7f;
+        r.brinell_ratio = ratio;
+        const float lead = 0.00898f * ratio;
+        const float A = lead - 0.00829f;
+        const float ratio_less = mG - 1.0f;
+        const float scaled = ratio_less * A;
+        r.hardness_ratio_factor = scaled + 1.0f;
+      }
+      break;
+    }
+    case HardnessPath::kSurfaceHardenedPinion: {
+      const float exponent = -0.0112f * g.pinion_surface_finish;
+      const float decay = std::pow(kE, exponent);
+      const float B = 0.00075f * decay;
+      const float softer = 450.0f - g.gear_brinell;
+      const float scaled = softer * B;
+      r.hardness_ratio_factor = scaled + 1.0f;
+      break;
+    }
+  }
+  const float CH = r.hardness_ratio_factor;
+
+  // Pitting resistance: the division by Cm x 126000 in double precision.
+  {
+    const float np_F = np * F;
+    const float with_I = np_F * I;
+    const float load = with_I * Cv;
+    const float denom_single = Cm;
+    const double denom = denom_single * kHorsepowerConstant;
+
+    const float pinion_sac_d = g.pinion_sac * d;
+    const float pinion_stress = pinion_sac_d / Cp;
+    const float pinion_sq = pinion_stress * pinion_stress;
+    const float pinion_numer = load * pinion_sq;
+    r.pinion_pitting_hp = static_cast<float>(pinion_numer / denom);
+
+    const float gear_sac_d = g.gear_sac * d;
+    const float gear_sac_d_CH = gear_sac_d * CH;
+    const float gear_stress = gear_sac_d_CH / Cp;
+    const float gear_sq = gear_stress * gear_stress;
+    const float gear_numer = load * gear_sq;
+    r.gear_pitting_hp = static_cast<float>(gear_numer / denom);
+  }
+
+  // Bending load term W = np d Kv F / 126000, the division in double precision.
+  {
+    const float np_d = np * d;
+    const float with_Kv = np_d * Kv;
+    const float with_F = with_Kv * F;
+    r.bending_load_term = static_cast<float>(with_F / kHorsepowerConstant);
+  }
+  const float W = r.bending_load_term;
+
+  // Bending geometry factors, unless the cached ones fit the present inputs.
+  {
+    const float Pn_D = Pn * D;
+    const float gear_pitch_radius_n = Pn_D / 2.0f;
+    r.gear_outside_radius_n = gear_pitch_radius_n + g.gear_addendum_factor;
+    const float Pn_d = Pn * d;
+    const float pinion_pitch_radius_n = Pn_d / 2.0f;
+    r.pinion_outside_radius_n = pinion_pitch_radius_n + g.pinion_addendum_factor;
+    r.center_distance_n = C * Pn;
+  }
+  if (cache.j_factors_current != 1) {
+    const BendingDetail gear = BendingGeometryDetail(
+        geometry.gear_teeth, geometry.pinion_teeth, g.normal_pressure_angle, g.helix_angle,
+        r.center_distance_n, mN, r.gear_outside_radius_n, r.pinion_outside_radius_n,
+        g.gear_dedendum_factor, g.gear_hob_tip_radius_factor, g.gear_protuberance_factor,
+        g.gear_backlash_factor);
+    const BendingDetail pinion = BendingGeometryDetail(
+        geometry.pinion_teeth, geometry.gear_teeth, g.normal_pressure_angle, g.helix_angle,
+        r.center_distance_n, mN, r.pinion_outside_radius_n, r.gear_outside_radius_n,
+        g.pinion_dedendum_factor, g.pinion_hob_tip_radius_factor, g.pinion_protuberance_factor,
+        g.pinion_backlash_factor);
+    cache.gear_j_factor = gear.J;
+    cache.pinion_j_factor = pinion.J;
+    cache.j_factors_current = 1;
+    r.j_recomputed = true;
+    r.gear_j_converged = gear.converged;
+    r.pinion_j_converged = pinion.converged;
+  } else {
+    // A failed search left J at 0 and is reused as such.
+    r.gear_j_converged = cache.gear_j_factor != 0.0f;
+    r.pinion_j_converged = cache.pinion_j_factor != 0.0f;
+  }
+  r.gear_j_factor = cache.gear_j_factor;
+  r.pinion_j_factor = cache.pinion_j_factor;
+
+  // Bending strength.
+  {
+    const float Pt_Km = Pt * Km;
+    const float per_J = W / Pt_Km;
+    const float pinion_with_J = per_J * r.pinion_j_factor;
+    r.pinion_bending_hp = pinion_with_J * g.pinion_sat;
+    const float gear_with_J = per_J * r.gear_j_factor;
+    r.gear_bending_hp = gear_with_J * g.gear_sat;
+  }
+
+  // Ratio and center distance again, from the tooth numbers and the snapped diameters.
+  r.gear_ratio = geometry.gear_teeth / geometry.pinion_teeth;
+  {
+    const float sum = d + D;
+    r.center_distance = sum / 2.0f;
+  }
+
+  const std::pair<float, const char*> outcomes[] = {
+      {r.elastic_coefficient, "ELASTIC COEFFICIENT Cp"},
+      {r.mesh_alignment_factor, "MESH ALIGNMENT FACTOR Cma"},
+      {r.pinion_proportion_factor, "PINION PROPORTION FACTOR Cpf"},
+      {r.load_distribution_factor, "LOAD DISTRIBUTION FACTOR Cm"},
+      {r.hardness_ratio_factor, "HARDNESS RATIO FACTOR CH"},
+      {r.gear_j_factor, "BENDING GEOMETRY FACTOR J(GEAR)"},
+      {r.pinion_j_factor, "BENDING GEOMETRY FACTOR J(PINION)"},
+      {r.bending_load_term, "BENDING LOAD TERM"},
+      {r.gear_pitting_hp, "GEAR PITTING HORSEPOWER"},
+      {r.pinion_pitting_hp, "PINION PITTING HORSEPOWER"},
+      {r.gear_bending_hp, "GEAR BENDING HORSEPOWER"},
+      {r.pinion_bending_hp, "PINION BENDING HORSEPOWER"},
+      {r.gear_ratio, "GEAR RATIO"},
+      {r.center_distance, "CENTER DISTANCE"},
+      {r.gear_outside_radius_n, "GEAR OUTSIDE RADIUS"},
+      {r.pinion_outside_radius_n, "PINION OUTSIDE RADIUS"},
+      {r.center_distance_n, "CENTER DISTANCE"},
+  };
+  for (const auto& [value, name] : outcomes)
+    if (!Finite(value)) return Unratable(std::move(r), std::string(name) + " HAS NO FINITE VALUE.");
+
+  r.status = RatingStatus::kRated;
+  return r;
+}
+
+RatingResult RateFresh(GearSetDescription g, const BuiltInTables& tables) {
+  CorrectionFactors factors;
+  DeriveCorrectionFactors(g, factors);
+  DerivedGeometry geometry;
+  DeriveGeometry(g, geometry);
+  JFactorCache cache;
+  return ComputeRating(g, factors, geometry, tables, cache);
+}
+
+}  // namespace mesher

@@ -1,0 +1,79 @@
+// Allowable transmitted horsepower of a gear set by AGMA 218.01-1982, for pitting resistance and
+// for bending strength of each member, with every factor used. Pure computation; the report
+// screen only formats the result.
+#pragma once
+
+#include <string>
+
+#include "rating/geometry.h"
+#include "rating/pitting.h"
+#include "shell/record.h"
+
+namespace mesher {
+
+// The bending geometry factors of the last rating, reused while they fit the inputs.
+struct JFactorCache {
+  float gear_j_factor = 0.0f;
+  float pinion_j_factor = 0.0f;
+  int j_factors_current = 0;  // 1: the two factors were computed from the present inputs
+};
+
+enum class RatingStatus {
+  kRated,        // every horsepower value and factor is a finite number
+  kBrinellZero,  // a through-hardened member has Brinell hardness 0: no hardness ratio factor
+  kUnratable,    // the gear set cannot be rated; `message` says why
+};
+
+struct RatingResult {
+  RatingStatus status = RatingStatus::kUnratable;
+  // One line of at most 80 characters when the status is not kRated, empty otherwise.
+  std::string message;
+
+  PittingResult pitting;               // I, mN and their working values
+
+  float elastic_coefficient = 0.0f;       // Cp, sqrt(psi), a multiple of 100
+  float mesh_alignment_factor = 0.0f;     // Cma
+  float pinion_proportion_ratio = 0.0f;   // F / (10 d), at least 0.05
+  float pinion_proportion_factor = 0.0f;  // Cpf
+  float load_distribution_factor = 0.0f;  // Cm = Km
+  float brinell_ratio = 0.0f;             // HBP / HBG (through-hardened pair only)
+  float hardness_ratio_factor = 0.0f;     // CH, applied to the gear's pitting rating
+  float pinion_pitting_hp = 0.0f;         // Pac, hp
+  float gear_pitting_hp = 0.0f;
+  float bending_load_term = 0.0f;         // W = np d Kv F / 126000
+  float pinion_bending_hp = 0.0f;         // Pat, hp
+  float gear_bending_hp = 0.0f;
+  float gear_j_factor = 0.0f;             // J, 0 when the critical-section search failed
+  float pinion_j_factor = 0.0f;
+  float gear_outside_radius_n = 0.0f;     // inputs of J: lengths x Pn (worked out on every
+  float pinion_outside_radius_n = 0.0f;   // rating; a cached J was computed from the same ones)
+  float center_distance_n = 0.0f;
+  float gear_ratio = 0.0f;                // mG = Ng / Np, computed again
+  float center_distance = 0.0f;           // (d + D) / 2, computed again
+  float dynamic_factor = 0.0f;            // Kv = Cv as used
+
+  bool j_recomputed = false;              // J was computed by this rating, not reused
+  // false: the member's J is 0 because its critical-section search did not converge (for a
+  // reused J, read from its value 0); its bending rating is then 0.
+  bool gear_j_converged = true;
+  bool pinion_j_converged = true;
+
+  // The record and derived geometry the rating was made from (snapped diameters).
+  float pinion_diameter = 0.0f;           // d
+  float gear_diameter = 0.0f;             // D
+  DerivedGeometry geometry;
+};
+
+// Rates the gear set. The derived geometry must be that of the record as snapped by
+// DeriveGeometry. J is taken from `cache` when it is current; otherwise both factors are
+// computed and stored in it and it is marked current. An unratable set or a Brinell hardness of 0
+// leaves the cache untouched.
+RatingResult ComputeRating(const GearSetDescription& g, const CorrectionFactors& factors,
+                           const DerivedGeometry& geometry, const BuiltInTables& tables,
+                           JFactorCache& cache);
+
+// A rating as after a fresh start that loads `g`: correction factors derived from zero, the
+// geometry derived (diameters snapped, dynamic factor for the present speed) and an empty J cache.
+RatingResult RateFresh(GearSetDescription g, const BuiltInTables& tables);
+
+}  // namespace mesher

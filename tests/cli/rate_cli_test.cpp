@@ -1,0 +1,268 @@
+#include "cli/rate_cli.h"
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "cli/rate_options.h"
+#include "rating/rating.h"
+#include "rating/report.h"
+#include "support/harness.h"
+
+namespace mesher {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct CliRun {
+  int status = 0;
+  std::string out, err;
+};
+
+std::string ReadAll(std::FILE* f) {
+  std::rewind(f);
+  std::string s;
+  char buf[4096];
+  std::size_t n;
+  while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) s.append(buf, n);
+  return s;
+}
+
+CliRun RunCli(const std::vector<std::string>& args) {
+  std::FILE* out = std::tmpfile();
+  std::FILE* err = std::tmpfile();
+  CliRun r;
+  r.status = RunRateCli(args, out, err, false);
+  r.out = ReadAll(out);
+  r.err = ReadAll(err);
+  std::fclose(out);
+  std::fclose(err);
+  return r;
+}
+
+std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+std::vector<std::string> SplitCsv(const std::string& line) {
+  std::vector<std::string> cells;
+  std::string cell;
+  bool quoted = false;
+  for (char c : line) {
+    if (c == '"') quoted = !quoted;
+    else if (c == ',' && !quoted) {
+      cells.push_back(cell);
+      cell.clear();
+    } else {
+      cell += c;
+    }
+  }
+  cells.push_back(cell);
+  return cells;
+}
+
+class RateCliTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = fs::temp_directory_path() /
+           ("mesher_rate_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+    GearSetDescription spur{};
+    SetDefaults(spur);
+    Write("spur.ors", spur);
+    GearSetDescription helical = spur;
+    helical.helix_angle = 20.0f;
+    helical.helical_flag = 1.0f;
+    Write("helical.ors", helical);
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+  void Write(const std::string& name, const GearSetDescription& g) {
+    std::ofstream(dir_ / name, std::ios::binary) << GearSetFileText(g);
+  }
+  std::string Path(const std::string& name) const { return (dir_ / name).string(); }
+  fs::path dir_;
+};
+
+TEST_F(RateCliTest, DefaultReportRowsEqualTheScreenReport) {
+  // The screen: start-up without files, then "2" at the main menu.
+  testing::Harness h;
+  h.keys.Type("2");
+  h.Run(ScreenId::kMainMenuRedraw);
+  ASSERT_EQ(h.last, ScreenId::kCalculateRatings);
+  const CliRun r = RunCli({Path("spur.ors")});
+  EXPECT_EQ(r.status, 0);
+  const std::vector<std::string> lines = Lines(r.out);
+  ASSERT_EQ(lines.size(), 9u);
+  EXPECT_EQ(lines[0], Path("spur.ors"));
+  for (int row = 16; row <= 23; ++row) {
+    std::string line = lines[row - 15];
+    while (!line.empty() && line.back() == ' ') line.pop_back();
+    EXPECT_EQ(line, h.Row(row)) << "row " << row;
+  }
+  EXPECT_EQ(lines[1], "                     ALLOWABLE TRANSMITTED HP");
+  EXPECT_EQ(lines[2], "    FOR PITTING RESISTANCE: GEAR =    1.00   PINION =    1.51");
+}
+
+TEST_F(RateCliTest, CsvAndJsonFieldByField) {
+  const CliRun csv = RunCli({"--format", "csv", Path("spur.ors"), Path("helical.ors")});
+  ASSERT_EQ(csv.status, 0) << csv.err;
+  const std::vector<std::string> lines = Lines(csv.out);
+  ASSERT_EQ(lines.size(), 3u);
+  const std::vector<std::string> header = SplitCsv(lines[0]);
+  const std::vector<std::string> kHeader = {
+      "file", "pinion_teeth", "gear_teeth", "pinion_diameter", "gear_diameter", "center_distance",
+      "pitch_line_velocity", "max_pitch_line_velocity", "over_velocity_limit", "I", "J_gear", "J_pinion", "Kv",
+      "Cm", "Cp", "CH", "gear_pitting_hp", "pinion_pitting_hp", "gear_bending_hp", "pinion_bending_hp", "problem"};
+  ASSERT_EQ(header, kHeader);
+  for (int k = 0; k < 2; ++k) {
+    const std::vector<std::string> row = SplitCsv(lines[1 + k]);
+    ASSERT_EQ(row.size(), header.size());
+    GearSetDescription g{};
+    SetDefaults(g);
+    if (k == 1) {
+      g.helix_angle = 20.0f;
+      g.helical_flag = 1.0f;
+    }
+    const RatingResult r = RateFresh(g, FullTables());
+    auto number = [&](const char* name) {
+      const auto at = std::find(header.begin(), header.end(), name) - header.begin();
+      return std::stof(row[at]);
+    };
+    EXPECT_EQ(row[0], Path(k == 0 ? "spur.ors" : "helical.ors"));
+    EXPECT_EQ(number("pinion_teeth"), k == 0 ? 24.0f : 23.0f);
+    EXPECT_EQ(number("gear_teeth"), k == 0 ? 60.0f : 56.0f);
+    EXPECT_EQ(number("pinion_diameter"), r.pinion_diameter);
+    EXPECT_EQ(number("I"), r.pitting.pitting_geometry_factor);
+    EXPECT_EQ(number("J_gear"), r.gear_j_factor);
+    EXPECT_EQ(number("J_pinion"), r.pinion_j_factor);
+    EXPECT_EQ(number("Kv"), r.dynamic_factor);
+    EXPECT_EQ(number("Cm"), r.load_distribution_factor);
+    EXPECT_EQ(number("Cp"), 2300.0f);
+    EXPECT_EQ(number("CH"), r.hardness_ratio_factor);
+    EXPECT_EQ(number("gear_pitting_hp"), r.gear_pitting_hp);
+    EXPECT_EQ(number("pinion_bending_hp"), r.pinion_bending_hp);
+    EXPECT_EQ(row[8], "false");
+    EXPECT_EQ(row.back(), "");
+  }
+  EXPECT_NEAR(std::stof(SplitCsv(lines[2])[9]), 0.178f, 0.0005f);  // I of the helical example
+
+  const CliRun json = RunCli({"--format", "json", Path("spur.ors"), Path("helical.ors")});
+  ASSERT_EQ(json.status, 0);
+  EXPECT_EQ(json.out.front(), '[');
+  EXPECT_NE(json.out.find("\"file\": \"" + Path("spur.ors") + "\", \"pinion_teeth\": 24, \"gear_teeth\": 60"),
+            std::string::npos);
+  EXPECT_NE(json.out.find("\"Cp\": 2300, "), std::string::npos);
+  EXPECT_NE(json.out.find("\"over_velocity_limit\": false"), std::string::npos);
+  EXPECT_NE(json.out.find("\"problem\": null}\n]\n"), std::string::npos);
+  EXPECT_EQ(std::count(json.out.begin(), json.out.end(), '{'), 2);
+}
+
+TEST_F(RateCliTest, FaceWidthSweepAndTwoFieldGrid) {
+  const CliRun sweep = RunCli({"--vary", "face_width=0.5:2:0.5", "--threads", "3", Path("spur.ors")});
+  ASSERT_EQ(sweep.status, 0) << sweep.err;
+  const std::vector<std::string> lines = Lines(sweep.out);
+  ASSERT_EQ(lines.size(), 5u);
+  EXPECT_EQ(SplitCsv(lines[0])[1], "face_width");
+  const char* kWidths[] = {"0.5", "1", "1.5", "2"};
+  float previous = 0;
+  for (int i = 0; i < 4; ++i) {
+    const std::vector<std::string> row = SplitCsv(lines[1 + i]);
+    EXPECT_EQ(row[1], kWidths[i]);
+    GearSetDescription g{};
+    SetDefaults(g);
+    g.face_width = std::stof(kWidths[i]);
+    const RatingResult r = RateFresh(g, FullTables());
+    EXPECT_EQ(std::stof(row[17]), r.gear_pitting_hp) << kWidths[i];
+    EXPECT_GT(r.gear_pitting_hp, previous);
+    previous = r.gear_pitting_hp;
+  }
+
+  // A grid: the last field varies fastest; every point equals a fresh rating of that point.
+  const CliRun grid = RunCli({"--format", "json", "--vary", "pinion_rpm=250:1000:250", "--vary",
+                           "quality_number=5:7:1", Path("helical.ors")});
+  ASSERT_EQ(grid.status, 0) << grid.err;
+  EXPECT_EQ(std::count(grid.out.begin(), grid.out.end(), '{'), 12);
+  const std::size_t second = grid.out.find("\"pinion_rpm\": 250, \"quality_number\": 6");
+  const std::size_t fourth = grid.out.find("\"pinion_rpm\": 500, \"quality_number\": 5");
+  ASSERT_NE(second, std::string::npos);
+  ASSERT_NE(fourth, std::string::npos);
+  EXPECT_LT(second, fourth);
+  GearSetDescription g{};
+  SetDefaults(g);
+  g.helix_angle = 20.0f;
+  g.helical_flag = 1.0f;
+  g.pinion_rpm = 1000;
+  g.quality_number = 7;
+  const RatingResult last = RateFresh(g, FullTables());
+  char expected[64];
+  std::snprintf(expected, sizeof expected, "\"gear_bending_hp\": %.9g", last.gear_bending_hp);
+  EXPECT_NE(grid.out.rfind(std::string(expected).substr(0, 24)), std::string::npos);
+}
+
+TEST_F(RateCliTest, ErrorsAndStatuses) {
+  const struct { std::vector<std::string> args; int status; const char* message; } kCases[] = {
+      {{"--set", "face_widht=2", "x"}, 2, "unknown field 'face_widht'"},
+      {{"--set", "face_width=abc", "x"}, 2, "'abc' is not a number"},
+      {{"--set", "face_width", "x"}, 2, "expected FIELD=VALUE"},
+      {{"--set", "gearset_type=2.5", "x"}, 2, "gearset_type takes a whole number"},
+      {{"--vary", "face_width=1:2", "x"}, 2, "malformed range"},
+      {{"--vary", "face_width=1:2:x", "x"}, 2, "malformed range"},
+      {{"--vary", "face_width=2:1:0.5", "x"}, 2, "the step must be non-zero"},
+      {{"--vary", "nothing=1:2:1", "x"}, 2, "unknown field 'nothing'"},
+      {{"--format", "xml", "x"}, 2, "unknown format 'xml'"},
+      {{"--format", "text", "--vary", "face_width=1:2:1", "x"}, 2, "csv or json"},
+      {{"--bogus"}, 2, "--bogus: unknown option"},
+      {{}, 2, "no gear-set file given"},
+  };
+  for (const auto& c : kCases) {
+    const CliRun r = RunCli(c.args);
+    EXPECT_EQ(r.status, c.status) << c.message;
+    EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+    EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+  }
+
+  // An unreadable file is reported with its name and reason; the others are still rated.
+  std::ofstream(dir_ / "short.ors") << "1 2 3\r\n";
+  const CliRun r = RunCli({"--format", "csv", Path("missing.ors"), Path("short.ors"), dir_.string(), Path("spur.ors")});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.err.find(Path("missing.ors") + ": unable to read file: no such file"), std::string::npos);
+  EXPECT_NE(r.err.find(Path("short.ors") + ": unable to read file: fewer than 36 values"), std::string::npos);
+  EXPECT_NE(r.err.find(dir_.string() + ": unable to read file"), std::string::npos);
+  EXPECT_EQ(Lines(r.out).size(), 2u);
+
+  // A set that cannot be rated is a row with its reason, not NaN.
+  GearSetDescription zero{};
+  SetDefaults(zero);
+  zero.pinion_diameter = 0.01f;
+  Write("zero.ors", zero);
+  const CliRun z = RunCli({"--format", "csv", Path("zero.ors")});
+  EXPECT_EQ(z.status, 0);
+  const std::vector<std::string> row = SplitCsv(Lines(z.out)[1]);
+  EXPECT_EQ(row[1], "0");
+  EXPECT_EQ(row[9], "");
+  EXPECT_FALSE(row.back().empty());
+  EXPECT_EQ(z.out.find("nan"), std::string::npos);
+  const CliRun zj = RunCli({"--format", "json", Path("zero.ors")});
+  EXPECT_NE(zj.out.find("\"I\": null"), std::string::npos);
+  EXPECT_EQ(zj.out.find("nan"), std::string::npos);
+}
+
+TEST_F(RateCliTest, BinaryHelpVersionAndUsageStatus) {
+  const std::string bin = MESHER_RATE_BINARY;
+  EXPECT_EQ(WEXITSTATUS(std::system((bin + " --help >/dev/null").c_str())), 0);
+  EXPECT_EQ(WEXITSTATUS(std::system((bin + " --version >/dev/null").c_str())), 0);
+  EXPECT_EQ(WEXITSTATUS(std::system((bin + " --set x=1 a 2>/dev/null").c_str())), 2);
+  EXPECT_EQ(WEXITSTATUS(std::system((bin + " " + Path("missing.ors") + " 2>/dev/null").c_str())), 1);
+}
+
+}  // namespace
+}  // namespace mesher

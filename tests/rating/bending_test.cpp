@@ -1,0 +1,244 @@
+#include "rating/bending.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cmath>
+#include <initializer_list>
+#include <limits>
+
+namespace mesher {
+namespace {
+
+constexpr float kPi = 3.14159f;
+
+// The default gear set: spur, 24 and 60 teeth at Pn 12, 20 degrees, addendum factors 1 (outside
+// radii 13 and 31 normalised), center distance 3.5 in (42 normalised), dedendum 1.4, hob tip
+// radius 0.35, no protuberance, backlash 0.024, mN 1.
+BendingInputs DefaultPinion() {
+  BendingInputs in;
+  in.own_teeth = 24.0f;
+  in.mate_teeth = 60.0f;
+  in.normal_pressure_angle = 20.0f;
+  in.helix_angle = 0.0f;
+  in.center_distance_n = 42.0f;
+  in.load_sharing_ratio = 1.0f;
+  in.own_outside_radius_n = 13.0f;
+  in.mate_outside_radius_n = 31.0f;
+  in.dedendum_factor = 1.4f;
+  in.hob_tip_radius_factor = 0.35f;
+  in.protuberance_factor = 0.0f;
+  in.backlash_factor = 0.024f;
+  return in;
+}
+
+BendingInputs DefaultGear() {
+  BendingInputs in = DefaultPinion();
+  in.own_teeth = 60.0f;
+  in.mate_teeth = 24.0f;
+  in.own_outside_radius_n = 31.0f;
+  in.mate_outside_radius_n = 13.0f;
+  return in;
+}
+
+float J(const BendingInputs& in) {
+  return BendingGeometryFactor(in.own_teeth, in.mate_teeth, in.normal_pressure_angle,
+                               in.helix_angle, in.center_distance_n, in.load_sharing_ratio,
+                               in.own_outside_radius_n, in.mate_outside_radius_n,
+                               in.dedendum_factor, in.hob_tip_radius_factor,
+                               in.protuberance_factor, in.backlash_factor);
+}
+
+TEST(BendingGeometryFactor, DefaultPinionWorkedValues) {
+  const BendingDetail b = BendingGeometryDetail(DefaultPinion());
+  ASSERT_TRUE(b.converged);
+  EXPECT_NEAR(b.J, 0.356f, 0.0005f);
+  EXPECT_NEAR(b.theta, 0.669f, 0.0005f);
+  EXPECT_NEAR(b.sF, 1.946f, 0.0005f);
+  EXPECT_NEAR(b.hF, 1.070f, 0.0005f);
+  EXPECT_NEAR(b.rhoF, 0.440f, 0.0005f);
+  EXPECT_NEAR(b.Kf, 1.816f, 0.0005f);
+  EXPECT_EQ(b.Ch, 1.0f);
+  EXPECT_GE(b.passes, 15);
+  EXPECT_LE(b.passes, 30);
+}
+
+TEST(BendingGeometryFactor, DefaultGearWorkedValue) {
+  const BendingDetail b = BendingGeometryDetail(DefaultGear());
+  ASSERT_TRUE(b.converged);
+  EXPECT_NEAR(b.J, 0.415f, 0.0005f);
+}
+
+TEST(BendingGeometryFactor, FinalValuesAreThoseOfTheConvergedPass) {
+  const BendingDetail b = BendingGeometryDetail(DefaultPinion());
+  ASSERT_TRUE(b.converged);
+  // The residual of the last pass is below the limit and its step was not applied: the pass's
+  // own angles give back its theta, and the thickness is twice the half thickness of that pass.
+  EXPECT_LT(std::fabs(b.f), 0.000001f);
+  EXPECT_EQ(b.gamma, b.theta - b.beta);
+  EXPECT_EQ(b.sF, 2.0f * b.t);
+  EXPECT_EQ(b.B, b.A - 0.35f);
+  EXPECT_EQ(b.J, b.Y / (b.Kf * 1.0f));
+}
+
+TEST(BendingGeometryFactor, ShortFormEqualsDetail) {
+  for (const BendingInputs& in : {DefaultPinion(), DefaultGear()})
+    EXPECT_EQ(J(in), BendingGeometryDetail(in).J);
+}
+
+TEST(BendingGeometryFactor, DefaultPinionWithOneInputChanged) {
+  struct Row {
+    const char* name;
+    float BendingInputs::*input;
+    float value;
+    float expected_j;
+  };
+  const Row rows[] = {
+      {"backlash 0", &BendingInputs::backlash_factor, 0.0f, 0.368f},
+      {"backlash 0.05", &BendingInputs::backlash_factor, 0.05f, 0.343f},
+      {"hob tip radius 0", &BendingInputs::hob_tip_radius_factor, 0.0f, 0.280f},
+      {"hob tip radius 0.5", &BendingInputs::hob_tip_radius_factor, 0.5f, 0.384f},
+      {"pressure angle 14.5", &BendingInputs::normal_pressure_angle, 14.5f, 0.273f},
+      {"pressure angle 25", &BendingInputs::normal_pressure_angle, 25.0f, 0.439f},
+  };
+  for (const Row& row : rows) {
+    BendingInputs in = DefaultPinion();
+    in.*row.input = row.value;
+    const BendingDetail b = BendingGeometryDetail(in);
+    EXPECT_TRUE(b.converged) << row.name;
+    EXPECT_NEAR(b.J, row.expected_j, 0.0005f) << row.name;
+  }
+}
+
+TEST(BendingGeometryFactor, DolanBroghamerConstantsByPressureAngle) {
+  struct Row {
+    float degrees;
+    float X, H, L, M;
+  };
+  const Row rows[] = {
+      {14.0f, 0.12f, 0.23f, 0.20f, 0.40f},
+      {14.5f, 0.12f, 0.23f, 0.20f, 0.40f},
+      {20.0f, 0.17f, 0.18f, 0.15f, 0.45f},
+      {25.0f, 0.21f, 0.14f, 0.11f, 0.49f},
+      {27.5f, 0.24f, 0.11f, 0.08f, 0.52f},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.degrees);
+    EXPECT_NEAR(DolanBroghamerX(row.degrees * (kPi / 180.0f)), row.X, 1e-6f);
+    BendingInputs in = DefaultPinion();
+    in.normal_pressure_angle = row.degrees;
+    const BendingDetail b = BendingGeometryDetail(in);
+    ASSERT_TRUE(b.converged);
+    EXPECT_NEAR(b.X, row.X, 1e-6f);
+    EXPECT_NEAR(b.H, row.H, 1e-6f);
+    EXPECT_NEAR(b.L, row.L, 1e-6f);
+    EXPECT_NEAR(b.M, row.M, 1e-6f);
+  }
+}
+
+TEST(DolanBroghamerX, NeverConvertsAnAbsurdAngleToAnInteger) {
+  const float inf = std::numeric_limits<float>::infinity();
+  EXPECT_TRUE(std::isnan(DolanBroghamerX(std::numeric_limits<float>::quiet_NaN())));
+  EXPECT_EQ(DolanBroghamerX(inf), inf);
+  EXPECT_EQ(DolanBroghamerX(-inf), -inf);
+  EXPECT_EQ(DolanBroghamerX(1e30f), std::round(1e30f * 0.49f * 100.0f) / 100.0f);
+  EXPECT_EQ(DolanBroghamerX(3e38f), inf);  // the product overflows; still no conversion
+}
+
+// Mate of 40 teeth instead of 60: different center distance and mate outside radius.
+BendingInputs WithSmallerMate(BendingInputs in) {
+  in.mate_teeth = 40.0f;
+  in.mate_outside_radius_n = 40.0f / 2.0f / std::cos(in.helix_angle * (kPi / 180.0f)) + 1.0f;
+  in.center_distance_n = in.own_outside_radius_n - 1.0f + in.mate_outside_radius_n - 1.0f;
+  return in;
+}
+
+TEST(BendingGeometryFactor, SpurDependsOnTheMateHelicalDoesNot) {
+  const BendingInputs spur = DefaultPinion();
+  EXPECT_NE(J(spur), J(WithSmallerMate(spur)));
+
+  BendingInputs helical = DefaultPinion();
+  helical.helix_angle = 20.0f;
+  helical.own_outside_radius_n = 24.0f / 2.0f / std::cos(20.0f * (kPi / 180.0f)) + 1.0f;
+  helical.mate_outside_radius_n = 60.0f / 2.0f / std::cos(20.0f * (kPi / 180.0f)) + 1.0f;
+  helical.center_distance_n = helical.own_outside_radius_n + helical.mate_outside_radius_n - 2.0f;
+  const BendingDetail b = BendingGeometryDetail(helical);
+  ASSERT_TRUE(b.converged);
+  EXPECT_GT(b.Ch, 1.0f);
+  EXPECT_GT(b.Nn, helical.own_teeth);  // virtual spur gear
+  EXPECT_EQ(b.J, J(WithSmallerMate(helical)));
+}
+
+TEST(BendingGeometryFactor, SpurFormGearIsTheMemberItself) {
+  const BendingDetail b = BendingGeometryDetail(DefaultPinion());
+  EXPECT_EQ(b.Nn, 24.0f);
+  EXPECT_EQ(b.Rn, b.R);
+  EXPECT_EQ(b.Rbn, b.Rb);
+  EXPECT_EQ(b.w, 0.0f);
+  EXPECT_EQ(b.Ch, 1.0f);
+}
+
+TEST(BendingGeometryFactor, SearchThatDoesNotConvergeGivesZero) {
+  // A 4-tooth pinion on 60 teeth (center distance 32, outside radii 3 and 31).
+  BendingInputs four = DefaultPinion();
+  four.own_teeth = 4.0f;
+  four.own_outside_radius_n = 3.0f;
+  four.center_distance_n = 32.0f;
+  struct Row {
+    const char* name;
+    float dedendum, hob_tip_radius, pressure_angle;
+    bool stalls;  // theta stops moving with the residual above the limit
+  };
+  const Row rows[] = {
+      {"wandering theta", 0.0f, 0.0f, 20.0f, false},
+      {"residual stuck above the limit", 0.0f, 0.2f, 27.5f, true},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    BendingInputs in = four;
+    in.dedendum_factor = row.dedendum;
+    in.hob_tip_radius_factor = row.hob_tip_radius;
+    in.normal_pressure_angle = row.pressure_angle;
+    const auto start = std::chrono::steady_clock::now();
+    const BendingDetail b = BendingGeometryDetail(in);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
+    EXPECT_FALSE(b.converged);
+    EXPECT_EQ(b.stalled, row.stalls);
+    EXPECT_GE(std::fabs(b.f), 0.000001f);
+    EXPECT_LE(b.passes, kMaxCriticalSectionPasses);
+    if (!row.stalls) {
+      EXPECT_EQ(b.passes, kMaxCriticalSectionPasses);
+    }
+    EXPECT_EQ(b.J, 0.0f);
+    EXPECT_EQ(J(in), 0.0f);
+  }
+}
+
+TEST(BendingGeometryFactor, NonFiniteInputEndsTheSearchAtOnce) {
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  const float inf = std::numeric_limits<float>::infinity();
+  struct Row {
+    const char* name;
+    float BendingInputs::*input;
+    float value;
+  };
+  const Row rows[] = {
+      {"tooth number NaN", &BendingInputs::own_teeth, nan},
+      {"dedendum NaN", &BendingInputs::dedendum_factor, nan},
+      {"hob tip radius inf", &BendingInputs::hob_tip_radius_factor, inf},
+      {"backlash NaN", &BendingInputs::backlash_factor, nan},
+      {"pressure angle NaN", &BendingInputs::normal_pressure_angle, nan},
+      {"center distance 0", &BendingInputs::center_distance_n, 0.0f},
+  };
+  for (const Row& row : rows) {
+    BendingInputs in = DefaultPinion();
+    in.*row.input = row.value;
+    const BendingDetail b = BendingGeometryDetail(in);
+    EXPECT_FALSE(b.converged) << row.name;
+    EXPECT_EQ(b.passes, 1) << row.name;
+    EXPECT_EQ(b.J, 0.0f) << row.name;
+  }
+}
+
+}  // namespace
+}  // namespace mesher

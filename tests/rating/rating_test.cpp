@@ -1,0 +1,663 @@
+#include "rating/rating.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "rating/bending.h"
+#include "rating/geometry.h"
+#include "shell/record.h"
+
+namespace mesher {
+namespace {
+
+const float kNaN = std::numeric_limits<float>::quiet_NaN();
+const float kInf = std::numeric_limits<float>::infinity();
+
+GearSetDescription DefaultSet() {
+  GearSetDescription g;
+  SetDefaults(g);
+  return g;
+}
+
+// The program's state around one gear set: record snapped, factors derived, J cache.
+struct Session {
+  GearSetDescription g{};
+  CorrectionFactors factors{};
+  DerivedGeometry geometry{};
+  JFactorCache cache{};
+
+  explicit Session(const GearSetDescription& set) : g(set) {
+    DeriveCorrectionFactors(g, factors);
+    DeriveGeometry(g, geometry);
+  }
+  RatingResult Rate() {
+    DeriveGeometry(g, geometry);
+    return ComputeRating(g, factors, geometry, FullTables(), cache);
+  }
+};
+
+// The horsepower as the report shows it, two decimals.
+std::string Hp(float hp) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.2f", static_cast<double>(hp));
+  return text;
+}
+
+// Every single-precision number a rating hands on, for the checks that none is NaN or inf.
+std::vector<std::pair<const char*, float>> AllValues(const RatingResult& r) {
+  const PittingResult& p = r.pitting;
+  return {
+      {"face_contact_ratio", p.face_contact_ratio},
+      {"normal_pressure_angle_rad", p.normal_pressure_angle_rad},
+      {"transverse_pressure_angle_rad", p.transverse_pressure_angle_rad},
+      {"pinion_base_diameter", p.pinion_base_diameter},
+      {"gear_base_diameter", p.gear_base_diameter},
+      {"pitch_point_term", p.pitch_point_term},
+      {"pinion_outside_diameter", p.pinion_outside_diameter},
+      {"gear_outside_diameter", p.gear_outside_diameter},
+      {"pinion_addendum_action", p.pinion_addendum_action},
+      {"gear_addendum_action", p.gear_addendum_action},
+      {"transverse_base_pitch", p.transverse_base_pitch},
+      {"pinion_mean_diameter", p.pinion_mean_diameter},
+      {"lpstc_offset", p.lpstc_offset},
+      {"mean_point_offset", p.mean_point_offset},
+      {"critical_point_offset", p.critical_point_offset},
+      {"pinion_pitch_curvature", p.pinion_pitch_curvature},
+      {"gear_pitch_curvature", p.gear_pitch_curvature},
+      {"contact_height_factor", p.contact_height_factor},
+      {"lpstc_contact_height_factor", p.lpstc_contact_height_factor},
+      {"mean_contact_height_factor", p.mean_contact_height_factor},
+      {"normal_base_pitch", p.normal_base_pitch},
+      {"length_of_action", p.length_of_action},
+      {"base_helix_sine", p.base_helix_sine},
+      {"base_helix_angle", p.base_helix_angle},
+      {"helical_overlap_factor", p.helical_overlap_factor},
+      {"contact_line_count", p.contact_line_count},
+      {"min_contact_length", p.min_contact_length},
+      {"load_sharing_ratio", p.load_sharing_ratio},
+      {"pitting_geometry_factor", p.pitting_geometry_factor},
+      {"elastic_coefficient", r.elastic_coefficient},
+      {"mesh_alignment_factor", r.mesh_alignment_factor},
+      {"pinion_proportion_ratio", r.pinion_proportion_ratio},
+      {"pinion_proportion_factor", r.pinion_proportion_factor},
+      {"load_distribution_factor", r.load_distribution_factor},
+      {"brinell_ratio", r.brinell_ratio},
+      {"hardness_ratio_factor", r.hardness_ratio_factor},
+      {"pinion_pitting_hp", r.pinion_pitting_hp},
+      {"gear_pitting_hp", r.gear_pitting_hp},
+      {"bending_load_term", r.bending_load_term},
+      {"pinion_bending_hp", r.pinion_bending_hp},
+      {"gear_bending_hp", r.gear_bending_hp},
+      {"gear_j_factor", r.gear_j_factor},
+      {"pinion_j_factor", r.pinion_j_factor},
+      {"gear_outside_radius_n", r.gear_outside_radius_n},
+      {"pinion_outside_radius_n", r.pinion_outside_radius_n},
+      {"center_distance_n", r.center_distance_n},
+      {"gear_ratio", r.gear_ratio},
+      {"center_distance", r.center_distance},
+      {"dynamic_factor", r.dynamic_factor},
+  };
+}
+
+TEST(ComputeRating, DefaultGearSetFactors) {
+  Session s(DefaultSet());
+  const RatingResult r = s.Rate();
+  ASSERT_EQ(r.status, RatingStatus::kRated) << r.message;
+  EXPECT_TRUE(r.message.empty());
+  EXPECT_EQ(r.elastic_coefficient, 2300.0f);
+  EXPECT_NEAR(r.brinell_ratio, 1.3611f, 0.00005f);
+  EXPECT_NEAR(r.hardness_ratio_factor, 1.0059f, 0.00005f);
+  EXPECT_NEAR(r.mesh_alignment_factor, 0.14269f, 0.000005f);
+  EXPECT_EQ(r.pinion_proportion_ratio, 0.05f);
+  EXPECT_EQ(r.pinion_proportion_factor, 0.025f);
+  EXPECT_NEAR(r.load_distribution_factor, 1.16769f, 0.000005f);
+  EXPECT_NEAR(r.dynamic_factor, 0.86526f, 0.000005f);
+  EXPECT_NEAR(r.pitting.pitting_geometry_factor, 0.1040f, 0.00005f);
+  EXPECT_NEAR(r.gear_j_factor, 0.415f, 0.0005f);
+  EXPECT_NEAR(r.pinion_j_factor, 0.356f, 0.0005f);
+  EXPECT_EQ(r.gear_outside_radius_n, 31.0f);
+  EXPECT_EQ(r.pinion_outside_radius_n, 13.0f);
+  EXPECT_EQ(r.center_distance_n, 42.0f);
+  EXPECT_EQ(r.gear_ratio, 2.5f);
+  EXPECT_EQ(r.center_distance, 3.5f);
+}
+
+TEST(ComputeRating, DefaultGearSetHorsepowerAsReported) {
+  const RatingResult r = RateFresh(DefaultSet(), FullTables());
+  ASSERT_EQ(r.status, RatingStatus::kRated) << r.message;
+  EXPECT_EQ(Hp(r.gear_pitting_hp), "1.00");
+  EXPECT_EQ(Hp(r.pinion_pitting_hp), "1.51");
+  EXPECT_EQ(Hp(r.gear_bending_hp), "2.52");
+  EXPECT_EQ(Hp(r.pinion_bending_hp), "2.70");
+  // One bending load term serves both members: their ratings differ by J x Sat alone.
+  EXPECT_EQ(r.bending_load_term, static_cast<float>(250.0f * 2.0f * r.dynamic_factor * 1.0f / 126000.0));
+}
+
+TEST(ComputeRating, ElasticCoefficientByMaterials) {
+  struct Row {
+    const char* name;
+    float pinion_material, gear_material;
+    float Cp;
+  };
+  const Row rows[] = {
+      {"steel on steel", 1.0f, 1.0f, 2300.0f},
+      {"steel on cast iron", 1.0f, 3.0f, 2100.0f},
+      {"cast iron on steel", 3.0f, 1.0f, 2100.0f},
+      {"cast iron on cast iron", 3.0f, 3.0f, 2000.0f},
+      {"aluminium bronze pair", 6.0f, 6.0f, 1700.0f},  // 1749.5 rounds down
+      {"tin bronze pair", 7.0f, 7.0f, 1700.0f},
+      {"material numbers rounded", 1.4f, 2.6f, 2100.0f},
+  };
+  for (const Row& row : rows) {
+    GearSetDescription g = DefaultSet();
+    g.pinion_material = row.pinion_material;
+    g.gear_material = row.gear_material;
+    const RatingResult r = RateFresh(g, FullTables());
+    ASSERT_EQ(r.status, RatingStatus::kRated) << row.name;
+    EXPECT_EQ(r.elastic_coefficient, row.Cp) << row.name;
+  }
+}
+
+TEST(ComputeRating, MeshAlignmentFactorByGearsetType) {
+  struct Row {
+    std::int16_t type;
+    float Cma;  // A + B + C at a face width of 1
+  };
+  const Row rows[] = {
+      {1, 0.2636235f}, {2, 0.1426907f}, {3, 0.0802074f}, {4, 0.0481178f},
+  };
+  for (const Row& row : rows) {
+    GearSetDescription g = DefaultSet();
+    g.gearset_type = row.type;
+    const RatingResult r = RateFresh(g, FullTables());
+    ASSERT_EQ(r.status, RatingStatus::kRated);
+    EXPECT_NEAR(r.mesh_alignment_factor, row.Cma, 1e-7f) << row.type;
+  }
+}
+
+TEST(ComputeRating, PinionProportionFactorByFaceWidth) {
+  struct Row {
+    const char* name;
+    float face_width;
+    float ratio;
+    float Cpf;
+    float tolerance;
+  };
+  const Row rows[] = {
+      {"narrow face: ratio held at 0.05", 0.5f, 0.05f, 0.025f, 0.0f},
+      // At exactly 1 the first rule (ratio - 0.025) applies; the second would give a value one
+      // unit in the last place lower.
+      {"face width exactly 1", 1.0f, 0.05f, 0.025f, 0.0f},
+      {"face width 10", 10.0f, 0.5f, 0.5875f, 1e-6f},
+      // At exactly 17 the second rule applies; the third would give 1.025108.
+      {"face width exactly 17", 17.0f, 0.85f, 1.025f, 2e-6f},
+      {"face width 17.5", 17.5f, 0.875f, 1.056525f, 2e-6f},
+      {"face width 40", 40.0f, 2.0f, 2.3523f, 2e-6f},
+  };
+  for (const Row& row : rows) {
+    GearSetDescription g = DefaultSet();
+    g.face_width = row.face_width;
+    const RatingResult r = RateFresh(g, FullTables());
+    ASSERT_EQ(r.status, RatingStatus::kRated) << row.name;
+    EXPECT_NEAR(r.pinion_proportion_ratio, row.ratio, 1e-7f) << row.name;
+    if (row.tolerance == 0.0f) {
+      EXPECT_EQ(r.pinion_proportion_factor, row.Cpf) << row.name;
+    } else {
+      EXPECT_NEAR(r.pinion_proportion_factor, row.Cpf, row.tolerance) << row.name;
+    }
+  }
+}
+
+TEST(ComputeRating, LoadDistributionFactorCorrections) {
+  struct Row {
+    const char* name;
+    float crowned, lapped;
+    std::int16_t mounting;
+    float Cm;  // 1 + (Cpf Cpm + Cma Ce) Cmc with Cpf 0.025, Cma 0.1426907
+  };
+  const Row rows[] = {
+      {"none", 0.0f, 0.0f, 1, 1.1676907f},
+      {"crowned", 1.0f, 0.0f, 1, 1.1341526f},
+      {"lapped", 0.0f, 1.0f, 1, 1.1391526f},
+      {"S1/S at least 0.175", 0.0f, 0.0f, 2, 1.1701907f},
+      // A mounting outside 1 and 2 leaves Cpm at its start value 0 on a fresh start.
+      {"mounting 3 from a file", 0.0f, 0.0f, 3, 1.1426907f},
+  };
+  for (const Row& row : rows) {
+    GearSetDescription g = DefaultSet();
+    g.crowned_flag = row.crowned;
+    g.lapped_flag = row.lapped;
+    g.pinion_mounting = row.mounting;
+    const RatingResult r = RateFresh(g, FullTables());
+    ASSERT_EQ(r.status, RatingStatus::kRated) << row.name;
+    EXPECT_NEAR(r.load_distribution_factor, row.Cm, 2e-7f) << row.name;
+  }
+}
+
+TEST(ComputeRating, HardnessRatioFactorByHardnessKinds) {
+  struct Row {
+    const char* name;
+    float pinion_kind, gear_kind;
+    float pinion_brinell, gear_brinell;
+    float CH;
+    float tolerance;
+  };
+  const Row rows[] = {
+      {"pinion of no hardness", 3.0f, 0.0f, 245.0f, 180.0f, 1.0f, 0.0f},
+      {"surface-hardened gear", 0.0f, 2.0f, 245.0f, 180.0f, 1.0f, 0.0f},
+      {"gear of no hardness", 0.0f, 3.0f, 245.0f, 180.0f, 1.0f, 0.0f},
+      {"both surface-hardened", 2.0f, 2.0f, 245.0f, 180.0f, 1.0f, 0.0f},
+      {"through-hardened pair", 0.0f, 0.0f, 245.0f, 180.0f, 1.005899f, 1e-6f},
+      {"typed stress numbers", 1.0f, 1.0f, 245.0f, 180.0f, 1.005899f, 1e-6f},
+      {"mixed Brinell kinds", 0.0f, 1.0f, 245.0f, 180.0f, 1.005899f, 1e-6f},
+      {"ratio below 1.2", 0.0f, 0.0f, 200.0f, 180.0f, 1.0f, 0.0f},
+      {"ratio exactly 1.2", 0.0f, 0.0f, 216.0f, 180.0f, 1.003729f, 1e-6f},
+      {"ratio 1.7", 0.0f, 0.0f, 306.0f, 180.0f, 1.010464f, 1e-6f},
+      // finish 64: 1 + 270 x 0.00075 x 2.71828^(-0.7168)
+      {"surface-hardened pinion", 2.0f, 0.0f, 245.0f, 180.0f, 1.098883f, 1e-6f},
+      {"surface-hardened pinion, typed gear", 2.0f, 1.0f, 245.0f, 180.0f, 1.098883f, 1e-6f},
+  };
+  for (const Row& row : rows) {
+    GearSetDescription g = DefaultSet();
+    g.pinion_hardness_kind = row.pinion_kind;
+    g.gear_hardness_kind = row.gear_kind;
+    g.pinion_brinell = row.pinion_brinell;
+    g.gear_brinell = row.gear_brinell;
+    const RatingResult r = RateFresh(g, FullTables());
+    ASSERT_EQ(r.status, RatingStatus::kRated) << row.name;
+    if (row.tolerance == 0.0f) {
+      EXPECT_EQ(r.hardness_ratio_factor, row.CH) << row.name;
+    } else {
+      EXPECT_NEAR(r.hardness_ratio_factor, row.CH, row.tolerance) << row.name;
+    }
+  }
+}
+
+TEST(ComputeRating, HardnessRatioAboveTheCapActsAsTheCap) {
+  GearSetDescription g = DefaultSet();
+  g.pinion_brinell = 306.0f;  // ratio 1.7
+  const RatingResult at_cap = RateFresh(g, FullTables());
+  g.pinion_brinell = 360.0f;  // ratio 2.0
+  const RatingResult above = RateFresh(g, FullTables());
+  ASSERT_EQ(above.status, RatingStatus::kRated);
+  EXPECT_EQ(above.brinell_ratio, 1.7f);
+  EXPECT_EQ(above.hardness_ratio_factor, at_cap.hardness_ratio_factor);
+  EXPECT_EQ(above.gear_pitting_hp, at_cap.gear_pitting_hp);
+  EXPECT_GT(above.hardness_ratio_factor, 1.0f);
+}
+
+TEST(ComputeRating, SurfaceHardenedPinionTrends) {
+  GearSetDescription g = DefaultSet();
+  g.pinion_hardness_kind = 2.0f;
+  float previous = 0.0f;
+  for (float finish : {125.0f, 64.0f, 32.0f, 16.0f}) {  // smoother and smoother
+    g.pinion_surface_finish = finish;
+    const RatingResult r = RateFresh(g, FullTables());
+    ASSERT_EQ(r.status, RatingStatus::kRated);
+    EXPECT_GT(r.hardness_ratio_factor, previous) << finish;
+    previous = r.hardness_ratio_factor;
+  }
+  g.pinion_surface_finish = 64.0f;
+  previous = 0.0f;
+  for (float gear_brinell : {450.0f, 400.0f, 300.0f, 180.0f}) {  // softer and softer gear
+    g.gear_brinell = gear_brinell;
+    const RatingResult r = RateFresh(g, FullTables());
+    ASSERT_EQ(r.status, RatingStatus::kRated);
+    if (gear_brinell == 450.0f) {
+      EXPECT_EQ(r.hardness_ratio_factor, 1.0f);
+    }
+    EXPECT_GT(r.hardness_ratio_factor, previous) << gear_brinell;
+    previous = r.hardness_ratio_factor;
+  }
+}
+
+TEST(ComputeRating, ReusesCachedJWhileCurrent) {
+  Session s(DefaultSet());
+  const RatingResult first = s.Rate();
+  ASSERT_EQ(first.status, RatingStatus::kRated);
+  EXPECT_TRUE(first.j_recomputed);
+  EXPECT_EQ(s.cache.j_factors_current, 1);
+  EXPECT_EQ(s.cache.gear_j_factor, first.gear_j_factor);
+  EXPECT_EQ(s.cache.pinion_j_factor, first.pinion_j_factor);
+
+  // Only the pinion speed changes: J is reused, the ratings follow the speed.
+  s.g.pinion_rpm = 500.0f;
+  const RatingResult second = s.Rate();
+  ASSERT_EQ(second.status, RatingStatus::kRated);
+  EXPECT_FALSE(second.j_recomputed);
+  EXPECT_EQ(second.gear_j_factor, first.gear_j_factor);
+  EXPECT_EQ(second.pinion_j_factor, first.pinion_j_factor);
+  EXPECT_GT(second.gear_bending_hp, first.gear_bending_hp);
+  EXPECT_GT(second.pinion_pitting_hp, first.pinion_pitting_hp);
+
+  // What is in a current cache is used as it stands.
+  s.cache.gear_j_factor = 0.5f;
+  s.cache.pinion_j_factor = 0.25f;
+  const RatingResult planted = s.Rate();
+  EXPECT_FALSE(planted.j_recomputed);
+  EXPECT_EQ(planted.gear_j_factor, 0.5f);
+  EXPECT_EQ(planted.pinion_j_factor, 0.25f);
+  EXPECT_NEAR(planted.pinion_bending_hp / planted.gear_bending_hp,
+              (0.25f * 31000.0f) / (0.5f * 24800.0f), 1e-6f);
+
+  // A new helix angle clears the flag, as its entry screen does: J is computed afresh.
+  s.g.helix_angle = 20.0f;
+  s.cache.j_factors_current = 0;
+  const RatingResult helical = s.Rate();
+  ASSERT_EQ(helical.status, RatingStatus::kRated);
+  EXPECT_TRUE(helical.j_recomputed);
+  EXPECT_EQ(s.cache.j_factors_current, 1);
+  EXPECT_NE(helical.gear_j_factor, 0.5f);
+  EXPECT_NE(helical.pinion_j_factor, first.pinion_j_factor);
+}
+
+TEST(ComputeRating, AnyFlagValueButOneRecomputes) {
+  for (int flag : {0, 2, -1}) {
+    Session s(DefaultSet());
+    s.cache = JFactorCache{0.5f, 0.25f, flag};
+    const RatingResult r = s.Rate();
+    EXPECT_TRUE(r.j_recomputed) << flag;
+    EXPECT_NEAR(r.pinion_j_factor, 0.356f, 0.0005f) << flag;
+    EXPECT_EQ(s.cache.j_factors_current, 1) << flag;
+  }
+}
+
+TEST(ComputeRating, HelicalGearSet) {
+  GearSetDescription g = DefaultSet();
+  g.helix_angle = 20.0f;
+  const RatingResult r = RateFresh(g, FullTables());
+  ASSERT_EQ(r.status, RatingStatus::kRated) << r.message;
+  EXPECT_NEAR(r.pitting.pitting_geometry_factor, 0.178f, 0.0005f);
+  EXPECT_NEAR(r.pitting.load_sharing_ratio, 0.669f, 0.0005f);
+  EXPECT_TRUE(r.gear_j_converged);
+  EXPECT_TRUE(r.pinion_j_converged);
+  EXPECT_EQ(r.geometry.pinion_teeth, 23.0f);
+  EXPECT_EQ(r.geometry.gear_teeth, 56.0f);
+  EXPECT_EQ(r.gear_ratio, 56.0f / 23.0f);
+  EXPECT_EQ(r.center_distance, (r.pinion_diameter + r.gear_diameter) / 2.0f);
+}
+
+TEST(ComputeRating, RateFreshIsAFreshStartThatLoadsTheSet) {
+  GearSetDescription g = DefaultSet();
+  g.pinion_diameter = 2.1f;  // nominal: snapped to 25 teeth
+  g.crowned_flag = 1.0f;
+  const RatingResult fresh = RateFresh(g, FullTables());
+  Session s(g);
+  const RatingResult by_hand = s.Rate();
+  ASSERT_EQ(fresh.status, RatingStatus::kRated);
+  EXPECT_EQ(fresh.pinion_diameter, 25.0f / 12.0f);
+  EXPECT_EQ(fresh.pinion_diameter, by_hand.pinion_diameter);
+  EXPECT_TRUE(fresh.j_recomputed);
+  for (const auto& [name, value] : AllValues(fresh)) {
+    bool found = false;
+    for (const auto& [other_name, other] : AllValues(by_hand))
+      if (std::string(name) == other_name) {
+        EXPECT_EQ(value, other) << name;
+        found = true;
+      }
+    EXPECT_TRUE(found) << name;
+  }
+}
+
+TEST(ComputeRating, BrinellHardnessZeroGivesNoRating) {
+  struct Row {
+    const char* name;
+    float pinion_kind, gear_kind;
+    float pinion_brinell, gear_brinell;
+    const char* message;
+  };
+  const Row rows[] = {
+      {"pinion", 0.0f, 0.0f, 0.0f, 180.0f,
+       "PINION BRINELL HARDNESS IS 0: SET IT ON MATERIALS SCREEN (MAIN MENU CHOICE 3)."},
+      {"gear", 0.0f, 0.0f, 245.0f, 0.0f,
+       "GEAR BRINELL HARDNESS IS 0: SET IT ON MATERIALS SCREEN (MAIN MENU CHOICE 3)."},
+      {"both", 1.0f, 1.0f, 0.0f, 0.0f,
+       "PINION AND GEAR BRINELL ARE 0: SET ON MATERIALS SCREEN (MAIN MENU CHOICE 3)."},
+      {"gear, typed stress numbers", 1.0f, 0.0f, 245.0f, 0.0f,
+       "GEAR BRINELL HARDNESS IS 0: SET IT ON MATERIALS SCREEN (MAIN MENU CHOICE 3)."},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    GearSetDescription g = DefaultSet();
+    g.pinion_hardness_kind = row.pinion_kind;
+    g.gear_hardness_kind = row.gear_kind;
+    g.pinion_brinell = row.pinion_brinell;
+    g.gear_brinell = row.gear_brinell;
+    Session s(g);
+    const RatingResult r = s.Rate();
+    EXPECT_EQ(r.status, RatingStatus::kBrinellZero);
+    EXPECT_EQ(r.message, row.message);
+    EXPECT_LE(r.message.size(), 80u);
+    EXPECT_EQ(s.cache.j_factors_current, 0);
+    EXPECT_EQ(r.gear_pitting_hp, 0.0f);
+    EXPECT_EQ(r.pinion_bending_hp, 0.0f);
+  }
+}
+
+TEST(ComputeRating, BrinellHardnessZeroOffTheThroughHardenedPathRates) {
+  struct Row {
+    const char* name;
+    float pinion_kind, gear_kind;
+    float pinion_brinell, gear_brinell;
+  };
+  const Row rows[] = {
+      {"surface-hardened pinion without Brinell", 2.0f, 0.0f, 0.0f, 180.0f},
+      {"surface-hardened pinion, gear Brinell 0", 2.0f, 0.0f, 245.0f, 0.0f},
+      {"gear of no hardness", 0.0f, 3.0f, 245.0f, 0.0f},
+      {"pinion of no hardness", 3.0f, 0.0f, 0.0f, 0.0f},
+  };
+  for (const Row& row : rows) {
+    GearSetDescription g = DefaultSet();
+    g.pinion_hardness_kind = row.pinion_kind;
+    g.gear_hardness_kind = row.gear_kind;
+    g.pinion_brinell = row.pinion_brinell;
+    g.gear_brinell = row.gear_brinell;
+    const RatingResult r = RateFresh(g, FullTables());
+    EXPECT_EQ(r.status, RatingStatus::kRated) << row.name << ": " << r.message;
+  }
+}
+
+using Change = void (*)(GearSetDescription&);
+
+TEST(ComputeRating, UnratableSetsAreRefusedWithAReason) {
+  struct Row {
+    const char* name;
+    Change change;
+    const char* message;
+  };
+  const char* const kPinionTeeth = "CANNOT RATE: PINION HAS 0 TEETH OR FEWER (MAIN MENU CHOICE 5).";
+  const char* const kGearTeeth = "CANNOT RATE: GEAR HAS 0 TEETH OR FEWER (MAIN MENU CHOICE 5).";
+  const char* const kPitch = "CANNOT RATE: NORMAL DIAMETRAL PITCH IS NOT ABOVE 0 (MAIN MENU CHOICE 6).";
+  const char* const kGearMaterial = "CANNOT RATE: GEAR MATERIAL IS NOT 1 TO 7 (MAIN MENU CHOICE 3).";
+  const char* const kPinionMaterial =
+      "CANNOT RATE: PINION MATERIAL IS NOT 1 TO 7 (MAIN MENU CHOICE 3).";
+  const char* const kType = "CANNOT RATE: GEARSET TYPE IS NOT 1 TO 4 (MAIN MENU CHOICE 9).";
+  const Row rows[] = {
+      {"pinion rounds to 0 teeth", [](GearSetDescription& g) { g.pinion_diameter = 0.01f; },
+       kPinionTeeth},
+      {"negative pinion diameter", [](GearSetDescription& g) { g.pinion_diameter = -2.0f; },
+       kPinionTeeth},
+      {"gear rounds to 0 teeth", [](GearSetDescription& g) { g.gear_diameter = 0.01f; }, kGearTeeth},
+      {"negative gear diameter", [](GearSetDescription& g) { g.gear_diameter = -5.0f; }, kGearTeeth},
+      {"pitch 0", [](GearSetDescription& g) { g.normal_diametral_pitch = 0.0f; }, kPitch},
+      {"negative pitch", [](GearSetDescription& g) { g.normal_diametral_pitch = -12.0f; }, kPitch},
+      {"pitch NaN", [](GearSetDescription& g) { g.normal_diametral_pitch = kNaN; }, kPitch},
+      {"pitch inf", [](GearSetDescription& g) { g.normal_diametral_pitch = kInf; }, kPitch},
+      {"gear material 0", [](GearSetDescription& g) { g.gear_material = 0.0f; }, kGearMaterial},
+      {"gear material 8", [](GearSetDescription& g) { g.gear_material = 8.0f; }, kGearMaterial},
+      {"gear material 7.6 rounds to 8", [](GearSetDescription& g) { g.gear_material = 7.6f; },
+       kGearMaterial},
+      {"gear material NaN", [](GearSetDescription& g) { g.gear_material = kNaN; }, kGearMaterial},
+      {"pinion material 0.4 rounds to 0",
+       [](GearSetDescription& g) { g.pinion_material = 0.4f; }, kPinionMaterial},
+      {"pinion material -1", [](GearSetDescription& g) { g.pinion_material = -1.0f; },
+       kPinionMaterial},
+      {"gearset type 0", [](GearSetDescription& g) { g.gearset_type = 0; }, kType},
+      {"gearset type 5", [](GearSetDescription& g) { g.gearset_type = 5; }, kType},
+      {"gearset type -32768", [](GearSetDescription& g) { g.gearset_type = -32768; }, kType},
+      {"face width NaN", [](GearSetDescription& g) { g.face_width = kNaN; },
+       "CANNOT RATE: FACE WIDTH IS NOT A FINITE NUMBER."},
+      {"pinion speed inf", [](GearSetDescription& g) { g.pinion_rpm = kInf; },
+       "CANNOT RATE: PINION RPM IS NOT A FINITE NUMBER."},
+      {"hob tip radius -inf", [](GearSetDescription& g) { g.pinion_hob_tip_radius_factor = -kInf; },
+       "CANNOT RATE: PINION HOB TIP RADIUS FACTOR IS NOT A FINITE NUMBER."},
+      {"hardness kind NaN", [](GearSetDescription& g) { g.gear_hardness_kind = kNaN; },
+       "CANNOT RATE: GEAR HARDNESS KIND IS NOT A FINITE NUMBER."},
+      {"pinion Brinell NaN", [](GearSetDescription& g) { g.pinion_brinell = kNaN; },
+       "CANNOT RATE: PINION BRINELL IS NOT A FINITE NUMBER."},
+      {"finish NaN on a surface-hardened pinion",
+       [](GearSetDescription& g) {
+         g.pinion_hardness_kind = 2.0f;
+         g.pinion_surface_finish = kNaN;
+       },
+       "CANNOT RATE: PINION SURFACE FINISH IS NOT A FINITE NUMBER."},
+      {"negative helix angle", [](GearSetDescription& g) { g.helix_angle = -10.0f; },
+       "CANNOT RATE: HELIX ANGLE IS BELOW 0 DEGREES (MAIN MENU CHOICE 8)."},
+      {"quality number without a dynamic factor",
+       [](GearSetDescription& g) { g.quality_number = 13.0f; },
+       "CANNOT RATE: NO DYNAMIC FACTOR AT THIS QUALITY NUMBER (MAIN MENU CHOICE 9)."},
+      {"helical pinion mean diameter below its base circle",
+       [](GearSetDescription& g) {
+         g.pinion_diameter = 1.0f;
+         g.pinion_addendum_factor = 0.5f;
+         g.gear_addendum_factor = 1.5f;
+         g.helix_angle = 20.0f;
+       },
+       "CANNOT RATE: PINION MEAN DIAMETER BELOW ITS BASE CIRCLE (MAIN MENU CHOICE 4)."},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    GearSetDescription g = DefaultSet();
+    row.change(g);
+    Session s(g);
+    const RatingResult r = s.Rate();
+    EXPECT_EQ(r.status, RatingStatus::kUnratable);
+    EXPECT_EQ(r.message, row.message);
+    EXPECT_LE(r.message.size(), 80u);
+    EXPECT_EQ(s.cache.j_factors_current, 0);
+    EXPECT_EQ(r.gear_pitting_hp, 0.0f);
+    EXPECT_EQ(r.pinion_pitting_hp, 0.0f);
+    EXPECT_EQ(r.gear_bending_hp, 0.0f);
+    EXPECT_EQ(r.pinion_bending_hp, 0.0f);
+  }
+}
+
+TEST(ComputeRating, FieldsNoRatingReadsDoNotBlockIt) {
+  const Change changes[] = {
+      [](GearSetDescription& g) { g.helical_flag = kNaN; },
+      [](GearSetDescription& g) { g.gear_rockwell = kInf; },
+      [](GearSetDescription& g) { g.pinion_rockwell = kNaN; },
+      [](GearSetDescription& g) { g.pinion_surface_finish = kNaN; },  // Brinell pinion
+      [](GearSetDescription& g) { g.crowned_flag = kNaN; },           // Cmc stays as derived
+      [](GearSetDescription& g) {
+        g.gear_hardness_kind = 3.0f;
+        g.gear_brinell = kNaN;
+        g.pinion_brinell = kNaN;
+      },
+  };
+  for (Change change : changes) {
+    GearSetDescription g = DefaultSet();
+    change(g);
+    Session s(DefaultSet());
+    s.g = g;  // factors derived from the defaults, as before a load
+    const RatingResult r = s.Rate();
+    EXPECT_EQ(r.status, RatingStatus::kRated) << r.message;
+  }
+}
+
+TEST(ComputeRating, SearchThatDoesNotConvergeGivesZeroBendingRating) {
+  struct Row {
+    const char* name;
+    Change change;
+  };
+  const Row rows[] = {
+      {"4-tooth pinion, no dedendum",
+       [](GearSetDescription& g) {
+         g.pinion_diameter = 0.34f;
+         g.pinion_dedendum_factor = 0.0f;
+         g.pinion_hob_tip_radius_factor = 0.0f;
+       }},
+      // Within the entry screens' ranges: the residual settles just above 1e-6 in single
+      // precision and the search would never end.
+      {"12-tooth helical pinion, long dedendum, sharp hob",
+       [](GearSetDescription& g) {
+         g.pinion_diameter = 1.0f;
+         g.pinion_addendum_factor = 1.25f;
+         g.pinion_dedendum_factor = 2.0f;
+         g.pinion_hob_tip_radius_factor = 0.0f;
+         g.normal_pressure_angle = 14.0f;
+         g.helix_angle = 10.0f;
+       }},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    GearSetDescription g = DefaultSet();
+    row.change(g);
+    Session s(g);
+    const RatingResult r = s.Rate();
+    ASSERT_EQ(r.status, RatingStatus::kRated) << r.message;
+    EXPECT_FALSE(r.pinion_j_converged);
+    EXPECT_EQ(r.pinion_j_factor, 0.0f);
+    EXPECT_EQ(r.pinion_bending_hp, 0.0f);
+    EXPECT_TRUE(r.gear_j_converged);
+    EXPECT_GT(r.gear_bending_hp, 0.0f);
+    // Reused from the cache, the failed search still reads as one.
+    s.g.pinion_rpm = 300.0f;
+    const RatingResult again = s.Rate();
+    EXPECT_FALSE(again.j_recomputed);
+    EXPECT_FALSE(again.pinion_j_converged);
+    EXPECT_EQ(again.pinion_bending_hp, 0.0f);
+  }
+}
+
+// Any value a file can bring, in any field, on a spur and on a helical set: either a rating of
+// finite numbers or a refusal with a one-line reason.
+TEST(ComputeRating, NoFieldValueGivesANonFiniteRating) {
+  const float singles[] = {kNaN, kInf, -kInf, 3e38f, -3e38f, 1e-38f, 0.0f, -1.0f, 1e6f};
+  const std::int16_t integers[] = {-32768, -1, 0, 3, 32767};
+  int rated = 0;
+  int refused = 0;
+  for (float helix : {0.0f, 20.0f}) {
+    for (const FieldInfo& field : kFields) {
+      auto check = [&](const GearSetDescription& g, const std::string& what) {
+        const RatingResult r = RateFresh(g, FullTables());
+        SCOPED_TRACE(std::string(field.name) + " = " + what + ", helix " + std::to_string(helix));
+        if (r.status == RatingStatus::kRated) {
+          ++rated;
+          EXPECT_TRUE(r.message.empty());
+          for (const auto& [name, value] : AllValues(r)) EXPECT_TRUE(std::isfinite(value)) << name;
+        } else {
+          ++refused;
+          EXPECT_FALSE(r.message.empty());
+          EXPECT_LE(r.message.size(), 80u) << r.message;
+        }
+      };
+      GearSetDescription g = DefaultSet();
+      g.helix_angle = helix;
+      if (field.single != nullptr) {
+        for (float value : singles) {
+          GearSetDescription h = g;
+          h.*field.single = value;
+          check(h, std::to_string(value));
+        }
+      } else {
+        for (std::int16_t value : integers) {
+          GearSetDescription h = g;
+          h.*field.integer = value;
+          check(h, std::to_string(value));
+        }
+      }
+    }
+  }
+  // The sweep reaches both outcomes.
+  EXPECT_GT(rated, 0);
+  EXPECT_GT(refused, 0);
+}
+
+}  // namespace
+}  // namespace mesher
