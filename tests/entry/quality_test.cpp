@@ -3,6 +3,8 @@
 #include <limits>
 #include <string>
 
+#include "rating/rating.h"
+#include "rating/report.h"
 #include "support/harness.h"
 
 namespace mesher {
@@ -384,8 +386,9 @@ TEST(QualityMenu, ScriptedRunFromTheMainMenuShowsTheChangesOnThePanel) {
   h.keys.Type("4").Type("y");
   h.keys.Type("5").Type("Y");
   h.keys.Type("0");
+  h.keys.Type("2");  // and a rating
   EXPECT_FALSE(h.Run(ScreenId::kMainMenuRedraw));
-  EXPECT_EQ(h.last, ScreenId::kMainMenu);
+  EXPECT_EQ(h.last, ScreenId::kCalculateRatings);
   EXPECT_EQ(h.screen.BellCount(), 0);
   const ProgramState& st = h.state;
   EXPECT_EQ(st.gear_set.quality_number, 8.0f);
@@ -399,7 +402,26 @@ TEST(QualityMenu, ScriptedRunFromTheMainMenuShowsTheChangesOnThePanel) {
   EXPECT_EQ(h.Row(12).substr(0, 32), "CROWNED OR LEAD CORRECTED? - YES");
   EXPECT_EQ(h.Row(13).substr(0, 42), "MESH ADJ. AT ASSEMBLY OR SET LAPPED? - YES");
   EXPECT_EQ(h.Row(14), "PINION IS STRADDLE MOUNT WITH S1/S >=0.175");
-  EXPECT_EQ(h.Row(15).substr(36, 9), "MAIN MENU");
+
+  // The rating uses the new Kv, Cma, Cpm, Cmc and Ce: its report is that of a fresh start with
+  // the same record, and Cm is no longer the 1.168 of the defaults.
+  GearSetDescription expected{};
+  SetDefaults(expected);
+  expected.quality_number = 8;
+  expected.gearset_type = 3;
+  expected.pinion_mounting = 2;
+  expected.crowned_flag = 1;
+  expected.lapped_flag = 1;
+  const RatingResult fresh = RateFresh(expected, h.state.tables);
+  ASSERT_EQ(fresh.status, RatingStatus::kRated);
+  const std::vector<std::string> rows = ReportRows(fresh);
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    std::string row = rows[i];
+    while (!row.empty() && row.back() == ' ') row.pop_back();
+    EXPECT_EQ(h.Row(16 + static_cast<int>(i)), row) << 16 + i;
+  }
+  EXPECT_EQ(h.Row(22).find("Cm= 1.168"), std::string::npos);
+  EXPECT_EQ(h.Row(22).find("Kv & Cv= 0.865"), std::string::npos);
 }
 
 }  // namespace

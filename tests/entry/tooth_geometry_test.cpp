@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "rating/rating.h"
+#include "rating/report.h"
 #include "support/harness.h"
 
 namespace mesher {
@@ -363,13 +365,16 @@ TEST(ToothGeometryEntry, ScriptedRunFromTheMainMenuAndBack) {
   Harness h;
   h.state.gear_set.pinion_rpm = 10000;  // over the velocity limit of Qv 6
   h.state.j_factors_current = 1;
-  h.keys.Type("4");                     // from the main menu, without a panel yet
+  h.keys.Type("4");                     // the first panel warns: proceed
+  h.keys.Type("4");                     // main menu choice 4
   h.keys.Type("1").Line("0.9").Line("1.25").Enter().Enter().Line("0.036");
   h.keys.Type("4").Line("25");
   h.keys.Type("0");
-  EXPECT_FALSE(h.Run(ScreenId::kMainMenu));
-  EXPECT_EQ(h.last, ScreenId::kMainMenuRedraw);
-  EXPECT_EQ(h.screen.BellCount(), 0);  // neither advice nor the over-speed warning
+  h.keys.Type("2");                     // and a rating
+  EXPECT_FALSE(h.Run(ScreenId::kMainMenuRedraw));
+  EXPECT_EQ(h.last, ScreenId::kCalculateRatings);
+  // The first warning only: no advice, and no warning on the way back from the screen.
+  EXPECT_EQ(h.screen.BellCount(), 1);
   EXPECT_EQ(h.Row(1).substr(25, 30), "GEARSET FACTORS AND DIMENSIONS");
   EXPECT_NE(h.Row(12).find("PITCH LINE VELOCITY   5236 FPM."), std::string::npos);
   const GearSetDescription& g = h.state.gear_set;
@@ -377,12 +382,38 @@ TEST(ToothGeometryEntry, ScriptedRunFromTheMainMenuAndBack) {
   EXPECT_EQ(g.pinion_dedendum_factor, 1.25f);
   EXPECT_EQ(g.pinion_backlash_factor, 0.036f);
   EXPECT_EQ(g.normal_pressure_angle, 25.0f);
-  EXPECT_EQ(h.state.j_factors_current, 0);
-  // Back on the screen the display shows them.
+
+  // The rating recomputed J for the new tooth form: the report is that of a fresh start with
+  // the same record, and its J values are not those of the defaults.
+  GearSetDescription expected{};
+  SetDefaults(expected);
+  expected.pinion_rpm = 10000;
+  expected.pinion_addendum_factor = 0.9f;
+  expected.pinion_dedendum_factor = 1.25f;
+  expected.pinion_backlash_factor = 0.036f;
+  expected.normal_pressure_angle = 25.0f;
+  const RatingResult fresh = RateFresh(expected, h.state.tables);
+  ASSERT_EQ(fresh.status, RatingStatus::kRated);
+  const std::vector<std::string> rows = ReportRows(fresh);
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    std::string row = rows[i];
+    while (!row.empty() && row.back() == ' ') row.pop_back();
+    EXPECT_EQ(h.Row(16 + static_cast<int>(i)), row) << 16 + i;
+  }
+  EXPECT_EQ(h.Row(21).find("J(GEAR)= 0.415     J(PINION)= 0.356"), std::string::npos);
+  EXPECT_EQ(h.state.j_computations, 1);
+  EXPECT_EQ(h.state.j_factors_current, 1);
+
+  // Choice 2 and a rating again: J is computed anew.
+  h.keys.Type("42").Type("0").Type("2");
+  EXPECT_FALSE(h.Run(ScreenId::kMainMenu));
+  EXPECT_EQ(h.last, ScreenId::kCalculateRatings);
+  EXPECT_EQ(h.state.j_computations, 2);
+  // Back on the screen the display shows the values entered.
   h.keys.Type("4");
   EXPECT_FALSE(h.Run(ScreenId::kMainMenu));
-  EXPECT_EQ(h.Row(2), "GEAR ADDENDUM FACTOR........ 1.000    PINION ADDENDUM FACTOR....... 0.900");
-  EXPECT_EQ(h.Row(12), "ACTUAL BACKLASH CUT IN GEAR. 0.002    ACTUAL BACKLASH CUT IN PINION 0.003");
+  EXPECT_EQ(h.Row(2), "GEAR ADDENDUM FACTOR........ 0.900    PINION ADDENDUM FACTOR....... 0.900");
+  EXPECT_EQ(h.Row(12), "ACTUAL BACKLASH CUT IN GEAR. 0.003    ACTUAL BACKLASH CUT IN PINION 0.003");
   EXPECT_EQ(h.Row(14), "        NORMAL PRESSURE ANGLE..... 25.00 DEGREES.");
 }
 
