@@ -151,12 +151,18 @@ std::optional<ScreenId> UpdateSummaryPanel(App& app) {
   g.gear_diameter = run.gear_diameter;
 
   if (run.over_limit && st.velocity_warning_suppressed == 1) {
-    // Warning suppressed once: the earlier dynamic factor stays.
+    // Warning suppressed once: the earlier dynamic factor stays, if there is one; a rating
+    // with no dynamic factor at all would show 0 horsepower.
+    if (!st.dynamic_factor_known) {
+      st.geometry.dynamic_factor = run.dynamic_factor;
+      st.dynamic_factor_known = true;
+    }
   } else {
     if (run.over_limit) {
       if (const auto chosen = OverSpeedWarning(app)) return chosen;
     }
     st.geometry.dynamic_factor = run.dynamic_factor;
+    st.dynamic_factor_known = true;
   }
   st.velocity_warning_suppressed = 0;
 

@@ -21,6 +21,10 @@ struct ProgramState {
   int velocity_warning_suppressed = 0;  // the next over-limit panel run shows no warning
   int j_factors_current = 0;            // gear_j_factor and pinion_j_factor fit the inputs
 
+  // Whether a panel run has computed the dynamic factor yet. A suppressed over-speed warning
+  // keeps the earlier dynamic factor; before the first one there is none to keep.
+  bool dynamic_factor_known = false;
+
   // The bending geometry factors of the last rating, reused while j_factors_current is 1.
   float gear_j_factor = 0.0f;
   float pinion_j_factor = 0.0f;

@@ -191,6 +191,7 @@ TEST(OverSpeedWarning, GoldenWarning) {
 TEST(OverSpeedWarning, SuppressedOnceKeepsTheEarlierDynamicFactor) {
   PanelRun p(OverSpeed());
   p.h.state.geometry.dynamic_factor = 0.5f;
+  p.h.state.dynamic_factor_known = true;
   p.h.state.velocity_warning_suppressed = 1;
   EXPECT_EQ(UpdateSummaryPanel(p.h.app), std::nullopt);
   EXPECT_EQ(p.h.state.geometry.dynamic_factor, 0.5f);
@@ -199,6 +200,20 @@ TEST(OverSpeedWarning, SuppressedOnceKeepsTheEarlierDynamicFactor) {
   // The next run warns again.
   EXPECT_THROW(UpdateSummaryPanel(p.h.app), testing::KeysExhausted);
   EXPECT_EQ(p.h.screen.BellCount(), 1);
+}
+
+TEST(OverSpeedWarning, SuppressedBeforeAnyDynamicFactorComputesOne) {
+  // Start-up over the limit, the warning left for an entry screen without a change, then a
+  // screen that suppresses the next warning: the rating must not use a dynamic factor of 0.
+  Harness h;
+  h.state.gear_set = OverSpeed();
+  h.keys.Type("2").Enter().Type("0");  // warning choice 2, Qv kept, quality menu choice 0
+  h.keys.Type("4").Type("0");          // tooth geometry display and back: warning suppressed
+  h.keys.Type("2");
+  EXPECT_FALSE(h.Run(ScreenId::kMainMenuRedraw));
+  ASSERT_EQ(h.last, ScreenId::kCalculateRatings);
+  EXPECT_NEAR(h.state.geometry.dynamic_factor, 0.5192f, 0.0001f);
+  EXPECT_EQ(h.Row(17).find("0.00"), std::string::npos) << h.Row(17);
 }
 
 TEST(OverSpeedWarning, VelocityEqualToTheLimitIsWithinIt) {
