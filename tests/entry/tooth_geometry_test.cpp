@@ -86,6 +86,7 @@ TEST(ToothGeometryEntry, ChoiceZeroRedrawsThePanelWithoutTheWarning) {
   Harness h;
   h.state.gear_set.pinion_rpm = 10000;  // 5236 ft/min, over the limit of Qv 6
   h.state.geometry.dynamic_factor = 0.5f;
+  h.state.dynamic_factor_known = true;  // as after an earlier panel run
   h.keys.Type("0");
   EXPECT_FALSE(h.Run(ScreenId::kToothGeometryEntry));
   EXPECT_EQ(h.last, ScreenId::kMainMenuRedraw);
