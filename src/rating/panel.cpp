@@ -54,6 +54,8 @@ void DrawPanel(App& app) {
   Screen& s = app.screen;
   ProgramState& st = app.state;
   const GearSetDescription& g = st.gear_set;
+  st.gear_hardness_text = HardnessText(g.gear_hardness_kind, g.gear_brinell, g.gear_rockwell);
+  st.pinion_hardness_text = HardnessText(g.pinion_hardness_kind, g.pinion_brinell, g.pinion_rockwell);
   DerivedGeometry& d = st.geometry;
   const BuiltInTables& t = st.tables;
   const bool spur = g.helix_angle == 0.0f;
@@ -159,15 +161,18 @@ std::optional<ScreenId> UpdateSummaryPanel(App& app) {
     }
   } else {
     if (run.over_limit) {
-      if (const auto chosen = OverSpeedWarning(app)) return chosen;
+      if (const auto chosen = OverSpeedWarning(app)) {
+        // The entry screen chosen runs below a panel that shows the tooth numbers, diameters
+        // and velocity just worked out, not those of the gear set before its change. The
+        // dynamic factor and the flag stay as they were.
+        DrawPanel(app);
+        return chosen;
+      }
     }
     st.geometry.dynamic_factor = run.dynamic_factor;
     st.dynamic_factor_known = true;
   }
   st.velocity_warning_suppressed = 0;
-
-  st.gear_hardness_text = HardnessText(g.gear_hardness_kind, g.gear_brinell, g.gear_rockwell);
-  st.pinion_hardness_text = HardnessText(g.pinion_hardness_kind, g.pinion_brinell, g.pinion_rockwell);
   DrawPanel(app);
   return std::nullopt;
 }

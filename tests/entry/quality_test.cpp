@@ -138,7 +138,7 @@ TEST(QualityNumberEntry, NewLimitBringsTheWarningWhoseChoiceTwoComesBackHere) {
   EXPECT_EQ(h.last, ScreenId::kQualityNumberEntry);
   EXPECT_EQ(h.state.gear_set.quality_number, 5.0f);
   EXPECT_EQ(h.screen.BellCount(), 1);  // the warning's bell line
-  EXPECT_EQ(h.Row(1), "");             // no panel on that path
+  EXPECT_NE(h.Row(10).find("AGMA QUALITY NO.  5"), std::string::npos);  // the panel is up to date
   EXPECT_EQ(h.Row(17), "ENTER AGMA QUALITY NUMBER [5-11] ( 5).");
 
   // Choice 4 goes on: the panel is drawn and the quality menu follows.

@@ -169,12 +169,13 @@ TEST(OverSpeedWarning, ChoicesHandOverOrProceed) {
     EXPECT_EQ(p.h.screen.BellCount(), 3);  // the bell line and two refused keys
     EXPECT_EQ(p.h.Row(18), "Pitch line velocity ( 5236 FPM) exceeds recommended maximum ( 3937 FPM per AGMA");
     EXPECT_EQ(p.h.Row(19), "218.01) for AGMA quality number listed.");
+    // The panel above shows the geometry just worked out either way.
+    EXPECT_EQ(p.h.Row(1).substr(25, 30), "GEARSET FACTORS AND DIMENSIONS");
+    EXPECT_EQ(p.h.screen.WindowTop(), 16);
     if (c.next) {
       EXPECT_EQ(p.h.state.geometry.dynamic_factor, 0.5f);  // not recomputed
-      EXPECT_EQ(p.h.Row(1), "");                           // the panel is not drawn
     } else {
       EXPECT_NEAR(p.h.state.geometry.dynamic_factor, 0.5192f, 0.0001f);
-      EXPECT_EQ(p.h.Row(1).substr(25, 30), "GEARSET FACTORS AND DIMENSIONS");
       EXPECT_EQ(p.h.Row(21), "1. ENTER DIFFERENT PINION RPM.");  // the warning stays below
     }
     EXPECT_EQ(p.h.state.velocity_warning_suppressed, 0);
