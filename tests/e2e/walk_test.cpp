@@ -101,12 +101,15 @@ class WalkTest : public ::testing::Test {
   }
   // The headless program after the keys of the first `count` steps, as a fresh start.
   std::string HeadlessScreen(std::size_t count) {
+    // In a folder of its own under the program's own file names, as in the pane.
     fs::remove(headless_dir_ / "GEARFACT.ORS");
+    fs::copy_file(files_ / "MESHER.DOC", headless_dir_ / "MESHER.DOC", fs::copy_options::overwrite_existing);
+    const fs::path previous = fs::current_path();
+    fs::current_path(headless_dir_);
     Harness h;
-    h.state.description_file = (files_ / "MESHER.DOC").string();
-    h.state.default_gear_set_file = (headless_dir_ / "GEARFACT.ORS").string();
     for (std::size_t i = 0; i < count; ++i) h.keys.Type(kWalk[i].keys);
     h.Run(ScreenId::kStartUp);
+    fs::current_path(previous);
     EXPECT_EQ(testing::CompareGolden(h.screen, kWalk[count - 1].golden), "") << kWalk[count - 1].golden;
     return h.Text();
   }
@@ -146,6 +149,32 @@ TEST_F(WalkTest, EveryMainMenuChoiceThenSaveRestartAndRate) {
   ASSERT_TRUE(tmux.WaitFor([&] { return PaneDump(tmux) == report; })) << Diff(report, PaneDump(tmux));
   tmux.Type(" 03");
   ASSERT_TRUE(tmux.WaitForEnd()) << tmux.Text();
+}
+
+}  // namespace
+}  // namespace mesher
+
+namespace mesher {
+namespace {
+
+// Many menu round trips in one session: the pane ends exactly as the main menu's golden dump,
+// with no stray output left anywhere on it.
+TEST_F(WalkTest, ALongSessionOfMenuRoundTripsLeavesNoStrayOutput) {
+  if (!testing::TmuxInstalled()) GTEST_SKIP() << "tmux is not installed";
+  TmuxProgram tmux({"tmux-256color", "", files_.string()});
+  ASSERT_TRUE(tmux.Started());
+  ASSERT_TRUE(tmux.WaitForRow(23, "Press any key to continue.")) << tmux.Text();
+  tmux.Type(" ");
+  const std::string menu = Golden("walk_main_menu");
+  ASSERT_TRUE(tmux.WaitFor([&] { return PaneDump(tmux) == menu; })) << Diff(menu, PaneDump(tmux));
+  // Save/load menu and back, the speed screen kept, the tooth display and back, the viewer
+  // paged and left, a refused key: sixty times over.
+  for (int round = 0; round < 60; ++round) tmux.Type("007\r401\x1bx");
+  tmux.Type("\x1b");
+  ASSERT_TRUE(tmux.WaitFor([&] { return PaneDump(tmux) == menu; })) << Diff(menu, PaneDump(tmux));
+  tmux.Type("03");
+  ASSERT_TRUE(tmux.WaitForEnd()) << tmux.Text();
+  EXPECT_NE(tmux.Text().find("EXIT=0"), std::string::npos);
 }
 
 }  // namespace
