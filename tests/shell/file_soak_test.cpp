@@ -2,14 +2,19 @@
 // lies where the reading rules put it.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "shell/numtext.h"
 #include "shell/record.h"
+#include "support/harness.h"
 
 namespace mesher {
 namespace {
@@ -128,6 +133,59 @@ TEST(GearSetFileSoak, MutatedFilesNeverCrash) {
       ASSERT_FALSE(ok);
     }
   }
+}
+
+// The same files through the start-up read and the load screen: a failed start-up read gives
+// all defaults, a failed load leaves the gear set as it was, a good one gives the values read
+// (with the diameters snapped by the panel that follows).
+TEST(GearSetFileSoak, StartUpAndLoadScreen) {
+  namespace fs = std::filesystem;
+  const fs::path dir = fs::temp_directory_path() / ("mesher_file_soak_" + std::to_string(::getpid()));
+  fs::create_directories(dir);
+  const std::string path = (dir / "SOAK.ORS").string();
+  std::mt19937 gen(kSeed + 2);
+  GearSetDescription defaults{};
+  SetDefaults(defaults);
+  const std::string base = GearSetFileText(defaults);
+  const std::string kNoise[] = {"\0", "\r", "\n", ",", "\"", "-", "E+45", "1E10", "   ", "abc"};
+  auto snapped = [](GearSetDescription g) {
+    const GeometryRun run = ComputeDerivedGeometry(g, DerivedGeometry{});
+    g.pinion_diameter = run.pinion_diameter;
+    g.gear_diameter = run.gear_diameter;
+    return GearSetFileText(g);
+  };
+  for (int round = 0; round < 400; ++round) {
+    SCOPED_TRACE("round " + std::to_string(round));
+    std::string text = base;
+    for (int e = std::uniform_int_distribution<int>(0, 4)(gen); e > 0; --e) {
+      const std::size_t at = std::uniform_int_distribution<std::size_t>(0, text.size())(gen);
+      if (std::uniform_int_distribution<int>(0, 3)(gen) == 0) text.resize(at);
+      else text.insert(at, kNoise[std::uniform_int_distribution<int>(0, 9)(gen)]);
+    }
+    std::ofstream(path, std::ios::binary) << text;
+    GearSetDescription expected = defaults;
+    const bool ok = ReadGearSetText(text, expected);
+
+    testing::Harness start;
+    start.state.default_gear_set_file = path;
+    start.state.description_file = (dir / "none").string();
+    start.Run(ScreenId::kStartUp);
+    ASSERT_EQ(GearSetFileText(start.state.gear_set), GearSetFileText(ok ? expected : defaults));
+
+    testing::Harness load;
+    const std::string before = GearSetFileText(load.state.gear_set);
+    const CorrectionFactors factors = load.state.factors;
+    load.keys.Line(path);
+    load.Run(ScreenId::kLoadScreen);
+    if (ok) {
+      ASSERT_EQ(GearSetFileText(load.state.gear_set), snapped(expected));
+    } else {
+      ASSERT_EQ(GearSetFileText(load.state.gear_set), before);
+      ASSERT_EQ(load.state.factors.lead_correction_factor, factors.lead_correction_factor);
+      ASSERT_NE(load.Text().find("Unable to read file"), std::string::npos);
+    }
+  }
+  fs::remove_all(dir);
 }
 
 }  // namespace
