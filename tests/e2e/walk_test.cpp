@@ -179,3 +179,51 @@ TEST_F(WalkTest, ALongSessionOfMenuRoundTripsLeavesNoStrayOutput) {
 
 }  // namespace
 }  // namespace mesher
+
+namespace mesher {
+namespace {
+
+// The typical road: a new pinion speed, the panel recomputed, the rating; then a save, a
+// restart that reads the saved gear set at start-up, and the same rating again.
+TEST_F(WalkTest, NewSpeedRatedSavedAndReadAtTheNextStart) {
+  if (!testing::TmuxInstalled()) GTEST_SKIP() << "tmux is not installed";
+  TmuxProgram tmux({"tmux-256color", "", files_.string()});
+  ASSERT_TRUE(tmux.Started());
+  ASSERT_TRUE(tmux.WaitForRow(23, "Press any key to continue.")) << tmux.Text();
+  tmux.Type(" ");
+  ASSERT_TRUE(tmux.WaitForRow(25, "Enter the number of your choice.")) << tmux.Text();
+  tmux.Type("7");
+  ASSERT_TRUE(tmux.WaitForRow(17, "ENTER PINION RPM (250)")) << tmux.Text();
+  tmux.Type("1750\r");
+  ASSERT_TRUE(tmux.WaitForRow(9, "PINION RPM    1750.00", 46)) << tmux.Text();
+  EXPECT_TRUE(tmux.WaitForRow(12, "PITCH LINE VELOCITY    916 FPM.", 46)) << tmux.Text();
+
+  // The same keys headless give the report the pane must show.
+  Harness h;
+  h.keys.Type(" 71750\r2");
+  const fs::path previous = fs::current_path();
+  fs::current_path(headless_dir_);
+  h.Run(ScreenId::kStartUp);
+  fs::current_path(previous);
+  ASSERT_EQ(h.last, ScreenId::kCalculateRatings);
+  const std::string report = h.Text();
+  tmux.Type("2");
+  ASSERT_TRUE(tmux.WaitFor([&] { return PaneDump(tmux) == report; })) << Diff(report, PaneDump(tmux));
+
+  tmux.Type(" 011");  // save to GEARFACT.ORS
+  ASSERT_TRUE(tmux.WaitForRow(20, "New values have been written to file 'GEARFACT.ORS'.", 15)) << tmux.Text();
+  tmux.Type(" 03");
+  ASSERT_TRUE(tmux.WaitForEnd()) << tmux.Text();
+
+  tmux.Relaunch();
+  ASSERT_TRUE(tmux.WaitForRow(23, "Press any key to continue.")) << tmux.Text();
+  tmux.Type(" ");
+  ASSERT_TRUE(tmux.WaitForRow(9, "PINION RPM    1750.00", 46)) << tmux.Text();
+  tmux.Type("2");
+  ASSERT_TRUE(tmux.WaitFor([&] { return PaneDump(tmux) == report; })) << Diff(report, PaneDump(tmux));
+  tmux.Type(" 03");
+  ASSERT_TRUE(tmux.WaitForEnd()) << tmux.Text();
+}
+
+}  // namespace
+}  // namespace mesher
