@@ -23,14 +23,7 @@ using testing::RowHasColours;
 constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
 constexpr float kInf = std::numeric_limits<float>::infinity();
 
-// Runs one screen: the screen it hands over to, or nothing when it is still waiting for a key.
-std::optional<ScreenId> RunOnce(App& app, ScreenId id) {
-  try {
-    return RunScreen(id, app);
-  } catch (const KeysExhausted&) {
-    return std::nullopt;
-  }
-}
+using testing::RunOnce;
 
 // Delivers the scripted keys and, after each one, marks the J factors current and the
 // over-speed warning armed, so that a test sees which flag writes came after the last key.
@@ -50,23 +43,13 @@ class StaleFlagKeyboard : public Keyboard {
   ProgramState& state_;
 };
 
-bool ScreenHas(const Harness& h, const std::string& text) { return h.Text().find(text) != std::string::npos; }
-
 // After a rating: the report on rows 16 to 23 is that of the same gear set rated from scratch,
 // as if it had been loaded from a file, and it differs from the report of the defaults.
 void ExpectReportOf(const Harness& h, const GearSetDescription& g) {
-  const RatingResult fresh = RateFresh(g, h.state.tables);
-  ASSERT_EQ(fresh.status, RatingStatus::kRated);
+  EXPECT_EQ(testing::ReportRowsDiff(h, g), "");
   GearSetDescription defaults{};
   SetDefaults(defaults);
-  const std::vector<std::string> rows = ReportRows(fresh);
-  const std::vector<std::string> default_rows = ReportRows(RateFresh(defaults, h.state.tables));
-  for (std::size_t i = 0; i < rows.size(); ++i) {
-    std::string want = rows[i];
-    while (!want.empty() && want.back() == ' ') want.pop_back();
-    EXPECT_EQ(h.Row(16 + static_cast<int>(i)), want) << "row " << 16 + i;
-  }
-  EXPECT_NE(rows[1], default_rows[1]);  // the pitting ratings
+  EXPECT_NE(testing::ReportRowsDiff(h, defaults), "");  // not the report of the defaults
 }
 
 // ---------------------------------------------------------------- gearset geometry entry
@@ -170,8 +153,8 @@ TEST(GearsetGeometryEntry, FaceWidthRange) {
       EXPECT_EQ(h.state.gear_set.face_width, c.stored);
     }
     if (!c.message) {
-      EXPECT_EQ(h.screen.BellCount() > 0, ScreenHas(h, "NOTE--")) << "only the proportion note beeps";
-      EXPECT_FALSE(ScreenHas(h, "MUST NOT"));
+      EXPECT_EQ(h.screen.BellCount() > 0, h.Has("NOTE--")) << "only the proportion note beeps";
+      EXPECT_FALSE(h.Has("MUST NOT"));
       continue;
     }
     EXPECT_EQ(next, std::nullopt);
@@ -299,7 +282,7 @@ TEST(GearsetGeometryEntry, LoadSharingNote) {
     } else {
       EXPECT_EQ(h.state.geometry.helix_angle_rad, 77.0f);  // not touched for a spur set
     }
-    const bool proportion_note = ScreenHas(h, "NOTE--");
+    const bool proportion_note = h.Has("NOTE--");
     if (c.note) {
       EXPECT_EQ(next, std::nullopt);
       EXPECT_EQ(h.screen.BellCount(), 1);
@@ -310,7 +293,7 @@ TEST(GearsetGeometryEntry, LoadSharingNote) {
       EXPECT_EQ(h.Row(20), "");
       EXPECT_EQ(h.Row(23), "Press any key to continue.");
     } else {
-      EXPECT_FALSE(ScreenHas(h, "load sharing"));
+      EXPECT_FALSE(h.Has("load sharing"));
       EXPECT_EQ(next, proportion_note ? std::nullopt : std::optional(ScreenId::kMainMenuRedraw));
     }
   }
@@ -327,7 +310,7 @@ TEST(GearsetGeometryEntry, AfterTheLoadSharingNoteTheProportionsAreChecked) {
   EXPECT_EQ(RunOnce(both.app, ScreenId::kGearsetGeometryEntry), std::nullopt);
   EXPECT_EQ(both.Row(16), "Face of pinion is  0.075 times its diameter.");
   EXPECT_EQ(both.Row(18), "Face of gear is   0.030 times its diameter.");
-  EXPECT_FALSE(ScreenHas(both, "load sharing"));  // the note was cleared away
+  EXPECT_FALSE(both.Has("load sharing"));  // the note was cleared away
   EXPECT_EQ(both.screen.BellCount(), 2);
 }
 
@@ -437,7 +420,7 @@ TEST(DiametralPitchEntry, Entries) {
     EXPECT_EQ(RunOnce(h.app, ScreenId::kDiametralPitchEntry), c.next);
     EXPECT_EQ(h.state.gear_set.normal_diametral_pitch, c.pitch);
     EXPECT_EQ(h.screen.BellCount(), c.bells);
-    EXPECT_EQ(ScreenHas(h, "less than 17 teeth"), c.warning_shown);
+    EXPECT_EQ(h.Has("less than 17 teeth"), c.warning_shown);
   }
 }
 
@@ -454,7 +437,7 @@ TEST(DiametralPitchEntry, ChoiceThreeStartsAgainWithBothFlags) {
   EXPECT_EQ(h.Row(16), "");
   EXPECT_EQ(h.Row(17), "");
   EXPECT_EQ(h.Row(18), "ENTER NORMAL DIAMETRIAL PITCH (12)");
-  EXPECT_FALSE(ScreenHas(h, "teeth"));
+  EXPECT_FALSE(h.Has("teeth"));
 }
 
 TEST(DiametralPitchEntry, FlagsAreSetOnOpening) {
@@ -483,7 +466,7 @@ TEST(DiametralPitchEntry, RefusedPitchAskedAgainBelowTheMessage) {
     EXPECT_EQ(h.Row(19), "");
     EXPECT_EQ(h.Row(20), "ENTER NORMAL DIAMETRIAL PITCH (12)");
     EXPECT_EQ(h.screen.CursorRow(), 20);
-    EXPECT_FALSE(ScreenHas(h, "Press any key"));
+    EXPECT_FALSE(h.Has("Press any key"));
     EXPECT_EQ(h.screen.BellCount(), 1);
   }
   // Then a good pitch is taken.
@@ -506,7 +489,7 @@ TEST(DiametralPitchEntry, UsesTheStoredPinionDiameterAndTheNormalPitch) {
   nan.state.gear_set.pinion_diameter = kNaN;
   nan.keys.Line("12");
   EXPECT_EQ(RunOnce(nan.app, ScreenId::kDiametralPitchEntry), std::nullopt);
-  EXPECT_TRUE(ScreenHas(nan, "less than 17 teeth"));
+  EXPECT_TRUE(nan.Has("less than 17 teeth"));
 }
 
 TEST(DiametralPitchEntry, MainMenuShowsTheNewPitch) {

@@ -787,14 +787,7 @@ TEST(MaterialsFromMainMenu, RatingUsesTheNewStressNumbersAndFinish) {
   EXPECT_EQ(GearSetFileText(h.state.gear_set), GearSetFileText(expected));
   EXPECT_EQ(h.Row(11).substr(0, 33), " 32 MICROINCHES RMS PINION FINISH");
 
-  const RatingResult fresh = RateFresh(expected, h.state.tables);
-  ASSERT_EQ(fresh.status, RatingStatus::kRated);
-  const std::vector<std::string> rows = ReportRows(fresh);
-  for (std::size_t i = 0; i < rows.size(); ++i) {
-    std::string row = rows[i];
-    while (!row.empty() && row.back() == ' ') row.pop_back();
-    EXPECT_EQ(h.Row(16 + static_cast<int>(i)), row) << 16 + i;
-  }
+  EXPECT_EQ(testing::ReportRowsDiff(h, expected), "");
   // Not the ratings and CH of the defaults (pinion 1.51 and 2.70 hp, CH 1.006).
   EXPECT_EQ(h.Row(17).find("PINION =    1.51"), std::string::npos);
   EXPECT_EQ(h.Row(18).find("PINION =    2.70"), std::string::npos);

@@ -412,14 +412,7 @@ TEST(QualityMenu, ScriptedRunFromTheMainMenuShowsTheChangesOnThePanel) {
   expected.pinion_mounting = 2;
   expected.crowned_flag = 1;
   expected.lapped_flag = 1;
-  const RatingResult fresh = RateFresh(expected, h.state.tables);
-  ASSERT_EQ(fresh.status, RatingStatus::kRated);
-  const std::vector<std::string> rows = ReportRows(fresh);
-  for (std::size_t i = 0; i < rows.size(); ++i) {
-    std::string row = rows[i];
-    while (!row.empty() && row.back() == ' ') row.pop_back();
-    EXPECT_EQ(h.Row(16 + static_cast<int>(i)), row) << 16 + i;
-  }
+  EXPECT_EQ(testing::ReportRowsDiff(h, expected), "");
   EXPECT_EQ(h.Row(22).find("Cm= 1.168"), std::string::npos);
   EXPECT_EQ(h.Row(22).find("Kv & Cv= 0.865"), std::string::npos);
 }

@@ -21,32 +21,15 @@ using testing::RowHasColours;
 constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
 constexpr float kInf = std::numeric_limits<float>::infinity();
 
-// Runs one screen: the screen it hands over to, or nothing when it is still waiting for a key.
-std::optional<ScreenId> RunOnce(App& app, ScreenId id) {
-  try {
-    return RunScreen(id, app);
-  } catch (const KeysExhausted&) {
-    return std::nullopt;
-  }
-}
-
-bool ScreenHas(const Harness& h, const std::string& text) { return h.Text().find(text) != std::string::npos; }
+using testing::RunOnce;
 
 // After a rating: the report on rows 16 to 23 is that of the same gear set rated from scratch,
 // as if it had been loaded from a file, and it differs from the report of the defaults.
 void ExpectReportOf(const Harness& h, const GearSetDescription& g) {
-  const RatingResult fresh = RateFresh(g, h.state.tables);
-  ASSERT_EQ(fresh.status, RatingStatus::kRated);
+  EXPECT_EQ(testing::ReportRowsDiff(h, g), "");
   GearSetDescription defaults{};
   SetDefaults(defaults);
-  const std::vector<std::string> rows = ReportRows(fresh);
-  const std::vector<std::string> default_rows = ReportRows(RateFresh(defaults, h.state.tables));
-  for (std::size_t i = 0; i < rows.size(); ++i) {
-    std::string want = rows[i];
-    while (!want.empty() && want.back() == ' ') want.pop_back();
-    EXPECT_EQ(h.Row(16 + static_cast<int>(i)), want) << "row " << 16 + i;
-  }
-  EXPECT_NE(rows[1], default_rows[1]);  // the pitting ratings
+  EXPECT_NE(testing::ReportRowsDiff(h, defaults), "");  // not the report of the defaults
 }
 
 // ---------------------------------------------------------------- pinion speed
@@ -100,7 +83,7 @@ TEST(PinionSpeedEntry, Entries) {
     EXPECT_EQ(h.Row(18), "");
     EXPECT_EQ(h.Row(19), "ENTER PINION RPM (250)");
     EXPECT_EQ(h.screen.CursorRow(), 19);
-    EXPECT_FALSE(ScreenHas(h, "Press any key"));
+    EXPECT_FALSE(h.Has("Press any key"));
     EXPECT_EQ(h.Row(15), "");  // the bar stays, the window below is cleared
     EXPECT_TRUE(RowHasColours(h.screen, 15, 1, 80, kBlack, kBlue));
   }
@@ -200,7 +183,7 @@ TEST(HelixAngleEntry, Entries) {
     EXPECT_EQ(g.helical_flag, c.flag);
     EXPECT_EQ(h.state.geometry.helix_angle_rad, c.angle * 3.14159f / 180.0f);
     EXPECT_NEAR(h.state.geometry.axial_pitch, c.axial_pitch, c.axial_pitch * 0.0002f);
-    EXPECT_EQ(ScreenHas(h, "load sharing"), c.note);
+    EXPECT_EQ(h.Has("load sharing"), c.note);
     EXPECT_EQ(h.screen.BellCount(), c.note ? 1 : 0);
     if (c.note) {
       EXPECT_EQ(h.Row(16), "");
@@ -282,7 +265,7 @@ TEST(HelixAngleEntry, PitchFromAFileThatGivesNoAxialPitch) {
     EXPECT_EQ(h.state.gear_set.helical_flag, 1.0f);
     EXPECT_EQ(h.state.geometry.helix_angle_rad, 15.0f * 3.14159f / 180.0f);
     EXPECT_EQ(h.state.geometry.axial_pitch, 123.0f);
-    EXPECT_FALSE(ScreenHas(h, "load sharing"));
+    EXPECT_FALSE(h.Has("load sharing"));
     EXPECT_EQ(h.screen.BellCount(), 0);
   }
   // An angle whose sine is 0 in single precision gives no axial pitch either.
@@ -345,7 +328,7 @@ TEST(HelixAngleEntry, SuppressesOneOverSpeedWarning) {
   EXPECT_FALSE(h.Run(ScreenId::kMainMenu));
   EXPECT_EQ(h.last, ScreenId::kMainMenuRedraw);
   EXPECT_EQ(h.Row(15).substr(36, 9), "MAIN MENU");
-  EXPECT_FALSE(ScreenHas(h, "exceeds recommended maximum"));
+  EXPECT_FALSE(h.Has("exceeds recommended maximum"));
 }
 
 }  // namespace

@@ -393,14 +393,7 @@ TEST(ToothGeometryEntry, ScriptedRunFromTheMainMenuAndBack) {
   expected.pinion_dedendum_factor = 1.25f;
   expected.pinion_backlash_factor = 0.036f;
   expected.normal_pressure_angle = 25.0f;
-  const RatingResult fresh = RateFresh(expected, h.state.tables);
-  ASSERT_EQ(fresh.status, RatingStatus::kRated);
-  const std::vector<std::string> rows = ReportRows(fresh);
-  for (std::size_t i = 0; i < rows.size(); ++i) {
-    std::string row = rows[i];
-    while (!row.empty() && row.back() == ' ') row.pop_back();
-    EXPECT_EQ(h.Row(16 + static_cast<int>(i)), row) << 16 + i;
-  }
+  EXPECT_EQ(testing::ReportRowsDiff(h, expected), "");
   EXPECT_EQ(h.Row(21).find("J(GEAR)= 0.415     J(PINION)= 0.356"), std::string::npos);
   EXPECT_EQ(h.state.j_computations, 1);
   EXPECT_EQ(h.state.j_factors_current, 1);

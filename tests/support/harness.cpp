@@ -1,5 +1,8 @@
 #include "support/harness.h"
 
+#include "rating/rating.h"
+#include "rating/report.h"
+
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -95,6 +98,28 @@ std::string CompareGolden(const Screen& screen, const std::string& name) {
     }
   }
   return diff.empty() ? "files differ in line ends" : diff;
+}
+
+std::optional<ScreenId> RunOnce(App& app, ScreenId id) {
+  try {
+    return RunScreen(id, app);
+  } catch (const KeysExhausted&) {
+    return std::nullopt;
+  }
+}
+
+std::string ReportRowsDiff(const Harness& h, const GearSetDescription& g) {
+  const RatingResult fresh = RateFresh(g, h.state.tables);
+  if (fresh.status != RatingStatus::kRated) return "the gear set cannot be rated: " + fresh.message;
+  const std::vector<std::string> rows = ReportRows(fresh);
+  std::string diff;
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    std::string want = rows[i];
+    while (!want.empty() && want.back() == ' ') want.pop_back();
+    const int row = 16 + static_cast<int>(i);
+    if (h.Row(row) != want) diff += "row " + std::to_string(row) + "\n  want |" + want + "|\n  have |" + h.Row(row) + "|\n";
+  }
+  return diff;
 }
 
 std::string ColoursAt(const Screen& screen, int row, int col) {

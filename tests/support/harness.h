@@ -2,6 +2,7 @@
 #pragma once
 
 #include <deque>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -53,7 +54,15 @@ struct Harness {
   bool Run(ScreenId first);
   std::string Row(int row) const;          // trailing blanks removed
   std::string Text() const { return screen.Dump(); }
+  bool Has(const std::string& text) const { return Text().find(text) != std::string::npos; }
 };
+
+// Runs one screen: the screen it hands over to, or nothing when it is still waiting for a key.
+std::optional<ScreenId> RunOnce(App& app, ScreenId id);
+
+// Compares rows 16 to 23 with the report of `g` rated from scratch, as after a start that loads
+// it; returns the rows that differ, or "" when they all agree.
+std::string ReportRowsDiff(const Harness& h, const GearSetDescription& g);
 
 // Compares the screen with tests/golden/<name>.txt row by row; writes the actual screen to
 // <name>.actual.txt beside it and returns a readable diff when they differ, else "".
