@@ -113,8 +113,9 @@ bool LoadGearSetFile(const std::string& name, GearSetDescription& into) {
   return read && closed;
 }
 
-// The message of a write failure, then back to the save/load menu.
-ScreenId WriteFailure(App& app, const std::string& name) {
+// A file that cannot be written, or a name that cannot be read: the message at column 13
+// three rows below a bell line, then back to the save/load menu.
+ScreenId FileNameFailure(App& app, std::string_view format, const std::string& name) {
   Screen& s = app.screen;
   s.ClearWindow();
   s.BellLine();
@@ -122,10 +123,14 @@ ScreenId WriteFailure(App& app, const std::string& name) {
   s.WriteLine();
   s.WriteLine();
   s.LocateColumn(13);
-  s.Write(FormatWithPattern("        Unable to write to file '&'.", {name}));
+  s.Write(FormatWithPattern(format, {name}));
   s.NewLine();
   PressAnyKey(s, app.keys);
   return ScreenId::kSaveLoadMenu;
+}
+
+ScreenId WriteFailure(App& app, const std::string& name) {
+  return FileNameFailure(app, "        Unable to write to file '&'.", name);
 }
 
 }  // namespace
@@ -186,18 +191,7 @@ ScreenId LoadScreen(App& app) {
   const std::string name =
       ReadTypedLine(s, app.keys, "ENTER THE THE NAME OF THE FILE FROM WHICH TO LOAD GEARSET DESC. ", false);
 
-  if (name.empty() || FileProbe(name) != 0) {
-    s.ClearWindow();
-    s.BellLine();
-    s.WriteLine();
-    s.WriteLine();
-    s.WriteLine();
-    s.LocateColumn(13);
-    s.Write(FormatWithPattern("        Unable to read file '&'.", {name}));
-    s.NewLine();
-    PressAnyKey(s, app.keys);
-    return ScreenId::kSaveLoadMenu;
-  }
+  if (name.empty() || FileProbe(name) != 0) return FileNameFailure(app, "        Unable to read file '&'.", name);
 
   // The record is about to change: the next rating works out the bending geometry factors
   // again. A file that cannot be read completely leaves the gear set as it was.
