@@ -151,10 +151,7 @@ bool OverLimit(const RatingResult& r) {
 // failed (its bending rating is then 0).
 std::string Problem(const RatingResult& r) {
   if (r.status != RatingStatus::kRated) return r.message;
-  if (!r.gear_j_converged && !r.pinion_j_converged) return "J of gear and pinion did not converge: bending ratings 0";
-  if (!r.gear_j_converged) return "J of the gear did not converge: its bending rating is 0";
-  if (!r.pinion_j_converged) return "J of the pinion did not converge: its bending rating is 0";
-  return "";
+  return JNote(r);
 }
 
 struct Writer {
@@ -239,8 +236,6 @@ std::string TextReport(const std::string& file, const RatingResult& r) {
                              {r.geometry.max_pitch_line_velocity}) +
            "\n";
   }
-  const std::string p = Problem(r);
-  if (!p.empty()) out += p + "\n";
   return out;
 }
 

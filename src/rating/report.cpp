@@ -12,6 +12,14 @@ std::string ReportTitle(bool helical) {
                  : "-------------INVOLUTE TOOTH SPUR GEAR RATING PER AGMA 218.01-1982.--------------";
 }
 
+std::string JNote(const RatingResult& r) {
+  if (!r.gear_j_converged && !r.pinion_j_converged)
+    return "NOTE: J(GEAR) AND J(PINION) DID NOT CONVERGE; BENDING RATINGS SHOWN AS 0.";
+  if (!r.gear_j_converged) return "NOTE: J(GEAR) DID NOT CONVERGE; ITS BENDING RATING IS SHOWN AS 0.";
+  if (!r.pinion_j_converged) return "NOTE: J(PINION) DID NOT CONVERGE; ITS BENDING RATING IS SHOWN AS 0.";
+  return "";
+}
+
 std::vector<std::string> ReportRows(const RatingResult& r) {
   return {
       "                     ALLOWABLE TRANSMITTED HP",
@@ -19,7 +27,7 @@ std::vector<std::string> ReportRows(const RatingResult& r) {
           FormatWithPattern("  PINION =#####.##", {r.pinion_pitting_hp}),
       FormatWithPattern("      FOR BENDING STRENGTH: GEAR =#####.## ", {r.gear_bending_hp}) +
           FormatWithPattern("  PINION =#####.##", {r.pinion_bending_hp}),
-      "",
+      JNote(r),
       "                   FACTORS USED FOR GEAR RATINGS",
       FormatWithPattern("           I= #.###       J(GEAR)= #.###     J(PINION)= #.###",
                         {r.pitting.pitting_geometry_factor, r.gear_j_factor, r.pinion_j_factor}),

@@ -74,6 +74,27 @@ TEST(RatingReport, JIsReusedAfterASpeedChangeAndRecomputedAfterAHelixChange) {
   EXPECT_NE(h.state.pinion_j_factor, j);
 }
 
+TEST(RatingReport, AJSearchThatDidNotConvergeIsNamedOnRow19) {
+  // Within the entry screens' ranges, yet the critical-section residual of this pinion settles
+  // just above its tolerance in single precision.
+  Harness h;
+  GearSetDescription& g = h.state.gear_set;
+  g.pinion_diameter = 1.0f;
+  g.pinion_addendum_factor = 1.25f;
+  g.pinion_dedendum_factor = 2.0f;
+  g.pinion_hob_tip_radius_factor = 0.0f;
+  g.normal_pressure_angle = 14.0f;
+  g.helix_angle = 10.0f;
+  RateFromMainMenu(h);
+  EXPECT_EQ(h.Row(19), "NOTE: J(PINION) DID NOT CONVERGE; ITS BENDING RATING IS SHOWN AS 0.") << h.Text();
+  EXPECT_NE(h.Row(18).find("PINION =    0.00"), std::string::npos) << h.Row(18);
+  EXPECT_NE(h.Row(21).find("J(PINION)= 0.000"), std::string::npos) << h.Row(21);
+  // The defaults converge: row 19 stays empty.
+  Harness d;
+  RateFromMainMenu(d);
+  EXPECT_EQ(d.Row(19), "");
+}
+
 TEST(RatingReport, BrinellZeroShowsTheProblemAndKeepsTheGearSet) {
   for (const bool pinion : {true, false}) {
     Harness h;
