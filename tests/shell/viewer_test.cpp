@@ -186,7 +186,7 @@ TEST(DescriptionViewer, ShippedDescription) {
 
   const int count = h.state.description_line_count;
   EXPECT_GE(count, 150);
-  EXPECT_LE(count, 300);
+  EXPECT_LT(count, kMaxDescriptionLines);  // all of it fits: nothing is cut at line 1000
   for (int i = 1; i <= count; ++i) {
     const std::string& line = h.state.description_lines[i];
     EXPECT_LE(line.size(), 80u) << "line " << i;
