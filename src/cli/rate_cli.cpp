@@ -246,15 +246,11 @@ bool ReadFile(const std::string& name, GearSetDescription& g, std::string& reaso
     reason = "no such file";
     return false;
   }
-  if (probe != 0) {
-    std::FILE* f = std::fopen(name.c_str(), "rb");
-    reason = f ? "not a regular file" : std::strerror(errno);
-    if (f) std::fclose(f);
-    return false;
-  }
-  std::FILE* f = std::fopen(name.c_str(), "rb");
+  errno = 0;
+  std::FILE* f = OpenRegularFile(name);
   if (!f) {
-    reason = std::strerror(errno);
+    // A directory, device or pipe opens but is no gear-set file; otherwise the system's reason.
+    reason = errno != 0 ? std::strerror(errno) : "not a regular file";
     return false;
   }
   GearSetDescription read{};

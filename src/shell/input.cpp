@@ -168,6 +168,25 @@ int FileProbe(const std::string& name) {
   return (::stat(dir.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) ? 1 : 2;
 }
 
+std::FILE* OpenRegularFile(const std::string& name) {
+  const int fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) return nullptr;
+  struct stat st{};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    return nullptr;
+  }
+  // Reads block as usual from here on.
+  const int flags = ::fcntl(fd, F_GETFL);
+  if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
+    ::close(fd);
+    return nullptr;
+  }
+  std::FILE* file = ::fdopen(fd, "rb");
+  if (!file) ::close(fd);
+  return file;
+}
+
 int DrawColour(const std::function<double()>& uniform, int excluded) {
   for (;;) {
     const double r = uniform();

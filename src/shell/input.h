@@ -2,6 +2,7 @@
 // and the start-up colour choice.
 #pragma once
 
+#include <cstdio>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -25,6 +26,10 @@ std::string ReadTypedLine(Screen& screen, Keyboard& keys, std::string_view promp
 
 // 0 the file can be opened for reading, 1 not found, 2 any other error.
 int FileProbe(const std::string& name);
+
+// Opens a regular file for reading in binary; nullptr when it cannot be opened or is not a
+// regular file (a pipe with no writer, a device or a directory would block or never end).
+std::FILE* OpenRegularFile(const std::string& name);
 
 // A background colour 1..7 drawn as floor(r * 6.999 + 1) from r in [0, 1), drawn again while
 // it equals `excluded`.

@@ -100,14 +100,10 @@ bool SaveGearSetFile(const std::string& typed_name, const GearSetDescription& g)
 // Reads a whole gear set from `name` into `into`; false when the file cannot be opened or
 // read, is not a regular file, or holds fewer than 36 values or an integer outside 16 bits.
 bool LoadGearSetFile(const std::string& name, GearSetDescription& into) {
-  std::FILE* file = std::fopen(name.c_str(), "rb");
+  // Only a regular file holds a description; a device such as /dev/zero would never end and a
+  // pipe without a writer would never open.
+  std::FILE* file = OpenRegularFile(name);
   if (!file) return false;
-  // Only a regular file holds a description; a device such as /dev/zero would never end.
-  struct stat st{};
-  if (::fstat(::fileno(file), &st) != 0 || !S_ISREG(st.st_mode)) {
-    std::fclose(file);
-    return false;
-  }
   const bool read = ReadGearSetFile(file, into) && std::ferror(file) == 0;
   const bool closed = std::fclose(file) == 0;
   return read && closed;

@@ -22,7 +22,7 @@ void ReadDescription(ProgramState& st) {
     return;
   }
   st.description_line_count = 0;
-  std::FILE* file = std::fopen(st.description_file.c_str(), "rb");
+  std::FILE* file = OpenRegularFile(st.description_file);
   if (!file) return;
   for (int n = 1; n <= kMaxDescriptionLines; ++n) {
     st.description_line_count = n;
@@ -49,7 +49,7 @@ void ReadDescription(ProgramState& st) {
 void ReadDefaultGearSet(ProgramState& st) {
   GearSetDescription read{};
   bool ok = false;
-  if (std::FILE* file = std::fopen(st.default_gear_set_file.c_str(), "rb")) {
+  if (std::FILE* file = OpenRegularFile(st.default_gear_set_file)) {
     ok = ReadGearSetFile(file, read) && !std::ferror(file);
     std::fclose(file);
   }

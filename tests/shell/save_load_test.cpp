@@ -382,3 +382,31 @@ TEST_F(SaveLoadTest, NamesAreTypedAfterTheirPrompts) {
 
 }  // namespace
 }  // namespace mesher
+
+namespace mesher {
+namespace {
+
+// A pipe with no writer passes the name check but is no gear-set file: the load answers at
+// once with the read failure, and start-up falls back to the defaults instead of waiting.
+TEST(LoadScreenPipe, APipeWithoutWriterIsRefusedAtOnce) {
+  const auto fifo = std::filesystem::temp_directory_path() / "mesher_load_fifo";
+  std::filesystem::remove(fifo);
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  testing::Harness h;
+  const std::string before = GearSetFileText(h.state.gear_set);
+  h.keys.Line(fifo.string());
+  EXPECT_FALSE(h.Run(ScreenId::kLoadScreen));
+  EXPECT_TRUE(h.Has("Unable to read file '" + fifo.string() + "'."));
+  EXPECT_EQ(GearSetFileText(h.state.gear_set), before);
+
+  testing::Harness start;
+  start.state.default_gear_set_file = fifo.string();
+  start.state.description_file = fifo.string();
+  EXPECT_FALSE(start.Run(ScreenId::kStartUp));
+  EXPECT_EQ(GearSetFileText(start.state.gear_set), before);
+  EXPECT_EQ(start.state.description_line_count, 0);  // opened by the probe, not readable as a file
+  std::filesystem::remove(fifo);
+}
+
+}  // namespace
+}  // namespace mesher
