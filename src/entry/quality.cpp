@@ -36,12 +36,14 @@ void SetMounting(ProgramState& st, std::int16_t mounting, float modifier) {
   st.factors.pinion_proportion_modifier = modifier;
 }
 
-// Reads one bearing distance; false when the entry is not a number greater than 0.
+// Reads one bearing distance; false when the entry is not a number greater than 0. A distance
+// beyond the single range, or so small that it is 0 as a single, is no distance either: it
+// would give S1/S as infinity or no number at all.
 bool ReadDistance(App& app, std::string_view prompt, float& distance) {
   const double value = LeadingNumber(ReadTypedLine(app.screen, app.keys, prompt, false));
   if (!(value > 0.0)) return false;
   distance = ToSingle(value);
-  return true;
+  return distance > 0.0f && std::isfinite(distance);
 }
 
 // Works out S1/S from the bearing span and the face centre's distance to a bearing, sets the

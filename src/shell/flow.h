@@ -73,7 +73,8 @@ ScreenId LappedQuestion(App& app);
 
 // Recomputes the derived geometry and draws the summary panel on rows 1 to 14. When the pitch
 // line velocity is over its limit and the user picks an entry screen in the over-speed
-// warning, that screen is returned and the panel is not drawn; otherwise nothing.
+// warning, that screen is returned (the panel above it is drawn, the dynamic factor is not
+// recomputed); otherwise nothing.
 std::optional<ScreenId> UpdateSummaryPanel(App& app);
 
 }  // namespace mesher

@@ -305,7 +305,8 @@ TEST(PinionMountingMenu, BearingLocations) {
 }
 
 TEST(PinionMountingMenu, BearingEntriesNotAboveZeroChangeNothing) {
-  for (const char* bad : {"0", "-3", "x", "", "0.0"}) {
+  // Beyond the single range, or 0 as a single: no distance either (S1/S would be no number).
+  for (const char* bad : {"0", "-3", "x", "", "0.0", "1e39", "1e-50"}) {
     for (bool at_span : {true, false}) {
       SCOPED_TRACE(std::string(bad) + (at_span ? " as span" : " as distance"));
       Harness h;
