@@ -136,8 +136,14 @@ void DrawFactorDisplay(Screen& s, const GearSetDescription& g) {
   s.SetColours(kNormalColours);
 
   const float pn = g.normal_diametral_pitch;
+  // A row is cut at column 80, so that a value too wide for its field (only a loaded file
+  // brings one) cannot wrap and scroll the 14-row window.
+  auto cut = [](std::string text) {
+    if (text.size() > static_cast<std::size_t>(kScreenCols)) text.resize(kScreenCols);
+    return text;
+  };
   auto pair = [&](std::string_view format, float gear, float pinion) {
-    s.WriteLine(Fmt(format, {gear, pinion}));
+    s.WriteLine(cut(Fmt(format, {gear, pinion})));
   };
   auto actual = [&](std::string_view format, float gear, float pinion) {
     pair(format, ActualLength(gear, pn), ActualLength(pinion, pn));
@@ -165,9 +171,9 @@ void DrawFactorDisplay(Screen& s, const GearSetDescription& g) {
          g.gear_backlash_factor, g.pinion_backlash_factor);
   // Added first, then divided.
   const float backlash_sum = g.gear_backlash_factor + g.pinion_backlash_factor;
-  s.WriteLine(Fmt("        TOTAL BACKLASH FOR SET.... #.### IN.", {ActualLength(backlash_sum, pn)}));
+  s.WriteLine(cut(Fmt("        TOTAL BACKLASH FOR SET.... #.### IN.", {ActualLength(backlash_sum, pn)})));
   // The last row has no line end, so that the 14-row window does not scroll.
-  s.Write(Fmt("        NORMAL PRESSURE ANGLE..... ##.## DEGREES.", {g.normal_pressure_angle}));
+  s.Write(cut(Fmt("        NORMAL PRESSURE ANGLE..... ##.## DEGREES.", {g.normal_pressure_angle})));
 }
 
 void DrawFactorMenu(Screen& s) {

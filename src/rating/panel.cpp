@@ -1,5 +1,8 @@
 // The summary panel on rows 1 to 14 and the over-speed warning: the derived geometry worked
 // out by ComputeDerivedGeometry, shown with the materials and dimensions of the gear set.
+#include <algorithm>
+#include <array>
+
 #include "shell/flow.h"
 #include "shell/input.h"
 #include "shell/numtext.h"
@@ -68,73 +71,62 @@ void DrawPanel(App& app) {
   s.Write("GEARSET FACTORS AND DIMENSIONS");
   s.WriteRepeated('-', 25);
   s.SetColours(kNormalColours);
-  s.NewLine();
 
-  auto right = [&](std::string_view format, const std::vector<FormatItem>& items) {
-    s.LocateColumn(46);
-    s.Write(Fmt(format, items));
+  // Rows 2 to 14 are composed as text first: a part "at column 46" overwrites what the left
+  // part may have written there, and a row is cut at column 80, so that however wide a value
+  // from a loaded file is, the panel window never scrolls.
+  std::array<std::string, 15> rows{};
+  auto put = [&](int row, std::string_view text) { rows[row] += text; };
+  auto right = [&](int row, std::string_view format, const std::vector<FormatItem>& items) {
+    std::string& r = rows[row];
+    if (r.size() < 45) r.resize(45, ' ');
+    const std::string text = Fmt(format, items);
+    r.replace(45, std::min(text.size(), r.size() - 45), text);
   };
 
-  // Row 2
-  s.Write("           MATERIAL FACTORS");
-  s.WriteRepeated(' ', 29);
-  s.WriteLine("GEARSET DIMENSIONS");
-  // Row 3
-  s.Write("                  FOR GEAR    FOR PINION     ");
-  s.Write(Fmt("PINION DIA. ###.### IN.", {g.pinion_diameter}));
-  s.WriteLine(Fmt(" (### TEETH)", {d.pinion_teeth}));
-  // Row 4
-  s.Write(Fmt("MATERIAL.........&", {PanelMaterialName(t, g.gear_material)}));
-  s.Write(Fmt(" &", {PanelMaterialName(t, g.pinion_material)}));
-  s.Write(Fmt("     GEAR DIA.   ###.### IN.", {g.gear_diameter}));
-  s.WriteLine(Fmt(" (### TEETH)", {d.gear_teeth}));
-  // Row 5
-  s.Write(Fmt("HARDNESS......... &   &", {st.gear_hardness_text, st.pinion_hardness_text}));
-  right("FACE WIDTH   ##.### IN.", {g.face_width});
-  s.NewLine();
-  // Row 6
-  s.Write(Fmt("Sat............... ######", {g.gear_sat}));
-  s.Write(Fmt("     ######", {g.pinion_sat}));
-  right("NORMAL DIA. PITCH ##.###", {g.normal_diametral_pitch});
-  s.NewLine();
-  // Row 7
-  s.Write(Fmt("Sac............... ######", {g.gear_sac}));
-  s.Write(Fmt("     ######", {g.pinion_sac}));
+  put(2, "           MATERIAL FACTORS");
+  put(2, std::string(29, ' '));
+  put(2, "GEARSET DIMENSIONS");
+  put(3, "                  FOR GEAR    FOR PINION     ");
+  put(3, Fmt("PINION DIA. ###.### IN.", {g.pinion_diameter}));
+  put(3, Fmt(" (### TEETH)", {d.pinion_teeth}));
+  put(4, Fmt("MATERIAL.........&", {PanelMaterialName(t, g.gear_material)}));
+  put(4, Fmt(" &", {PanelMaterialName(t, g.pinion_material)}));
+  put(4, Fmt("     GEAR DIA.   ###.### IN.", {g.gear_diameter}));
+  put(4, Fmt(" (### TEETH)", {d.gear_teeth}));
+  put(5, Fmt("HARDNESS......... &   &", {st.gear_hardness_text, st.pinion_hardness_text}));
+  right(5, "FACE WIDTH   ##.### IN.", {g.face_width});
+  put(6, Fmt("Sat............... ######", {g.gear_sat}));
+  put(6, Fmt("     ######", {g.pinion_sat}));
+  right(6, "NORMAL DIA. PITCH ##.###", {g.normal_diametral_pitch});
+  put(7, Fmt("Sac............... ######", {g.gear_sac}));
+  put(7, Fmt("     ######", {g.pinion_sac}));
   if (spur) {
-    right("SPUR GEAR", {});
+    right(7, "SPUR GEAR", {});
   } else {
-    right("TRANSVERSE DIA. PITCH ##.###", {d.transverse_diametral_pitch});
+    right(7, "TRANSVERSE DIA. PITCH ##.###", {d.transverse_diametral_pitch});
+    right(8, "HELIX ANGLE   ##.### DEGREES.", {g.helix_angle});
   }
-  s.NewLine();
-  // Row 8
-  if (!spur) right("HELIX ANGLE   ##.### DEGREES.", {g.helix_angle});
-  s.NewLine();
-  // Row 9
-  s.Write(GearsetTypeName(t, g.gearset_type));
-  right("PINION RPM #######.##", {g.pinion_rpm});
-  s.NewLine();
-  // Row 10
-  right("AGMA QUALITY NO. ##", {g.quality_number});
-  s.NewLine();
-  // Row 11
+  put(9, GearsetTypeName(t, g.gearset_type));
+  right(9, "PINION RPM #######.##", {g.pinion_rpm});
+  right(10, "AGMA QUALITY NO. ##", {g.quality_number});
   if (g.pinion_hardness_kind == 2.0f && g.gear_hardness_kind <= 1.0f)
-    s.Write(Fmt("### MICROINCHES RMS PINION FINISH", {g.pinion_surface_finish}));
-  right("CENTER DISTANCE ###.### IN.", {d.center_distance});
-  s.NewLine();
-  // Row 12
-  s.Write("CROWNED OR LEAD CORRECTED? - ");
-  s.Write(g.crowned_flag == 1.0f ? "YES" : "NO");
-  right("PITCH LINE VELOCITY ###### FPM.", {d.pitch_line_velocity});
-  s.NewLine();
-  // Row 13
-  s.Write("MESH ADJ. AT ASSEMBLY OR SET LAPPED? - ");
-  s.Write(g.lapped_flag == 1.0f ? "YES" : "NO");
+    put(11, Fmt("### MICROINCHES RMS PINION FINISH", {g.pinion_surface_finish}));
+  right(11, "CENTER DISTANCE ###.### IN.", {d.center_distance});
+  put(12, "CROWNED OR LEAD CORRECTED? - ");
+  put(12, g.crowned_flag == 1.0f ? "YES" : "NO");
+  right(12, "PITCH LINE VELOCITY ###### FPM.", {d.pitch_line_velocity});
+  put(13, "MESH ADJ. AT ASSEMBLY OR SET LAPPED? - ");
+  put(13, g.lapped_flag == 1.0f ? "YES" : "NO");
   d.gear_ratio = d.gear_teeth / d.pinion_teeth;
-  right("RATIO ##.### TO ONE.", {d.gear_ratio});
-  s.NewLine();
-  // Row 14, without a line end so that the panel window does not scroll
-  s.Write(PinionMountingName(t, g.pinion_mounting));
-  if (!spur) right("AXIAL PITCH ##.### IN.", {d.axial_pitch});
+  right(13, "RATIO ##.### TO ONE.", {d.gear_ratio});
+  put(14, PinionMountingName(t, g.pinion_mounting));
+  if (!spur) right(14, "AXIAL PITCH ##.### IN.", {d.axial_pitch});
+
+  for (int row = 2; row <= 14; ++row) {
+    s.Locate(row, 1);
+    s.Write(std::string_view(rows[row]).substr(0, kScreenCols));
+  }
 
   s.SetWindow(16, 25);
 }

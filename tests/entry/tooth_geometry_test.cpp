@@ -413,3 +413,20 @@ TEST(ToothGeometryEntry, ScriptedRunFromTheMainMenuAndBack) {
 
 }  // namespace
 }  // namespace mesher
+
+namespace mesher {
+namespace {
+
+TEST(ToothGeometryEntry, FactorsTooWideForTheirFieldsNeverScrollTheDisplay) {
+  testing::Harness h;
+  h.state.gear_set.pinion_addendum_factor = 1e30f;  // only a loaded file brings such a value
+  h.state.gear_set.gear_backlash_factor = -3e38f;
+  EXPECT_FALSE(h.Run(ScreenId::kToothGeometryEntry));
+  EXPECT_EQ(h.Row(1), std::string(32, ' ') + "GEOMETRY FACTORS");
+  EXPECT_EQ(h.screen.RowText(8).size(), 80u);
+  EXPECT_EQ(h.Row(14), "        NORMAL PRESSURE ANGLE..... 20.00 DEGREES.");
+  EXPECT_EQ(h.screen.ScrollCount(), 0);
+}
+
+}  // namespace
+}  // namespace mesher

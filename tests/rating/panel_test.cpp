@@ -235,6 +235,23 @@ TEST(OverSpeedWarning, VelocityEqualToTheLimitIsWithinIt) {
   EXPECT_THROW(UpdateSummaryPanel(over.h.app), testing::KeysExhausted);
 }
 
+TEST(SummaryPanel, ValuesTooWideForTheirFieldsAreCutAtColumn80AndNeverScroll) {
+  GearSetDescription g = Defaults();
+  g.normal_diametral_pitch = 1000;  // 2000 and 5000 teeth overflow "###"
+  g.gear_sat = -1.5e30f;
+  g.pinion_rpm = 3e38f;
+  PanelRun p(g);
+  p.h.state.velocity_warning_suppressed = 1;  // far over the limit: no warning this once
+  EXPECT_EQ(UpdateSummaryPanel(p.h.app), std::nullopt);
+  EXPECT_EQ(p.h.Row(1).substr(25, 30), "GEARSET FACTORS AND DIMENSIONS");
+  EXPECT_EQ(p.h.screen.RowText(3).substr(45), "PINION DIA.   2.000 IN. (%2000 TEET");
+  EXPECT_EQ(p.h.Row(6).substr(0, 19), "Sat............... ");
+  EXPECT_NE(p.h.Row(6).find("NORMAL DIA. PITCH %1000.000"), std::string::npos);
+  EXPECT_NE(p.h.Row(9).find("PINION RPM %3E+38"), std::string::npos) << p.h.Row(9);
+  EXPECT_EQ(p.h.Row(14), "PINION IS STRADDLE MOUNT WITH S1/S < 0.175");
+  EXPECT_EQ(p.h.screen.ScrollCount(), 0);
+}
+
 TEST(SummaryPanel, LoadedValuesOutsideTheTablesShowNoNameAndTheOverflowMarker) {
   GearSetDescription g = Defaults();
   g.gear_material = 9;

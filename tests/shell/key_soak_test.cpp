@@ -136,8 +136,9 @@ class SoakKeyboard : public Keyboard {
                                  FormatWithPattern(" (### TEETH)", {state_.geometry.pinion_teeth});
       const std::string gear = FormatWithPattern("     GEAR DIA.   ###.### IN.", {g.gear_diameter}) +
                                FormatWithPattern(" (### TEETH)", {state_.geometry.gear_teeth});
-      if (screen_.RowText(3).find(pinion) != 45) Fail("panel pinion row: " + screen_.RowText(3));
-      if (screen_.RowText(4).find(gear) != 40) Fail("panel gear row: " + screen_.RowText(4));
+      // A row is cut at column 80 when a value overflows its field.
+      if (screen_.RowText(3).find(pinion.substr(0, 35)) != 45) Fail("panel pinion row: " + screen_.RowText(3));
+      if (screen_.RowText(4).find(gear.substr(0, 40)) != 40) Fail("panel gear row: " + screen_.RowText(4));
     }
   }
 
