@@ -23,14 +23,7 @@ constexpr float kInf = std::numeric_limits<float>::infinity();
 
 using testing::RunOnce;
 
-// After a rating: the report on rows 16 to 23 is that of the same gear set rated from scratch,
-// as if it had been loaded from a file, and it differs from the report of the defaults.
-void ExpectReportOf(const Harness& h, const GearSetDescription& g) {
-  EXPECT_EQ(testing::ReportRowsDiff(h, g), "");
-  GearSetDescription defaults{};
-  SetDefaults(defaults);
-  EXPECT_NE(testing::ReportRowsDiff(h, defaults), "");  // not the report of the defaults
-}
+using testing::ExpectReportOf;
 
 // ---------------------------------------------------------------- pinion speed
 

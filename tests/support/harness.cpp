@@ -1,5 +1,7 @@
 #include "support/harness.h"
 
+#include <gtest/gtest.h>
+
 #include "rating/rating.h"
 #include "rating/report.h"
 
@@ -120,6 +122,13 @@ std::string ReportRowsDiff(const Harness& h, const GearSetDescription& g) {
     if (h.Row(row) != want) diff += "row " + std::to_string(row) + "\n  want |" + want + "|\n  have |" + h.Row(row) + "|\n";
   }
   return diff;
+}
+
+void ExpectReportOf(const Harness& h, const GearSetDescription& g) {
+  EXPECT_EQ(ReportRowsDiff(h, g), "");
+  GearSetDescription defaults{};
+  SetDefaults(defaults);
+  EXPECT_NE(ReportRowsDiff(h, defaults), "");
 }
 
 std::string ColoursAt(const Screen& screen, int row, int col) {

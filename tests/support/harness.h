@@ -64,6 +64,10 @@ std::optional<ScreenId> RunOnce(App& app, ScreenId id);
 // it; returns the rows that differ, or "" when they all agree.
 std::string ReportRowsDiff(const Harness& h, const GearSetDescription& g);
 
+// After a rating: the report on rows 16 to 23 is that of `g` rated from scratch, and not the
+// report of the defaults.
+void ExpectReportOf(const Harness& h, const GearSetDescription& g);
+
 // Compares the screen with tests/golden/<name>.txt row by row; writes the actual screen to
 // <name>.actual.txt beside it and returns a readable diff when they differ, else "".
 std::string CompareGolden(const Screen& screen, const std::string& name);
