@@ -116,20 +116,23 @@ void AppendJsonText(std::string& out, const std::string& text) {
   out += '"';
 }
 
-// The quantities of one output row, by column.
+// The quantities of one output row, by column. Geometry columns are written for a set that
+// cannot be rated too; the over-velocity flag follows the column that carries the limit.
 struct Column {
   const char* name;
   double (*value)(const RatingResult&);
+  bool geometry = false;
+  bool limit_follows = false;
 };
 
 const Column kColumns[] = {
-    {"pinion_teeth", [](const RatingResult& r) -> double { return r.geometry.pinion_teeth; }},
-    {"gear_teeth", [](const RatingResult& r) -> double { return r.geometry.gear_teeth; }},
-    {"pinion_diameter", [](const RatingResult& r) -> double { return r.pinion_diameter; }},
-    {"gear_diameter", [](const RatingResult& r) -> double { return r.gear_diameter; }},
-    {"center_distance", [](const RatingResult& r) -> double { return r.center_distance; }},
-    {"pitch_line_velocity", [](const RatingResult& r) -> double { return r.geometry.pitch_line_velocity; }},
-    {"max_pitch_line_velocity", [](const RatingResult& r) -> double { return r.geometry.max_pitch_line_velocity; }},
+    {"pinion_teeth", [](const RatingResult& r) -> double { return r.geometry.pinion_teeth; }, true},
+    {"gear_teeth", [](const RatingResult& r) -> double { return r.geometry.gear_teeth; }, true},
+    {"pinion_diameter", [](const RatingResult& r) -> double { return r.pinion_diameter; }, true},
+    {"gear_diameter", [](const RatingResult& r) -> double { return r.gear_diameter; }, true},
+    {"center_distance", [](const RatingResult& r) -> double { return r.center_distance; }, true},
+    {"pitch_line_velocity", [](const RatingResult& r) -> double { return r.geometry.pitch_line_velocity; }, true},
+    {"max_pitch_line_velocity", [](const RatingResult& r) -> double { return r.geometry.max_pitch_line_velocity; }, true, true},
     {"I", [](const RatingResult& r) -> double { return r.pitting.pitting_geometry_factor; }},
     {"J_gear", [](const RatingResult& r) -> double { return r.gear_j_factor; }},
     {"J_pinion", [](const RatingResult& r) -> double { return r.pinion_j_factor; }},
@@ -165,7 +168,7 @@ struct Writer {
     for (const Column& c : kColumns) {
       h += ',';
       h += c.name;
-      if (std::strcmp(c.name, "max_pitch_line_velocity") == 0) h += ",over_velocity_limit";
+      if (c.limit_follows) h += ",over_velocity_limit";
     }
     h += ",problem\n";
     return h;
@@ -182,11 +185,10 @@ struct Writer {
       }
       for (const Column& c : kColumns) {
         out += ',';
-        if (rated || std::strstr(c.name, "teeth") || std::strstr(c.name, "diameter") ||
-            std::strstr(c.name, "velocity") || std::strcmp(c.name, "center_distance") == 0) {
+        if (rated || c.geometry) {
           AppendNumber(out, c.value(r));
         }
-        if (std::strcmp(c.name, "max_pitch_line_velocity") == 0) out += OverLimit(r) ? ",true" : ",false";
+        if (c.limit_follows) out += OverLimit(r) ? ",true" : ",false";
       }
       out += ',';
       AppendCsvText(out, Problem(r));
@@ -207,11 +209,9 @@ struct Writer {
       out += c.name;
       out += "\": ";
       const double v = c.value(r);
-      const bool geometric = std::strstr(c.name, "teeth") || std::strstr(c.name, "diameter") ||
-                             std::strstr(c.name, "velocity") || std::strcmp(c.name, "center_distance") == 0;
-      if ((rated || geometric) && std::isfinite(v)) AppendNumber(out, v);
+      if ((rated || c.geometry) && std::isfinite(v)) AppendNumber(out, v);
       else out += "null";
-      if (std::strcmp(c.name, "max_pitch_line_velocity") == 0)
+      if (c.limit_follows)
         out += OverLimit(r) ? ", \"over_velocity_limit\": true" : ", \"over_velocity_limit\": false";
     }
     out += ", \"problem\": ";
