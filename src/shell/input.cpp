@@ -44,7 +44,9 @@ void PressAnyKey(Screen& screen, Keyboard& keys) {
   screen.SetColours(kPromptColours);
   screen.Write("Press any key to continue.");
   screen.SetColours(kNormalColours);
-  keys.ReadKey();
+  // The whole key is taken: the scan code of a cursor or function key is not left behind
+  // for the next screen to read as a character.
+  if (keys.ReadKey() == 0) keys.ReadKey();
 }
 
 namespace {

@@ -17,34 +17,9 @@
 #include <langinfo.h>
 #include <stdexcept>
 #include <utility>
+#include <vector>
 
 namespace mesher {
-
-// ---------------------------------------------------------------------------------------------
-// Keys
-
-std::string ProgramKeyCodes(int key) {
-  auto extended = [](int scan) { return std::string{'\0', static_cast<char>(scan)}; };
-  switch (key) {
-    case '\r': case '\n': case KEY_ENTER: return std::string(1, static_cast<char>(kKeyEnter));
-    case KEY_BACKSPACE: case 127: case 8: return std::string(1, static_cast<char>(kKeyBackspace));
-    case 27: return std::string(1, static_cast<char>(kKeyEsc));
-    case KEY_PPAGE: case KEY_A3: return extended(kScanPgUp);
-    case KEY_NPAGE: case KEY_C3: return extended(kScanPgDn);
-    case KEY_UP: return extended(kScanUp);
-    case KEY_DOWN: return extended(kScanDown);
-    case KEY_LEFT: return extended(kScanLeft);
-    case KEY_RIGHT: return extended(kScanRight);
-    case KEY_HOME: case KEY_A1: return extended(kScanHome);
-    case KEY_END: case KEY_C1: return extended(kScanEnd);
-    case KEY_IC: return extended(kScanInsert);
-    case KEY_DC: return extended(kScanDelete);
-    default: break;
-  }
-  if (key >= KEY_F(1) && key <= KEY_F(10)) return extended(kScanF1 + (key - KEY_F(1)));
-  if (key >= 32 && key <= 126) return std::string(1, static_cast<char>(key));
-  return {};
-}
 
 // ---------------------------------------------------------------------------------------------
 // Glyphs and colours
@@ -250,9 +225,8 @@ void Terminal::Start(std::FILE* in, std::FILE* out, const char* type) {
   noecho();
   nonl();
   intrflush(stdscr, FALSE);
-  keypad(stdscr, TRUE);
+  keypad(stdscr, FALSE);  // the key sequences are decoded by the program itself
   typeahead(-1);  // always finish an update, even with keys waiting
-  set_escdelay(kEscDelayMs);
   curs_set(1);
 
   if (has_colors()) {
@@ -391,6 +365,7 @@ void Terminal::Show(Screen& screen) {
 std::string Terminal::ReadKeys(Screen& screen, int wait_ms) {
   if (g_stop_signal != 0) EndBySignal(g_stop_signal);
   Show(screen);
+  if (!decoded_.empty()) return NextDecodedKey();  // the rest of what came in one burst
   timeout(std::max(wait_ms, 0));
   const auto start = std::chrono::steady_clock::now();
   const int key = getch();
@@ -412,7 +387,35 @@ std::string Terminal::ReadKeys(Screen& screen, int wait_ms) {
     Show(screen);
     return {};
   }
-  if (TooSmall()) return {};  // nothing can be seen: the key is set aside
+  DecodeFrom(key);
+  if (TooSmall()) {
+    decoded_.clear();  // nothing can be seen: the key is set aside
+    return {};
+  }
+  return NextDecodedKey();
+}
+
+void Terminal::DecodeFrom(int byte) {
+  std::vector<Key> keys;
+  if (byte >= 0 && byte <= 255) decoder_.Feed(static_cast<unsigned char>(byte), keys);
+  // The rest of a sequence comes at once; a pause as long as the Esc delay ends it.
+  while (decoder_.Pending()) {
+    timeout(kEscDelayMs);
+    const int next = getch();
+    if (next == ERR || next == KEY_RESIZE) {
+      if (next == KEY_RESIZE) ungetch(next);  // answered by the next read
+      decoder_.Pause(keys);
+    } else if (next >= 0 && next <= 255) {
+      decoder_.Feed(static_cast<unsigned char>(next), keys);
+    }
+  }
+  decoded_.insert(decoded_.end(), keys.begin(), keys.end());
+}
+
+std::string Terminal::NextDecodedKey() {
+  if (decoded_.empty()) return {};
+  const Key key = decoded_.front();
+  decoded_.pop_front();
   return ProgramKeyCodes(key);
 }
 

@@ -10,8 +10,10 @@
 #pragma once
 
 #include <cstdio>
+#include <deque>
 #include <string>
 
+#include "shell/key_decoder.h"
 #include "shell/screen.h"
 
 struct screen;  // ncurses' own screen record
@@ -25,10 +27,6 @@ constexpr int kPollWaitMs = 30;
 constexpr int kReadWaitSliceMs = 100;
 // Esc is told apart from the start of a key sequence after this long.
 constexpr int kEscDelayMs = 25;
-
-// The program's codes for one key as ncurses reports it: "" for a key the program does not
-// use, one character, or character 0 followed by the scan code.
-std::string ProgramKeyCodes(int curses_key);
 
 // The character shown for a display byte: the code page 437 glyph (24 and 25 are the
 // arrows), a blank for the other control bytes. Without Unicode output: plain ASCII stand-ins.
@@ -66,6 +64,10 @@ class Terminal {
   void Resized();
   bool TooSmall() const;
   [[noreturn]] void EndBySignal(int sig);
+  // Decodes a byte read from the terminal, with the rest of its sequence, into the queue.
+  void DecodeFrom(int byte);
+  // The program codes of the next queued key; "" when none is queued.
+  std::string NextDecodedKey();
 
   ::screen* curses_ = nullptr;
   bool active_ = false;
@@ -80,6 +82,11 @@ class Terminal {
   int shown_row_ = 0, shown_col_ = 0;
 
   int quick_errors_ = 0;  // reads that failed at once, in a row: the input has gone
+
+  // The terminal's bytes are decoded here, not by ncurses, so that every terminal type's
+  // sequences are read the same way; keys decoded but not yet asked for wait in the queue.
+  KeyDecoder decoder_;
+  std::deque<Key> decoded_;
 };
 
 class TerminalKeyboard : public Keyboard {

@@ -6,9 +6,11 @@
 #include <random>
 #include <filesystem>
 #include <fstream>
+#include <vector>
 
 #include <sys/stat.h>
 
+#include "shell/key_decoder.h"
 #include "support/harness.h"
 
 namespace mesher {
@@ -47,6 +49,42 @@ TEST(MenuChoice, ArrowKeyGivesTwoRefusedCharacters) {
   k.Extended(kScanDown).Type("2");
   EXPECT_EQ(MenuChoice(s, k, 3), 2);
   EXPECT_EQ(s.BellCount(), 2);
+}
+
+// Keys that choose nothing are refused with one bell per character: Tab, Ctrl letters, Enter,
+// Esc, Backspace and the code of keys with no code of their own; a two-character key rings twice.
+TEST(MenuChoice, EveryKeyOutsideTheChoicesRingsTheBell) {
+  const struct { const char* name; std::vector<int> codes; long bells; } kCases[] = {
+      {"Tab", {'\t'}, 1},
+      {"Ctrl-A", {1}, 1},
+      {"Ctrl-Z", {26}, 1},
+      {"Enter", {kKeyEnter}, 1},
+      {"Esc", {kKeyEsc}, 1},
+      {"Backspace", {kKeyBackspace}, 1},
+      {"a key with no code of its own", {kKeyUnused}, 1},
+      {"F12", {0, 134}, 2},
+      {"Ctrl-Up", {0, 141}, 2},
+      {"End", {0, kScanEnd}, 2},
+  };
+  for (const auto& c : kCases) {
+    Screen s;
+    ScriptedKeyboard k;
+    for (int code : c.codes) k.Key(code);
+    k.Type("3");
+    EXPECT_EQ(MenuChoice(s, k, 9), 3) << c.name;
+    EXPECT_EQ(s.BellCount(), c.bells) << c.name;
+  }
+}
+
+// A cursor or function key at the pause is taken whole: its scan code is not left for the next
+// reader, where it would be a letter of a typed line ("H" for the up arrow).
+TEST(PressAnyKey, TakesATwoCharacterKeyWhole) {
+  Screen s;
+  ScriptedKeyboard k;
+  k.Extended(kScanUp).Line("5");
+  PressAnyKey(s, k);
+  EXPECT_EQ(k.Pending(), 2u);
+  EXPECT_EQ(ReadTypedLine(s, k, " ", false), "5");
 }
 
 TEST(PressAnyKey, PromptRowFollowsTheCursorRow) {

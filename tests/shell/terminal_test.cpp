@@ -1,10 +1,11 @@
-// The terminal backend: key decoding, glyphs and colours as pure tables, then the backend
+// The terminal backend: key decoding against the terminal descriptions, glyphs and colours, then the backend
 // itself on a pseudo-terminal (keys typed as the terminal sends them, the wait of a poll,
 // resizing, and the terminal modes given back).
 #include "shell/terminal.h"
 
 #define NCURSES_WIDECHAR 1
-#include <ncursesw/curses.h>  // the key codes the decoder is given
+#include <ncursesw/curses.h>
+#include <ncursesw/term.h>  // the key sequences of the terminal descriptions
 #include <poll.h>
 #include <pty.h>
 #include <sys/ioctl.h>
@@ -20,6 +21,7 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -37,66 +39,69 @@ std::string Printable(const std::string& codes) {
   return "{" + out + "}";
 }
 
-// ---- Key decoding --------------------------------------------------------------------------
+// ---- Key decoding against the terminal descriptions ------------------------------------------
 
-struct KeyCase {
-  const char* name;
-  int curses_key;
-  std::string codes;
+// Every key sequence that the installed description of a terminal type names for a key decodes
+// to that key, whatever the description was meant for.
+struct CapabilityCase {
+  const char* capability;
+  Key key;
+  const char* also = nullptr;  // what some descriptions name instead, read just as well
 };
 
-TEST(ProgramKeyCodes, MapsEveryKeyTheProgramUses) {
-  const KeyCase kCases[] = {
-      {"Enter as CR", '\r', Char(13)},
-      {"Enter as LF", '\n', Char(13)},
-      {"Enter on the keypad", KEY_ENTER, Char(13)},
-      {"Backspace key", KEY_BACKSPACE, Char(8)},
-      {"Backspace as DEL", 127, Char(8)},
-      {"Backspace as BS", 8, Char(8)},
-      {"Esc", 27, Char(27)},
-      {"blank", ' ', " "},
-      {"digit 0", '0', "0"},
-      {"digit 9", '9', "9"},
-      {"letter", 'y', "y"},
-      {"capital", 'N', "N"},
-      {"double quote", '"', "\""},
-      {"comma", ',', ","},
-      {"tilde, the last printable", '~', "~"},
-      {"PgUp", KEY_PPAGE, Ext(73)},
-      {"PgDn", KEY_NPAGE, Ext(81)},
-      {"up", KEY_UP, Ext(72)},
-      {"down", KEY_DOWN, Ext(80)},
-      {"left", KEY_LEFT, Ext(75)},
-      {"right", KEY_RIGHT, Ext(77)},
-      {"Home", KEY_HOME, Ext(71)},
-      {"End", KEY_END, Ext(79)},
-      {"Ins", KEY_IC, Ext(82)},
-      {"Del", KEY_DC, Ext(83)},
-      {"keypad PgUp", KEY_A3, Ext(73)},
-      {"keypad PgDn", KEY_C3, Ext(81)},
-      {"keypad Home", KEY_A1, Ext(71)},
-      {"keypad End", KEY_C1, Ext(79)},
-      {"F1", KEY_F(1), Ext(59)},
-      {"F2", KEY_F(2), Ext(60)},
-      {"F9", KEY_F(9), Ext(67)},
-      {"F10", KEY_F(10), Ext(68)},
-      {"F11 unknown", KEY_F(11), ""},
-      {"F12 unknown", KEY_F(12), ""},
-      {"F0 unknown", KEY_F(0), ""},
-      {"resize is no key", KEY_RESIZE, ""},
-      {"mouse unknown", KEY_MOUSE, ""},
-      {"shifted tab unknown", KEY_BTAB, ""},
-      {"tab unknown", '\t', ""},
-      {"Ctrl-A unknown", 1, ""},
-      {"NUL unknown", 0, ""},
-      {"bell byte unknown", 7, ""},
-      {"first byte of UTF-8 unknown", 0xC3, ""},
-      {"byte 255 unknown", 255, ""},
-      {"no key", ERR, ""},
+TEST(KeyDecoder, ReadsTheKeySequencesOfEveryTerminalDescription) {
+  const CapabilityCase kCases[] = {
+      {"kcuu1", {KeyKind::kUp, 0, 0}},          {"kcud1", {KeyKind::kDown, 0, 0}},
+      {"kcuf1", {KeyKind::kRight, 0, 0}},       {"kcub1", {KeyKind::kLeft, 0, 0}},
+      {"khome", {KeyKind::kHome, 0, 0}},        {"kend", {KeyKind::kEnd, 0, 0}},
+      {"kich1", {KeyKind::kInsert, 0, 0}},      {"kdch1", {KeyKind::kDelete, 0, 0}},
+      {"kpp", {KeyKind::kPgUp, 0, 0}},          {"knp", {KeyKind::kPgDn, 0, 0}},
+      // The keypad's middle key in its application mode is its digit; the Linux console's
+      // Shift-Tab is Esc and Tab, as Alt with a key.
+      {"kb2", {KeyKind::kBegin, 0, 0}, "5"},    {"kcbt", {KeyKind::kBackTab, 0, 0}, "Esc Tab"},
+      {"kent", {KeyKind::kCharacter, 13, 0}},
+      {"kri", {KeyKind::kUp, 0, kModShift}},    {"kind", {KeyKind::kDown, 0, kModShift}},
+      {"kRIT", {KeyKind::kRight, 0, kModShift}}, {"kLFT", {KeyKind::kLeft, 0, kModShift}},
+      {"kHOM", {KeyKind::kHome, 0, kModShift}}, {"kEND", {KeyKind::kEnd, 0, kModShift}},
+      {"kIC", {KeyKind::kInsert, 0, kModShift}}, {"kDC", {KeyKind::kDelete, 0, kModShift}},
+      {"kPRV", {KeyKind::kPgUp, 0, kModShift}}, {"kNXT", {KeyKind::kPgDn, 0, kModShift}},
+      {"kUP", {KeyKind::kUp, 0, kModShift}},    {"kDN", {KeyKind::kDown, 0, kModShift}},
+      {"kUP3", {KeyKind::kUp, 0, kModAlt}},     {"kUP5", {KeyKind::kUp, 0, kModCtrl}},
+      {"kDN5", {KeyKind::kDown, 0, kModCtrl}},  {"kRIT5", {KeyKind::kRight, 0, kModCtrl}},
+      {"kHOM5", {KeyKind::kHome, 0, kModCtrl}}, {"kEND5", {KeyKind::kEnd, 0, kModCtrl}},
+      {"kDC5", {KeyKind::kDelete, 0, kModCtrl}}, {"kNXT5", {KeyKind::kPgDn, 0, kModCtrl}},
+      {"kf1", {KeyKind::kFunction, 1, 0}},      {"kf2", {KeyKind::kFunction, 2, 0}},
+      {"kf3", {KeyKind::kFunction, 3, 0}},      {"kf4", {KeyKind::kFunction, 4, 0}},
+      {"kf5", {KeyKind::kFunction, 5, 0}},      {"kf6", {KeyKind::kFunction, 6, 0}},
+      {"kf7", {KeyKind::kFunction, 7, 0}},      {"kf8", {KeyKind::kFunction, 8, 0}},
+      {"kf9", {KeyKind::kFunction, 9, 0}},      {"kf10", {KeyKind::kFunction, 10, 0}},
+      {"kf11", {KeyKind::kFunction, 11, 0}},    {"kf12", {KeyKind::kFunction, 12, 0}},
   };
-  for (const KeyCase& c : kCases) {
-    EXPECT_EQ(Printable(ProgramKeyCodes(c.curses_key)), Printable(c.codes)) << c.name;
+  const char* kTypes[] = {"xterm-256color", "xterm", "tmux-256color", "screen", "screen-256color",
+                          "linux", "vt220", "rxvt", "rxvt-unicode"};
+  int types_found = 0;
+  for (const char* type : kTypes) {
+    int error = 0;
+    if (setupterm(type, 1, &error) != OK) continue;  // not installed here
+    ++types_found;
+    int named = 0;
+    for (const CapabilityCase& c : kCases) {
+      const char* text = tigetstr(c.capability);
+      if (text == nullptr || text == reinterpret_cast<const char*>(-1) || *text == '\0') continue;
+      ++named;
+      KeyDecoder decoder;
+      std::vector<Key> keys;
+      for (const char* p = text; *p != '\0'; ++p) decoder.Feed(static_cast<unsigned char>(*p), keys);
+      decoder.Pause(keys);
+      std::string got;
+      for (const Key& k : keys) got += (got.empty() ? "" : " ") + KeyLabel(k);
+      if (c.also != nullptr && got == c.also) continue;
+      EXPECT_EQ(got, KeyLabel(c.key)) << type << " " << c.capability;
+    }
+    EXPECT_GE(named, 10) << type << " names the cursor, editing and function keys";
+    del_curterm(cur_term);
   }
+  EXPECT_GE(types_found, 5) << "the terminal descriptions are installed";
 }
 
 // ---- Glyphs and colours --------------------------------------------------------------------
@@ -252,14 +257,26 @@ double ProcessCpuSeconds() {
 
 struct TypedCase {
   const char* name;
-  std::string bytes;  // as an xterm sends the key
-  std::string codes;
+  std::string bytes;  // as the terminal sends the key or keys
+  std::string codes;  // all the program codes they give, in order
 };
 
-TEST(TerminalOnPseudoTerminal, DecodesKeysAsTheTerminalSendsThem) {
+// Polls until `count` characters of program codes have come or the time is up.
+std::string PollCodes(Keyboard& keys, std::size_t count) {
+  std::string codes;
+  const auto end = std::chrono::steady_clock::now() + 2000ms;
+  while (codes.size() < count && std::chrono::steady_clock::now() < end) codes += keys.PollKey();
+  return codes;
+}
+
+class TerminalKeys : public ::testing::TestWithParam<const char*> {};
+
+// The same bytes give the same keys whatever the terminal type says; a sequence never leaves
+// a character of its own behind.
+TEST_P(TerminalKeys, DecodesKeysAsTheTerminalSendsThem) {
   PseudoTerminal pty;
   ASSERT_TRUE(pty.Ok());
-  Terminal terminal(pty.In(), pty.Out(), "xterm-256color");
+  Terminal terminal(pty.In(), pty.Out(), GetParam());
   Screen screen;
   TerminalKeyboard keys(terminal, screen);
 
@@ -270,27 +287,45 @@ TEST(TerminalOnPseudoTerminal, DecodesKeysAsTheTerminalSendsThem) {
       {"Backspace", "\x7f", Char(8)},
       {"Ctrl-H", "\x08", Char(8)},
       {"Esc alone", "\x1b", Char(27)},
+      {"Alt-x is Esc and x", "\x1bx", Char(27) + "x"},
       {"PgUp", "\x1b[5~", Ext(73)},
       {"PgDn", "\x1b[6~", Ext(81)},
       {"up", "\x1bOA", Ext(72)},
+      {"up, normal cursor mode", "\x1b[A", Ext(72)},
       {"down", "\x1bOB", Ext(80)},
       {"left", "\x1bOD", Ext(75)},
       {"right", "\x1bOC", Ext(77)},
       {"Home", "\x1bOH", Ext(71)},
+      {"Home as tmux sends it", "\x1b[1~", Ext(71)},
       {"End", "\x1bOF", Ext(79)},
+      {"End as tmux sends it", "\x1b[4~", Ext(79)},
       {"Ins", "\x1b[2~", Ext(82)},
       {"Del", "\x1b[3~", Ext(83)},
       {"F1", "\x1bOP", Ext(59)},
+      {"F1 of the Linux console", "\x1b[[A", Ext(59)},
       {"F10", "\x1b[21~", Ext(68)},
-      {"F12 is passed over", "\x1b[24~z", "z"},
-      {"a letter outside ASCII is passed over", "\xc3\xa9z", "z"},
-      {"Ctrl-A is passed over", "\x01z", "z"},
+      {"F12, then a letter", "\x1b[24~z", Ext(134) + "z"},
+      {"Shift-Up, then a letter", "\x1b[1;2Az", Char(kKeyUnused) + "z"},
+      {"Ctrl-Up", "\x1b[1;5A", Ext(141)},
+      {"a focus report is dropped whole", "\x1b[Iz", "z"},
+      {"a letter outside ASCII is one key", "\xc3\xa9z", Char(kKeyUnused) + "z"},
+      {"Ctrl-A", "\x01z", Char(1) + "z"},
+      {"Tab", "\t", "\t"},
   };
   for (const TypedCase& c : kCases) {
     pty.Type(c.bytes);
-    EXPECT_EQ(Printable(PollWithin(keys)), Printable(c.codes)) << c.name;
+    EXPECT_EQ(Printable(PollCodes(keys, c.codes.size())), Printable(c.codes)) << c.name;
+    EXPECT_EQ(Printable(keys.PollKey()), Printable("")) << c.name << ": nothing left over";
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(TerminalTypes, TerminalKeys,
+                         ::testing::Values("xterm-256color", "tmux-256color", "screen", "linux", "vt220"),
+                         [](const auto& info) {
+                           std::string name = info.param;
+                           for (char& c : name) if (c == '-') c = '_';
+                           return name;
+                         });
 
 TEST(TerminalOnPseudoTerminal, ReadKeyDeliversATwoCharacterKeyInTwoReads) {
   PseudoTerminal pty;

@@ -5,6 +5,7 @@
 #include <initializer_list>
 #include <sstream>
 
+#include "shell/key_decoder.h"
 #include "support/harness.h"
 
 namespace mesher {
@@ -122,6 +123,9 @@ TEST(DescriptionViewer, OtherKeysAreIgnored) {
   FillLines(g, 100);
   g.keys.Extended(kScanDown).Type("0123456789aZ -").Enter().Key(kKeyBackspace);
   Press(g, {kScanF1, kScanLeft, kScanRight, kScanHome, kScanEnd, kScanInsert, kScanDelete});
+  // F11, F12, Ctrl-Up, Ctrl-PgDn, Alt-Down; Tab, Ctrl-A and a key with no code of its own.
+  Press(g, {133, 134, 141, 118, 160});
+  g.keys.Key('\t').Key(1).Key(kKeyUnused);
   EXPECT_FALSE(g.Run(ScreenId::kDescriptionViewer));
   EXPECT_EQ(g.last, ScreenId::kDescriptionViewer);
   EXPECT_EQ(g.Text(), page);
