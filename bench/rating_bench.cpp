@@ -15,8 +15,9 @@ struct Prepared {
   GearSetDescription g{};
   CorrectionFactors factors{};
   DerivedGeometry geometry{};
-  Prepared() {
+  explicit Prepared(float helix_angle = 0.0f) {
     SetDefaults(g);
+    g.helix_angle = helix_angle;
     DeriveCorrectionFactors(g, factors);
     DeriveGeometry(g, geometry);
   }
@@ -46,6 +47,32 @@ void BM_RatingWithCachedJ(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_RatingWithCachedJ);
+
+// A helical set (20 degrees): both J computed, and cached.
+void BM_HelicalRatingWithJ(benchmark::State& state) {
+  const Prepared p(20.0f);
+  const BuiltInTables& tables = FullTables();
+  for (auto _ : state) {
+    JFactorCache cache;
+    RatingResult r = ComputeRating(p.g, p.factors, p.geometry, tables, cache);
+    benchmark::DoNotOptimize(r);
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_HelicalRatingWithJ);
+
+void BM_HelicalRatingWithCachedJ(benchmark::State& state) {
+  const Prepared p(20.0f);
+  const BuiltInTables& tables = FullTables();
+  JFactorCache cache;
+  ComputeRating(p.g, p.factors, p.geometry, tables, cache);
+  for (auto _ : state) {
+    RatingResult r = ComputeRating(p.g, p.factors, p.geometry, tables, cache);
+    benchmark::DoNotOptimize(r);
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_HelicalRatingWithCachedJ);
 
 // A start-to-finish rating as a command-line tool makes it: factors, geometry, rating.
 void BM_RateFresh(benchmark::State& state) {

@@ -123,7 +123,18 @@ struct Column {
   double (*value)(const RatingResult&);
   bool geometry = false;
   bool limit_follows = false;
+  // The member whose critical section the value needs: an empty cell (json null) when none was
+  // found.
+  bool (*found)(const RatingResult&) = nullptr;
 };
+
+bool GearFound(const RatingResult& r) { return r.gear_j_found; }
+bool PinionFound(const RatingResult& r) { return r.pinion_j_found; }
+
+bool HasValue(const Column& c, const RatingResult& r) {
+  if (c.geometry) return true;
+  return r.status == RatingStatus::kRated && (c.found == nullptr || c.found(r));
+}
 
 const Column kColumns[] = {
     {"pinion_teeth", [](const RatingResult& r) -> double { return r.geometry.pinion_teeth; }, true},
@@ -134,24 +145,22 @@ const Column kColumns[] = {
     {"pitch_line_velocity", [](const RatingResult& r) -> double { return r.geometry.pitch_line_velocity; }, true},
     {"max_pitch_line_velocity", [](const RatingResult& r) -> double { return r.geometry.max_pitch_line_velocity; }, true, true},
     {"I", [](const RatingResult& r) -> double { return r.pitting.pitting_geometry_factor; }},
-    {"J_gear", [](const RatingResult& r) -> double { return r.gear_j_factor; }},
-    {"J_pinion", [](const RatingResult& r) -> double { return r.pinion_j_factor; }},
+    {"J_gear", [](const RatingResult& r) -> double { return r.gear_j_factor; }, false, false, GearFound},
+    {"J_pinion", [](const RatingResult& r) -> double { return r.pinion_j_factor; }, false, false, PinionFound},
     {"Kv", [](const RatingResult& r) -> double { return r.dynamic_factor; }},
     {"Cm", [](const RatingResult& r) -> double { return r.load_distribution_factor; }},
     {"Cp", [](const RatingResult& r) -> double { return r.elastic_coefficient; }},
     {"CH", [](const RatingResult& r) -> double { return r.hardness_ratio_factor; }},
     {"gear_pitting_hp", [](const RatingResult& r) -> double { return r.gear_pitting_hp; }},
     {"pinion_pitting_hp", [](const RatingResult& r) -> double { return r.pinion_pitting_hp; }},
-    {"gear_bending_hp", [](const RatingResult& r) -> double { return r.gear_bending_hp; }},
-    {"pinion_bending_hp", [](const RatingResult& r) -> double { return r.pinion_bending_hp; }},
+    {"gear_bending_hp", [](const RatingResult& r) -> double { return r.gear_bending_hp; }, false, false, GearFound},
+    {"pinion_bending_hp", [](const RatingResult& r) -> double { return r.pinion_bending_hp; }, false, false, PinionFound},
 };
 
-bool OverLimit(const RatingResult& r) {
-  return r.geometry.pitch_line_velocity > r.geometry.max_pitch_line_velocity;
-}
+bool OverLimit(const RatingResult& r) { return r.over_velocity_limit; }
 
-// What a row says besides its numbers: why the set has no rating, or a member whose J search
-// failed (its bending rating is then 0).
+// What a row says besides its numbers: why the set has no rating, or a member with no critical
+// section (its J and bending rating are then left empty).
 std::string Problem(const RatingResult& r) {
   if (r.status != RatingStatus::kRated) return r.message;
   return JNote(r);
@@ -176,7 +185,6 @@ struct Writer {
 
   void Row(std::string& out, const std::string& file, const std::vector<double>& point, const RatingResult& r,
            bool first) const {
-    const bool rated = r.status == RatingStatus::kRated;
     if (format == OutputFormat::kCsv) {
       AppendCsvText(out, file);
       for (double v : point) {
@@ -185,9 +193,7 @@ struct Writer {
       }
       for (const Column& c : kColumns) {
         out += ',';
-        if (rated || c.geometry) {
-          AppendNumber(out, c.value(r));
-        }
+        if (HasValue(c, r)) AppendNumber(out, c.value(r));
         if (c.limit_follows) out += OverLimit(r) ? ",true" : ",false";
       }
       out += ',';
@@ -209,7 +215,7 @@ struct Writer {
       out += c.name;
       out += "\": ";
       const double v = c.value(r);
-      if ((rated || c.geometry) && std::isfinite(v)) AppendNumber(out, v);
+      if (HasValue(c, r) && std::isfinite(v)) AppendNumber(out, v);
       else out += "null";
       if (c.limit_follows)
         out += OverLimit(r) ? ", \"over_velocity_limit\": true" : ", \"over_velocity_limit\": false";
@@ -228,14 +234,8 @@ std::string TextReport(const std::string& file, const RatingResult& r) {
     if (r.status == RatingStatus::kBrinellZero) out += "OOPS! THERE'S A PROBLEM SOMEWHERE.\n";
     return out + r.message + "\n";
   }
+  // The report's row 19 carries the over-speed note and the note of a member without J.
   for (const std::string& row : ReportRows(r)) out += row + "\n";
-  if (OverLimit(r)) {
-    out += FormatWithPattern("Pitch line velocity (##### FPM) exceeds recommended maximum",
-                             {r.geometry.pitch_line_velocity}) +
-           FormatWithPattern(" (##### FPM per AGMA 218.01) for AGMA quality number listed.",
-                             {r.geometry.max_pitch_line_velocity}) +
-           "\n";
-  }
   return out;
 }
 

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "rating/single_math.h"
 #include "shell/input.h"
 
 namespace mesher {
@@ -20,7 +21,7 @@ bool LoadSharingCheck(App& app) {
 
   const float pitch = g.normal_diametral_pitch;
   if (!(pitch > 0.0f) || !std::isfinite(pitch)) return false;
-  const float sin_psi = std::sin(d.helix_angle_rad);
+  const float sin_psi = Sin(d.helix_angle_rad);
   const float denom = sin_psi * pitch;
   const float axial_pitch = kPi / denom;
   if (!std::isfinite(axial_pitch)) return false;

@@ -1,6 +1,9 @@
 #include "rating/bending.h"
 
 #include <cmath>
+#include <cstring>
+
+#include "rating/single_math.h"
 
 namespace mesher {
 
@@ -8,6 +11,8 @@ namespace {
 constexpr float kPi = 3.14159f;       // the stored value used for pi throughout
 constexpr float kHalfPi = 1.5708f;    // the stored value used in the arc cosine
 constexpr float kResidualLimit = 0.000001f;
+// A search that single precision cannot take further ends at a residual below this.
+constexpr float kSettledResidualLimit = 0.0001f;
 }  // namespace
 
 float DolanBroghamerX(float phi_n) {
@@ -19,8 +24,35 @@ float DolanBroghamerX(float phi_n) {
   return whole / 100.0f;
 }
 
-BendingDetail BendingGeometryDetail(const BendingInputs& in) {
-  BendingDetail r;
+namespace {
+
+// The values of steps A to t of one pass, with its residual f and divisor q.
+struct SectionPass {
+  float theta = 0.0f;
+  float A = 0.0f, B = 0.0f, beta = 0.0f, gamma = 0.0f;
+  float t = 0.0f, hF = 0.0f;
+  float f = 0.0f, q = 0.0f;
+};
+
+// One member's critical-section search, a pass at a time, so that two can run side by side.
+class CriticalSectionSearch {
+ public:
+  CriticalSectionSearch(const BendingInputs& in, BendingDetail& detail);
+  SearchEnding Step();  // one pass; kSearching while the search goes on
+  void Finish();        // J from the pass that ended the search
+
+ private:
+  SearchEnding Decide(const SectionPass& p);
+  BendingDetail* detail_;
+  const BendingInputs* in_;
+  float rho_;
+  float theta_;
+  SectionPass previous_{};
+  bool has_previous_ = false;
+};
+
+// Steps up to the centre of the hob tip radius: everything the critical-section search needs.
+void PrepareSection(const BendingInputs& in, BendingDetail& r) {
   const float N = in.own_teeth;
   const float rho = in.hob_tip_radius_factor;
   const float delta = in.protuberance_factor;
@@ -31,17 +63,17 @@ BendingDetail BendingGeometryDetail(const BendingInputs& in) {
   const float deg_to_rad = kPi / 180.0f;
   const float phi_n = in.normal_pressure_angle * deg_to_rad;
   const float psi = in.helix_angle * deg_to_rad;
-  const float cos_psi = std::cos(psi);
-  const float tan_phi_n = std::tan(phi_n);
-  const float cos_phi_n = std::cos(phi_n);
+  const float cos_psi = Cos(psi);
+  const float tan_phi_n = Tan(phi_n);
+  const float cos_phi_n = Cos(phi_n);
 
   const float two_cos_psi = cos_psi * 2.0f;
   const float inverse = 1.0f / two_cos_psi;
   r.R = inverse * N;
 
   const float tan_phi = tan_phi_n / cos_psi;
-  const float phi = std::atan(tan_phi);
-  const float cos_phi = std::cos(phi);
+  const float phi = Atan(tan_phi);
+  const float cos_phi = Cos(phi);
   r.Rb = cos_phi * r.R;
 
   const float Rb_mate = r.Rb * in.mate_teeth;
@@ -52,10 +84,10 @@ BendingDetail BendingGeometryDetail(const BendingInputs& in) {
   {
     const float c_sq = c * c;
     const float s_sq = 1.0f - c_sq;
-    const float s = std::sqrt(s_sq);
+    const float s = Sqrt(s_sq);
     const float denom = 1.0f + s;
     const float half_tangent = c / denom;
-    const float half_angle = std::atan(half_tangent);
+    const float half_angle = Atan(half_tangent);
     const float angle = 2.0f * half_angle;
     r.phi_r = kHalfPi - angle;
   }
@@ -65,11 +97,11 @@ BendingDetail BendingGeometryDetail(const BendingInputs& in) {
   r.pb = Rb_two_pi / N;
 
   {
-    const float sin_phi_r = std::sin(r.phi_r);
+    const float sin_phi_r = Sin(r.phi_r);
     const float along = sin_phi_r * Cn;
     const float mate_outside_sq = in.mate_outside_radius_n * in.mate_outside_radius_n;
     const float mate_base_sq = r.Rb2 * r.Rb2;
-    const float mate_tangent = std::sqrt(mate_outside_sq - mate_base_sq);
+    const float mate_tangent = Sqrt(mate_outside_sq - mate_base_sq);
     r.C1 = along - mate_tangent;
     r.C4 = r.C1 + r.pb;
   }
@@ -82,9 +114,8 @@ BendingDetail BendingGeometryDetail(const BendingInputs& in) {
     r.Rbn = r.Rb;
     r.tW = r.C4 / r.Rb;
   } else {
-    const float cos_psi_sq = cos_psi * cos_psi;
-    const float cos_psi_cube = cos_psi_sq * cos_psi;
-    r.Nn = N / cos_psi_cube;
+    // One power of the stored cos psi, rounded once.
+    r.Nn = N / Pow(cos_psi, 3.0f);
     r.Rn = r.Nn / 2.0f;
     r.Rbn = cos_phi_n * r.Rn;
     const float less_pitch = in.own_outside_radius_n - r.R;
@@ -92,9 +123,8 @@ BendingDetail BendingGeometryDetail(const BendingInputs& in) {
     const float ratio = virtual_outside / r.Rbn;
     const float ratio_sq = ratio * ratio;
     const float tan_sq = ratio_sq - 1.0f;
-    r.tW = std::sqrt(tan_sq);
+    r.tW = Sqrt(tan_sq);
   }
-  const float Rn = r.Rn;
 
   // Tooth thickness and load line.
   {
@@ -109,7 +139,7 @@ BendingDetail BendingGeometryDetail(const BendingInputs& in) {
     const float first = phi_n - sn_angle;
     const float second = r.tW - tan_phi_n;
     r.phi_L = first + second;
-    const float cos_phi_L = std::cos(r.phi_L);
+    const float cos_phi_L = Cos(r.phi_L);
     r.rL = r.Rbn / cos_phi_L;
   }
 
@@ -125,76 +155,18 @@ BendingDetail BendingGeometryDetail(const BendingInputs& in) {
     const float below_shift = r.xg - ded;
     r.eta = below_shift + rho;
   }
-  const float xi = r.xi;
+}
+
+// The stress correction factor, the helix angle factor and J, from the pass that ended the
+// search.
+void FinishFactor(const BendingInputs& in, BendingDetail& r) {
+  const float rho = in.hob_tip_radius_factor;
+  const float deg_to_rad = kPi / 180.0f;
+  const float phi_n = in.normal_pressure_angle * deg_to_rad;
+  const float psi = in.helix_angle * deg_to_rad;
+  const float cos_psi = Cos(psi);
+  const float Rn = r.Rn;
   const float eta = r.eta;
-
-  // Critical section: the fillet point where the Lewis parabola from the load point touches.
-  float theta = kPi / 4.0f;
-  while (true) {
-    r.theta = theta;
-    ++r.passes;
-    const float sin_theta = std::sin(theta);
-    r.A = eta / sin_theta;
-    r.B = r.A - rho;
-    const float cos_theta = std::cos(theta);
-    const float cos_theta_A = cos_theta * r.A;
-    const float xi_less = xi - cos_theta_A;
-    r.beta = xi_less / Rn;
-    r.gamma = theta - r.beta;
-    const float cos_gamma = std::cos(r.gamma);
-    const float sin_beta = std::sin(r.beta);
-    const float cos_gamma_B = cos_gamma * r.B;
-    const float sin_beta_Rn = sin_beta * Rn;
-    r.t = cos_gamma_B + sin_beta_Rn;
-    const float cos_beta = std::cos(r.beta);
-    const float cos_beta_Rn = cos_beta * Rn;
-    const float rL_less = r.rL - cos_beta_Rn;
-    const float sin_gamma = std::sin(r.gamma);
-    const float B_sin_gamma = r.B * sin_gamma;
-    r.hF = rL_less - B_sin_gamma;
-
-    // Residual: zero at the tangency, tan gamma = sF / (4 hF).
-    const float tan_gamma = std::tan(r.gamma);
-    const float tan_hF = tan_gamma * r.hF;
-    const float twice = tan_hF * 2.0f;
-    r.f = twice - r.t;
-
-    const float A_sin_gamma = r.A * sin_gamma;
-    const float Rn_theta = Rn * theta;
-    const float arc = r.A / Rn_theta;
-    const float sin_arc = std::sin(arc);
-    const float weight = 1.0f - sin_arc;
-    const float two_hF = 2.0f * r.hF;
-    const float slant = two_hF / cos_gamma;
-    const float slant_sq = slant * slant;
-    const float bracket = slant_sq - B_sin_gamma;
-    const float weighted = weight * bracket;
-    r.q = A_sin_gamma + weighted;
-
-    // A residual that is not a number would end the search as if it had converged; it and a
-    // useless divisor end it as a failure instead.
-    if (!std::isfinite(r.f)) break;
-    if (std::fabs(r.f) < kResidualLimit) {
-      r.converged = true;
-      break;
-    }
-    if (!std::isfinite(r.q) || r.q == 0.0f) break;
-    if (r.passes >= kMaxCriticalSectionPasses) break;
-    const float step = r.f / r.q;
-    const float next = theta - step;
-    if (!std::isfinite(next)) break;
-    if (next == theta) {
-      // The step is below the resolution of theta: every later pass would repeat this one.
-      r.stalled = true;
-      break;
-    }
-    theta = next;
-  }
-  if (!r.converged) {
-    r.J = 0.0f;
-    return r;
-  }
-
   // Stress correction and result.
   {
     const float depth = Rn - eta;
@@ -203,14 +175,14 @@ BendingDetail BendingGeometryDetail(const BendingInputs& in) {
     r.rhoF = scaled + rho;
   }
   {
-    const float tan_psi = std::tan(psi);
-    const float product = tan_psi * std::sin(phi_n);
-    const float angle = std::atan(product);
+    const float tan_psi = Tan(psi);
+    const float product = tan_psi * Sin(phi_n);
+    const float angle = Atan(product);
     const float scaled = angle * 1.8f;
     r.w = scaled / kPi;
     const float rest = 1.0f - r.w;
     const float product_w = rest * r.w;
-    const float root = std::sqrt(product_w);
+    const float root = Sqrt(product_w);
     const float denom = 1.0f - root;
     r.Ch = 1.0f / denom;
   }
@@ -221,9 +193,9 @@ BendingDetail BendingGeometryDetail(const BendingInputs& in) {
   r.sF = 2.0f * r.t;
   {
     const float fillet_ratio = r.sF / r.rhoF;
-    const float fillet_term = std::pow(fillet_ratio, r.L);
+    const float fillet_term = Pow(fillet_ratio, r.L);
     const float height_ratio = r.sF / r.hF;
-    const float height_term = std::pow(height_ratio, r.M);
+    const float height_term = Pow(height_ratio, r.M);
     const float product = fillet_term * height_term;
     r.Kf = product + r.H;
   }
@@ -232,7 +204,7 @@ BendingDetail BendingGeometryDetail(const BendingInputs& in) {
     const float by_Ch = six_hF / r.Ch;
     const float by_sF = by_Ch / r.sF;
     const float by_sF_sq = by_sF / r.sF;
-    const float tan_phi_L = std::tan(r.phi_L);
+    const float tan_phi_L = Tan(r.phi_L);
     const float radial = tan_phi_L / r.sF;
     const float bracket = by_sF_sq - radial;
     const float scaled = bracket * Rn;
@@ -245,7 +217,153 @@ BendingDetail BendingGeometryDetail(const BendingInputs& in) {
     const float shared = r.Kf * in.load_sharing_ratio;
     r.J = r.Y / shared;
   }
+}
+
+
+// One pass of the critical-section search at theta.
+SectionPass EvaluatePass(const BendingDetail& r, float rho, float theta) {
+  SectionPass p;
+  const float Rn = r.Rn;
+  p.theta = theta;
+  const float sin_theta = Sin(theta);
+  p.A = r.eta / sin_theta;
+  p.B = p.A - rho;
+  const float cos_theta = Cos(theta);
+  const float cos_theta_A = cos_theta * p.A;
+  const float xi_less = r.xi - cos_theta_A;
+  p.beta = xi_less / Rn;
+  p.gamma = theta - p.beta;
+  const float cos_gamma = Cos(p.gamma);
+  const float sin_beta = Sin(p.beta);
+  const float cos_gamma_B = cos_gamma * p.B;
+  const float sin_beta_Rn = sin_beta * Rn;
+  p.t = cos_gamma_B + sin_beta_Rn;
+  const float cos_beta = Cos(p.beta);
+  const float cos_beta_Rn = cos_beta * Rn;
+  const float rL_less = r.rL - cos_beta_Rn;
+  const float sin_gamma = Sin(p.gamma);
+  const float B_sin_gamma = p.B * sin_gamma;
+  p.hF = rL_less - B_sin_gamma;
+
+  // Residual: zero at the tangency, tan gamma = sF / (4 hF).
+  const float tan_gamma = Tan(p.gamma);
+  const float tan_hF = tan_gamma * p.hF;
+  const float twice = tan_hF * 2.0f;
+  p.f = twice - p.t;
+
+  const float A_sin_gamma = p.A * sin_gamma;
+  const float Rn_theta = Rn * theta;
+  const float arc = p.A / Rn_theta;
+  const float sin_arc = Sin(arc);
+  const float weight = 1.0f - sin_arc;
+  const float two_hF = 2.0f * p.hF;
+  const float slant = two_hF / cos_gamma;
+  const float slant_sq = slant * slant;
+  const float bracket = slant_sq - B_sin_gamma;
+  const float weighted = weight * bracket;
+  p.q = A_sin_gamma + weighted;
+  return p;
+}
+
+bool SameSingle(float a, float b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+
+void Keep(BendingDetail& r, const SectionPass& p) {
+  r.theta = p.theta;
+  r.A = p.A;
+  r.B = p.B;
+  r.beta = p.beta;
+  r.gamma = p.gamma;
+  r.t = p.t;
+  r.hF = p.hF;
+  r.f = p.f;
+  r.q = p.q;
+}
+
+// The end of a search that single precision can take no further: the pass kept ends it when
+// its residual is small enough to be the tangency, else there is no critical section.
+SearchEnding Settle(BendingDetail& r, const SectionPass& kept, SearchEnding why) {
+  Keep(r, kept);
+  return std::fabs(kept.f) < kSettledResidualLimit ? SearchEnding::kFound : why;
+}
+
+SearchEnding CriticalSectionSearch::Step() {
+  BendingDetail& r = *detail_;
+  const SectionPass p = EvaluatePass(r, rho_, theta_);
+  ++r.passes;
+  Keep(r, p);
+  r.ending = Decide(p);
+  if (r.ending == SearchEnding::kSearching) {
+    previous_ = p;
+    has_previous_ = true;
+  }
+  return r.ending;
+}
+
+SearchEnding CriticalSectionSearch::Decide(const SectionPass& p) {
+  BendingDetail& r = *detail_;
+  if (std::fabs(p.f) < kResidualLimit) return SearchEnding::kFound;
+  if (!std::isfinite(p.f) || !std::isfinite(p.q) || p.q == 0.0f) return SearchEnding::kNotFinite;
+  const float step = p.f / p.q;
+  const float next = p.theta - step;
+  if (!std::isfinite(next)) return SearchEnding::kNotFinite;
+  if (SameSingle(next, p.theta)) {
+    r.stalled = true;
+    return Settle(r, p, SearchEnding::kStalled);
+  }
+  if (has_previous_ && SameSingle(next, previous_.theta)) {
+    r.cycled = true;
+    // A two-pass cycle: the pass of the two with the smaller residual, the later one on a tie.
+    const SectionPass& kept = std::fabs(previous_.f) < std::fabs(p.f) ? previous_ : p;
+    return Settle(r, kept, SearchEnding::kCycle);
+  }
+  if (r.passes >= kMaxCriticalSectionPasses) return SearchEnding::kPassLimit;
+  theta_ = next;
+  return SearchEnding::kSearching;
+}
+
+CriticalSectionSearch::CriticalSectionSearch(const BendingInputs& in, BendingDetail& detail)
+    : detail_(&detail), in_(&in), rho_(in.hob_tip_radius_factor), theta_(kPi / 4.0f) {
+  detail = BendingDetail{};
+  PrepareSection(in, detail);
+}
+
+void CriticalSectionSearch::Finish() {
+  BendingDetail& r = *detail_;
+  r.converged = r.ending == SearchEnding::kFound;
+  if (!r.converged) {
+    r.J = 0.0f;
+    return;
+  }
+  FinishFactor(*in_, r);
+}
+
+}  // namespace
+
+BendingDetail BendingGeometryDetail(const BendingInputs& in) {
+  BendingDetail r;
+  CriticalSectionSearch search(in, r);
+  while (search.Step() == SearchEnding::kSearching) {
+  }
+  search.Finish();
   return r;
+}
+
+void BendingGeometryPair(const BendingInputs& first_in, const BendingInputs& second_in,
+                         BendingDetail& first, BendingDetail& second) {
+  // The two searches are independent chains of dependent operations: run side by side, each
+  // fills the other's latency. Every pass is the same as when run alone.
+  CriticalSectionSearch a(first_in, first);
+  CriticalSectionSearch b(second_in, second);
+  bool a_running = true;
+  bool b_running = true;
+  while (a_running && b_running) {
+    a_running = a.Step() == SearchEnding::kSearching;
+    b_running = b.Step() == SearchEnding::kSearching;
+  }
+  while (a_running) a_running = a.Step() == SearchEnding::kSearching;
+  while (b_running) b_running = b.Step() == SearchEnding::kSearching;
+  a.Finish();
+  b.Finish();
 }
 
 BendingDetail BendingGeometryDetail(float own_teeth, float mate_teeth, float normal_pressure_angle,

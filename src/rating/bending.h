@@ -24,8 +24,19 @@ struct BendingInputs {
 // The critical-section search gives up after this many passes.
 constexpr int kMaxCriticalSectionPasses = 200;
 
-// The working values of one J computation. The critical-section values are those of the last
-// pass computed: the pass whose residual fell below 1e-6 when converged.
+// How a critical-section search ended.
+enum class SearchEnding {
+  kSearching,  // not ended yet
+  kFound,      // the residual fell below 1e-6, or below 1e-4 where theta could move no further
+  kNotFinite,  // the residual, the divisor or the next theta is not a finite number, or q is 0
+  kStalled,    // the step no longer moves theta and the residual stays at 1e-4 or above
+  kCycle,      // theta alternates between two values, both residuals at 1e-4 or above
+  kPassLimit,  // no end within kMaxCriticalSectionPasses passes
+};
+
+// The working values of one J computation. The critical-section values are those of the pass
+// that ended the search (of a two-pass cycle, the pass with the smaller residual); when no
+// critical section was found, those of the last pass that had one to offer.
 struct BendingDetail {
   // Mesh geometry and load point.
   float R = 0.0f, Rb = 0.0f, Rb2 = 0.0f;  // pitch, base and mate's base radius
@@ -49,10 +60,12 @@ struct BendingDetail {
   float w = 0.0f, Ch = 1.0f;
   float X = 0.0f, H = 0.0f, L = 0.0f, M = 0.0f;
   float Kf = 0.0f, Y = 0.0f;
-  float J = 0.0f;                         // 0 when the search did not converge
+  float J = 0.0f;                         // 0 when no critical section was found
   int passes = 0;
-  bool converged = false;
-  bool stalled = false;                   // the residual stayed above 1e-6 with theta fixed
+  SearchEnding ending = SearchEnding::kSearching;
+  bool converged = false;                 // a critical section was found: J has a value
+  bool stalled = false;                   // the search ended where its step no longer moved theta
+  bool cycled = false;                    // the search ended on a two-pass cycle of theta
 };
 
 // J with the full set of working values. No side effects.
@@ -64,7 +77,12 @@ BendingDetail BendingGeometryDetail(float own_teeth, float mate_teeth, float nor
                                     float hob_tip_radius_factor, float protuberance_factor,
                                     float backlash_factor);
 
-// J alone; 0 when the critical-section search did not converge.
+// The gear's and the pinion's J, their two searches run side by side in one loop; each result
+// is the same as BendingGeometryDetail's.
+void BendingGeometryPair(const BendingInputs& first_in, const BendingInputs& second_in,
+                         BendingDetail& first, BendingDetail& second);
+
+// J alone; 0 when no critical section was found.
 float BendingGeometryFactor(float own_teeth, float mate_teeth, float normal_pressure_angle,
                             float helix_angle, float center_distance_n, float load_sharing_ratio,
                             float own_outside_radius_n, float mate_outside_radius_n,

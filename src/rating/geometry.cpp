@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "rating/single_math.h"
+
 namespace mesher {
 
 namespace {
@@ -15,6 +17,34 @@ constexpr float kExponentPower = 0.667f;
 float FloorSingle(float x) { return std::floor(x); }
 }  // namespace
 
+DynamicFactorTerms DynamicFactorAt(float qv, float vt) {
+  DynamicFactorTerms t;
+  if (qv != 5.0f) {
+    t.has_constants = true;
+    const float base = 12.0f - qv;
+    const float powered = Pow(base, kExponentPower);
+    t.exponent = powered / 4.0f;
+    const float one_less_b = 1.0f - t.exponent;
+    const float scaled = one_less_b * 56.0f;
+    t.constant = scaled + 50.0f;
+    const float qv_term = qv - 3.0f;
+    const float sum = qv_term + t.constant;
+    t.max_velocity = sum * sum;
+  } else {
+    t.max_velocity = 2500.0f;
+  }
+  const float root_vt = Sqrt(vt);
+  if (qv == 5.0f) {
+    const float denom = 50.0f + root_vt;
+    t.dynamic_factor = 50.0f / denom;
+  } else {
+    const float denom = t.constant + root_vt;
+    const float ratio = t.constant / denom;
+    t.dynamic_factor = Pow(ratio, t.exponent);
+  }
+  return t;
+}
+
 GeometryRun ComputeDerivedGeometry(const GearSetDescription& g, const DerivedGeometry& previous) {
   GeometryRun run;
   DerivedGeometry& d = run.geometry;
@@ -23,11 +53,11 @@ GeometryRun ComputeDerivedGeometry(const GearSetDescription& g, const DerivedGeo
   const float psi = g.helix_angle * kPi / 180.0f;
   d.helix_angle_rad = psi;
   if (g.helix_angle > 0.0f) {
-    const float sin_psi = std::sin(psi);
+    const float sin_psi = Sin(psi);
     const float denom = sin_psi * g.normal_diametral_pitch;
     d.axial_pitch = kPi / denom;
   }
-  const float cos_psi = std::cos(psi);
+  const float cos_psi = Cos(psi);
   d.transverse_diametral_pitch = cos_psi * g.normal_diametral_pitch;
 
   const float np_product = g.pinion_diameter * d.transverse_diametral_pitch;
@@ -48,32 +78,14 @@ GeometryRun ComputeDerivedGeometry(const GearSetDescription& g, const DerivedGeo
   const float diameter_sum = run.pinion_diameter + run.gear_diameter;
   d.center_distance = diameter_sum / 2.0f;
 
-  const float qv = g.quality_number;
-  if (qv != 5.0f) {
-    const float base = 12.0f - qv;
-    const float powered = std::pow(base, kExponentPower);
-    d.dynamic_factor_exponent = powered / 4.0f;
-    const float one_less_b = 1.0f - d.dynamic_factor_exponent;
-    const float scaled = one_less_b * 56.0f;
-    d.dynamic_factor_constant = scaled + 50.0f;
-    const float qv_term = qv - 3.0f;
-    const float sum = qv_term + d.dynamic_factor_constant;
-    d.max_pitch_line_velocity = sum * sum;
-  } else {
-    d.max_pitch_line_velocity = 2500.0f;
+  const DynamicFactorTerms terms = DynamicFactorAt(g.quality_number, d.pitch_line_velocity);
+  if (terms.has_constants) {
+    d.dynamic_factor_exponent = terms.exponent;
+    d.dynamic_factor_constant = terms.constant;
   }
+  d.max_pitch_line_velocity = terms.max_velocity;
   run.over_limit = d.pitch_line_velocity > d.max_pitch_line_velocity;
-
-  const float root_vt = std::sqrt(d.pitch_line_velocity);
-  if (qv == 5.0f) {
-    const float denom = 50.0f + root_vt;
-    run.dynamic_factor = 50.0f / denom;
-  } else {
-    const float a = d.dynamic_factor_constant;
-    const float denom = a + root_vt;
-    const float ratio = a / denom;
-    run.dynamic_factor = std::pow(ratio, d.dynamic_factor_exponent);
-  }
+  run.dynamic_factor = terms.dynamic_factor;
 
   d.gear_ratio = d.gear_teeth / d.pinion_teeth;
   return run;

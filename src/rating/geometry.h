@@ -34,6 +34,17 @@ struct GeometryRun {
   bool over_limit = false;       // pitch line velocity strictly above its limit
 };
 
+// The pitch line velocity limit of an AGMA quality number and the dynamic factor at a velocity.
+// B and A are worked out only when Qv is not 5 (`has_constants`).
+struct DynamicFactorTerms {
+  bool has_constants = false;
+  float exponent = 0.0f;      // B = (12 - Qv)^0.667 / 4
+  float constant = 0.0f;      // A = (1 - B) x 56 + 50
+  float max_velocity = 0.0f;  // (Qv - 3 + A)^2; 2500 at Qv 5
+  float dynamic_factor = 0.0f;  // (A / (A + sqrt vt))^B; 50 / (50 + sqrt vt) at Qv 5
+};
+DynamicFactorTerms DynamicFactorAt(float quality_number, float pitch_line_velocity);
+
 GeometryRun ComputeDerivedGeometry(const GearSetDescription& g, const DerivedGeometry& previous);
 
 // The full derivation as a rating tool needs it: snaps the diameters in the record and takes

@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "rating/single_math.h"
+
 namespace mesher {
 
 namespace {
@@ -21,9 +23,9 @@ float ContactHeightFactor(float R1, float R2, float x) {
 float AddendumAction(float outside, float pitch, float base) {
   const float base_sq = base * base;
   const float outside_sq = outside * outside;
-  const float outside_tangent = std::sqrt(outside_sq - base_sq);
+  const float outside_tangent = Sqrt(outside_sq - base_sq);
   const float pitch_sq = pitch * pitch;
-  const float pitch_tangent = std::sqrt(pitch_sq - base_sq);
+  const float pitch_tangent = Sqrt(pitch_sq - base_sq);
   const float difference = outside_tangent - pitch_tangent;
   return difference * 0.5f;
 }
@@ -32,10 +34,10 @@ float AddendumAction(float outside, float pitch, float base) {
 float ArcSine(float s) {
   const float s_sq = s * s;
   const float cos_sq = 1.0f - s_sq;
-  const float cosine = std::sqrt(cos_sq);
+  const float cosine = Sqrt(cos_sq);
   const float denom = 1.0f + cosine;
   const float half_tangent = s / denom;
-  const float half_angle = std::atan(half_tangent);
+  const float half_angle = Atan(half_tangent);
   return 2.0f * half_angle;
 }
 
@@ -59,13 +61,13 @@ PittingResult PittingGeometry(const GearSetDescription& g, const DerivedGeometry
   const float npa_scaled = g.normal_pressure_angle * kPi;
   r.normal_pressure_angle_rad = npa_scaled / 180.0f;
   const float phi_n = r.normal_pressure_angle_rad;
-  const float tan_phi_n = std::tan(phi_n);
-  const float cos_psi = std::cos(psi);
+  const float tan_phi_n = Tan(phi_n);
+  const float cos_psi = Cos(psi);
   const float tan_phi = tan_phi_n / cos_psi;
-  r.transverse_pressure_angle_rad = std::atan(tan_phi);
+  r.transverse_pressure_angle_rad = Atan(tan_phi);
   const float phi = r.transverse_pressure_angle_rad;
-  const float cos_phi = std::cos(phi);
-  const float sin_phi = std::sin(phi);
+  const float cos_phi = Cos(phi);
+  const float sin_phi = Sin(phi);
 
   // Base diameters.
   r.pinion_base_diameter = cos_phi * d;
@@ -114,9 +116,9 @@ PittingResult PittingGeometry(const GearSetDescription& g, const DerivedGeometry
   if (uses_mean_point) {
     const float db_sq = db * db;
     const float d_sq = d * d;
-    const float pitch_tangent = std::sqrt(d_sq - db_sq);
+    const float pitch_tangent = Sqrt(d_sq - db_sq);
     const float dm_sq = dm * dm;
-    const float mean_tangent = std::sqrt(dm_sq - db_sq);
+    const float mean_tangent = Sqrt(dm_sq - db_sq);
     const float difference = pitch_tangent - mean_tangent;
     r.mean_point_offset = difference * 0.5f;
   }
@@ -138,7 +140,7 @@ PittingResult PittingGeometry(const GearSetDescription& g, const DerivedGeometry
   const float Cx = r.contact_height_factor;
 
   // Normal base pitch.
-  const float cos_phi_n = std::cos(phi_n);
+  const float cos_phi_n = Cos(phi_n);
   const float cos_phi_n_pi = cos_phi_n * kPi;
   r.normal_base_pitch = cos_phi_n_pi / Pn;
   const float pN = r.normal_base_pitch;
@@ -172,7 +174,7 @@ PittingResult PittingGeometry(const GearSetDescription& g, const DerivedGeometry
     const float overlap_mean = overlap * CxM;
     const float overlap_action = overlap_mean * Z;
     const float sum = uncovered + overlap_action;
-    r.helical_overlap_factor = std::sqrt(sum);
+    r.helical_overlap_factor = Sqrt(sum);
   }
   const float C_psi = r.helical_overlap_factor;
 
@@ -180,7 +182,7 @@ PittingResult PittingGeometry(const GearSetDescription& g, const DerivedGeometry
   if (mF <= 1.0f) {
     r.load_sharing_ratio = 1.0f;
   } else {
-    const float tan_psi_b = std::tan(psi_b);
+    const float tan_psi_b = Tan(psi_b);
     const float action_axial = Z / tan_psi_b;
     const float span = action_axial + F;
     const float lines = span / px;
@@ -206,7 +208,7 @@ PittingResult PittingGeometry(const GearSetDescription& g, const DerivedGeometry
       const float b = past_face * tan_psi_b;
       if (b >= 0.0f) S2 = S2 + ((b < Z) ? b : Z);
     }
-    const float sin_psi_b_again = std::sin(psi_b);
+    const float sin_psi_b_again = Sin(psi_b);
     const float S = S1 - S2;
     r.min_contact_length = S / sin_psi_b_again;
     r.load_sharing_ratio = F / r.min_contact_length;

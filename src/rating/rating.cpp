@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "rating/bending.h"
+#include "rating/single_math.h"
 
 namespace mesher {
 
@@ -16,6 +17,9 @@ constexpr double kInversePi = 0.3183099;
 constexpr double kHorsepowerConstant = 126000.0;
 // The stored base of the surface-finish term, not the exact value of e.
 constexpr float kE = 2.71828f;
+
+constexpr const char* kContactInsideBase =
+    "PINION SINGLE CONTACT INSIDE BASE CIRCLE (MAIN MENU CHOICE 4 OR 5).";
 
 RatingResult Refuse(RatingResult r, RatingStatus status, std::string message) {
   r.status = status;
@@ -77,7 +81,7 @@ const CheckedFields& AlwaysReadFields() {
 }
 
 // The first reason the set cannot be rated, or an empty text.
-std::string InputFault(const GearSetDescription& g, const DerivedGeometry& geometry) {
+std::string InputFault(const GearSetDescription& g, const DerivedGeometry& geometry, float kv) {
   if (!(g.normal_diametral_pitch > 0.0f) || !Finite(g.normal_diametral_pitch))
     return "NORMAL DIAMETRAL PITCH IS NOT ABOVE 0 (MAIN MENU CHOICE 6).";
   if (TableIndex(g.gear_material, kMaterialCount) < 0)
@@ -106,13 +110,14 @@ std::string InputFault(const GearSetDescription& g, const DerivedGeometry& geome
   }
   if (g.helix_angle < 0.0f) return "HELIX ANGLE IS BELOW 0 DEGREES (MAIN MENU CHOICE 8).";
 
+  // The diameters are finite here, so tooth numbers beyond the single range come from the pitch.
   if (!Finite(geometry.transverse_diametral_pitch) || !Finite(geometry.pinion_teeth) ||
       !Finite(geometry.gear_teeth))
-    return "NO WHOLE TOOTH NUMBERS AT THESE DIAMETERS (MAIN MENU CHOICE 5).";
+    return "NO WHOLE TOOTH NUMBERS AT THIS PITCH (MAIN MENU CHOICE 6).";
   if (!(geometry.pinion_teeth >= 1.0f)) return "PINION HAS 0 TEETH OR FEWER (MAIN MENU CHOICE 5).";
   if (!(geometry.gear_teeth >= 1.0f)) return "GEAR HAS 0 TEETH OR FEWER (MAIN MENU CHOICE 5).";
-  if (!Finite(geometry.dynamic_factor))
-    return "NO DYNAMIC FACTOR AT THIS QUALITY NUMBER (MAIN MENU CHOICE 9).";
+  if (!(g.pinion_rpm > 0.0f)) return "PINION SPEED IS NOT ABOVE 0 RPM (MAIN MENU CHOICE 7).";
+  if (!Finite(kv)) return "NO DYNAMIC FACTOR AT THIS QUALITY NUMBER (MAIN MENU CHOICE 9).";
   const bool helical = g.helix_angle != 0.0f;
   if (!Finite(geometry.helix_angle_rad) || !Finite(geometry.center_distance) ||
       !Finite(geometry.gear_ratio) || (helical && !Finite(geometry.axial_pitch)))
@@ -174,9 +179,16 @@ RatingResult ComputeRating(const GearSetDescription& g, const CorrectionFactors&
   r.geometry = geometry;
   r.pinion_diameter = g.pinion_diameter;
   r.gear_diameter = g.gear_diameter;
-  r.dynamic_factor = geometry.dynamic_factor;
+  // Kv = Cv for the present velocity and quality number, whatever the panel kept.
+  const DynamicFactorTerms terms = DynamicFactorAt(g.quality_number, geometry.pitch_line_velocity);
+  r.dynamic_factor = terms.dynamic_factor;
+  r.quality_number = g.quality_number;
+  r.max_pitch_line_velocity = terms.max_velocity;
+  r.over_velocity_limit = geometry.pitch_line_velocity > terms.max_velocity;
+  r.geometry.dynamic_factor = terms.dynamic_factor;
+  r.geometry.max_pitch_line_velocity = terms.max_velocity;
 
-  if (std::string fault = InputFault(g, geometry); !fault.empty())
+  if (std::string fault = InputFault(g, geometry, r.dynamic_factor); !fault.empty())
     return Unratable(std::move(r), std::move(fault));
 
   const float np = g.pinion_rpm;
@@ -187,7 +199,7 @@ RatingResult ComputeRating(const GearSetDescription& g, const CorrectionFactors&
   const float Pt = geometry.transverse_diametral_pitch;
   const float C = geometry.center_distance;
   const float mG = geometry.gear_ratio;
-  const float Kv = geometry.dynamic_factor;  // also Cv
+  const float Kv = r.dynamic_factor;  // also Cv
   const float Cv = Kv;
   const float Cmc = factors.lead_correction_factor;
   const float Ce = factors.alignment_correction_factor;
@@ -199,6 +211,11 @@ RatingResult ComputeRating(const GearSetDescription& g, const CorrectionFactors&
     return Unratable(std::move(r), "PINION MEAN DIAMETER BELOW ITS BASE CIRCLE (MAIN MENU CHOICE 4).");
   if (r.pitting.contact_lines_out_of_range)
     return Unratable(std::move(r), "TOO MANY CONTACT LINES ACROSS THE FACE (MAIN MENU CHOICE 5).");
+  // The pinion's lowest point of single tooth contact inside its base circle makes the curvature
+  // ratio there, and with it I of a spur set, 0 or negative. A helical set with a face contact
+  // ratio above 1 takes I at the mean point instead.
+  if (!(r.pitting.face_contact_ratio > 1.0f) && !(r.pitting.lpstc_contact_height_factor > 0.0f))
+    return Unratable(std::move(r), kContactInsideBase);
   if (const char* quantity = PittingFault(r.pitting))
     return Unratable(std::move(r), std::string(quantity) + " HAS NO FINITE VALUE.");
   const float I = r.pitting.pitting_geometry_factor;
@@ -301,7 +318,7 @@ RatingResult ComputeRating(const GearSetDescription& g, const CorrectionFactors&
     }
     case HardnessPath::kSurfaceHardenedPinion: {
       const float exponent = -0.0112f * g.pinion_surface_finish;
-      const float decay = std::pow(kE, exponent);
+      const float decay = Pow(kE, exponent);
       const float B = 0.00075f * decay;
       const float softer = 450.0f - g.gear_brinell;
       const float scaled = softer * B;
@@ -353,27 +370,42 @@ RatingResult ComputeRating(const GearSetDescription& g, const CorrectionFactors&
     r.center_distance_n = C * Pn;
   }
   if (cache.j_factors_current != 1) {
-    const BendingDetail gear = BendingGeometryDetail(
-        geometry.gear_teeth, geometry.pinion_teeth, g.normal_pressure_angle, g.helix_angle,
-        r.center_distance_n, mN, r.gear_outside_radius_n, r.pinion_outside_radius_n,
-        g.gear_dedendum_factor, g.gear_hob_tip_radius_factor, g.gear_protuberance_factor,
-        g.gear_backlash_factor);
-    const BendingDetail pinion = BendingGeometryDetail(
-        geometry.pinion_teeth, geometry.gear_teeth, g.normal_pressure_angle, g.helix_angle,
-        r.center_distance_n, mN, r.pinion_outside_radius_n, r.gear_outside_radius_n,
-        g.pinion_dedendum_factor, g.pinion_hob_tip_radius_factor, g.pinion_protuberance_factor,
-        g.pinion_backlash_factor);
+    BendingInputs gear_in;
+    gear_in.own_teeth = geometry.gear_teeth;
+    gear_in.mate_teeth = geometry.pinion_teeth;
+    gear_in.own_outside_radius_n = r.gear_outside_radius_n;
+    gear_in.mate_outside_radius_n = r.pinion_outside_radius_n;
+    gear_in.dedendum_factor = g.gear_dedendum_factor;
+    gear_in.hob_tip_radius_factor = g.gear_hob_tip_radius_factor;
+    gear_in.protuberance_factor = g.gear_protuberance_factor;
+    gear_in.backlash_factor = g.gear_backlash_factor;
+    BendingInputs pinion_in;
+    pinion_in.own_teeth = geometry.pinion_teeth;
+    pinion_in.mate_teeth = geometry.gear_teeth;
+    pinion_in.own_outside_radius_n = r.pinion_outside_radius_n;
+    pinion_in.mate_outside_radius_n = r.gear_outside_radius_n;
+    pinion_in.dedendum_factor = g.pinion_dedendum_factor;
+    pinion_in.hob_tip_radius_factor = g.pinion_hob_tip_radius_factor;
+    pinion_in.protuberance_factor = g.pinion_protuberance_factor;
+    pinion_in.backlash_factor = g.pinion_backlash_factor;
+    for (BendingInputs* in : {&gear_in, &pinion_in}) {
+      in->normal_pressure_angle = g.normal_pressure_angle;
+      in->helix_angle = g.helix_angle;
+      in->center_distance_n = r.center_distance_n;
+      in->load_sharing_ratio = mN;
+    }
+    BendingDetail gear;
+    BendingDetail pinion;
+    BendingGeometryPair(gear_in, pinion_in, gear, pinion);
     cache.gear_j_factor = gear.J;
     cache.pinion_j_factor = pinion.J;
+    cache.gear_j_found = gear.converged;
+    cache.pinion_j_found = pinion.converged;
     cache.j_factors_current = 1;
     r.j_recomputed = true;
-    r.gear_j_converged = gear.converged;
-    r.pinion_j_converged = pinion.converged;
-  } else {
-    // A failed search left J at 0 and is reused as such.
-    r.gear_j_converged = cache.gear_j_factor != 0.0f;
-    r.pinion_j_converged = cache.pinion_j_factor != 0.0f;
   }
+  r.gear_j_found = cache.gear_j_found;
+  r.pinion_j_found = cache.pinion_j_found;
   r.gear_j_factor = cache.gear_j_factor;
   r.pinion_j_factor = cache.pinion_j_factor;
 
@@ -415,6 +447,18 @@ RatingResult ComputeRating(const GearSetDescription& g, const CorrectionFactors&
   };
   for (const auto& [value, name] : outcomes)
     if (!Finite(value)) return Unratable(std::move(r), std::string(name) + " HAS NO FINITE VALUE.");
+  // No rating shows a negative factor or horsepower.
+  if (r.pitting.pitting_geometry_factor < 0.0f) return Unratable(std::move(r), kContactInsideBase);
+  const std::pair<float, const char*> signed_outcomes[] = {
+      {r.gear_j_factor, "J(GEAR) IS BELOW 0 (MAIN MENU CHOICE 4)."},
+      {r.pinion_j_factor, "J(PINION) IS BELOW 0 (MAIN MENU CHOICE 4)."},
+      {r.gear_pitting_hp, "GEAR PITTING HORSEPOWER IS BELOW 0 (MAIN MENU CHOICE 4 OR 5)."},
+      {r.pinion_pitting_hp, "PINION PITTING HORSEPOWER IS BELOW 0 (MAIN MENU CHOICE 4 OR 5)."},
+      {r.gear_bending_hp, "GEAR BENDING HORSEPOWER IS BELOW 0 (MAIN MENU CHOICE 4 OR 5)."},
+      {r.pinion_bending_hp, "PINION BENDING HORSEPOWER IS BELOW 0 (MAIN MENU CHOICE 4 OR 5)."},
+  };
+  for (const auto& [value, message] : signed_outcomes)
+    if (value < 0.0f) return Unratable(std::move(r), message);
 
   r.status = RatingStatus::kRated;
   return r;

@@ -16,6 +16,8 @@ struct JFactorCache {
   float gear_j_factor = 0.0f;
   float pinion_j_factor = 0.0f;
   int j_factors_current = 0;  // 1: the two factors were computed from the present inputs
+  bool gear_j_found = true;   // false: no critical section, the factor has no value
+  bool pinion_j_found = true;
 };
 
 enum class RatingStatus {
@@ -43,20 +45,23 @@ struct RatingResult {
   float bending_load_term = 0.0f;         // W = np d Kv F / 126000
   float pinion_bending_hp = 0.0f;         // Pat, hp
   float gear_bending_hp = 0.0f;
-  float gear_j_factor = 0.0f;             // J, 0 when the critical-section search failed
+  float gear_j_factor = 0.0f;             // J, 0 when no critical section was found
   float pinion_j_factor = 0.0f;
   float gear_outside_radius_n = 0.0f;     // inputs of J: lengths x Pn (worked out on every
   float pinion_outside_radius_n = 0.0f;   // rating; a cached J was computed from the same ones)
   float center_distance_n = 0.0f;
   float gear_ratio = 0.0f;                // mG = Ng / Np, computed again
   float center_distance = 0.0f;           // (d + D) / 2, computed again
-  float dynamic_factor = 0.0f;            // Kv = Cv as used
+  float dynamic_factor = 0.0f;            // Kv = Cv as used: for the present velocity and Qv
+  float quality_number = 0.0f;            // Qv of the limit
+  float max_pitch_line_velocity = 0.0f;   // the limit of the present quality number
+  bool over_velocity_limit = false;       // the present velocity is strictly above it
 
   bool j_recomputed = false;              // J was computed by this rating, not reused
-  // false: the member's J is 0 because its critical-section search did not converge (for a
-  // reused J, read from its value 0); its bending rating is then 0.
-  bool gear_j_converged = true;
-  bool pinion_j_converged = true;
+  // false: the member's critical-section search found no critical section, so its J and its
+  // bending rating have no value (both are left 0 and shown as such by no output).
+  bool gear_j_found = true;
+  bool pinion_j_found = true;
 
   // The record and derived geometry the rating was made from (snapped diameters).
   float pinion_diameter = 0.0f;           // d

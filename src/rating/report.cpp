@@ -1,6 +1,8 @@
 // Main menu choice 2: the rating of the gear set with the factors used, below the panel.
 #include "rating/report.h"
 
+#include <algorithm>
+
 #include "shell/flow.h"
 #include "shell/input.h"
 #include "shell/numtext.h"
@@ -12,12 +14,52 @@ std::string ReportTitle(bool helical) {
                  : "-------------INVOLUTE TOOTH SPUR GEAR RATING PER AGMA 218.01-1982.--------------";
 }
 
+namespace {
+
+// A number field of the report, or "-" characters of its width when the value has none.
+std::string Field(std::string_view pattern, float value, bool has_value) {
+  if (!has_value) return std::string(pattern.size(), '-');
+  return FormatWithPattern(pattern, {value});
+}
+
+// A whole number of feet per minute, without the field's leading blanks.
+std::string Velocity(float fpm) {
+  const std::string text = FormatWithPattern("#####", {fpm});
+  return text.substr(std::min(text.find_first_not_of(' '), text.size()));
+}
+
+std::string Quality(float qv) {
+  const std::string text = FormatWithPattern("##", {qv});
+  return text.substr(std::min(text.find_first_not_of(' '), text.size()));
+}
+
+}  // namespace
+
 std::string JNote(const RatingResult& r) {
-  if (!r.gear_j_converged && !r.pinion_j_converged)
-    return "NOTE: J(GEAR) AND J(PINION) DID NOT CONVERGE; BENDING RATINGS SHOWN AS 0.";
-  if (!r.gear_j_converged) return "NOTE: J(GEAR) DID NOT CONVERGE; ITS BENDING RATING IS SHOWN AS 0.";
-  if (!r.pinion_j_converged) return "NOTE: J(PINION) DID NOT CONVERGE; ITS BENDING RATING IS SHOWN AS 0.";
+  if (!r.gear_j_found && !r.pinion_j_found)
+    return "NOTE: NO CRITICAL SECTION FOR GEAR, PINION; CHECK DEDENDA, HOB TIPS (CHOICE 4).";
+  if (!r.gear_j_found)
+    return "NOTE: NO CRITICAL SECTION FOUND FOR GEAR; CHECK DEDENDUM, HOB TIP (CHOICE 4).";
+  if (!r.pinion_j_found)
+    return "NOTE: NO CRITICAL SECTION FOUND FOR PINION; CHECK DEDENDUM, HOB TIP (CHOICE 4).";
   return "";
+}
+
+std::string RatingNote(const RatingResult& r) {
+  const std::string j_note = JNote(r);
+  if (!r.over_velocity_limit) return j_note;
+  const std::string vt = Velocity(r.geometry.pitch_line_velocity);
+  const std::string limit = Velocity(r.max_pitch_line_velocity);
+  const std::string qv = Quality(r.quality_number);
+  if (j_note.empty())
+    return "NOTE: " + vt + " FPM IS OVER THE " + limit + " FPM RECOMMENDED FOR AGMA QUALITY NO. " + qv + ".";
+  // Both notes on the one row, shortened.
+  const char* member = !r.gear_j_found && !r.pinion_j_found ? "GEAR, PINION"
+                       : !r.gear_j_found                   ? "GEAR"
+                                                           : "PINION";
+  const std::string note = "NOTE: " + vt + " FPM OVER " + limit + " FPM FOR QUALITY " + qv + "; NO J FOR " + member +
+                     " (CHOICE 4).";
+  return note.substr(0, 80);
 }
 
 std::vector<std::string> ReportRows(const RatingResult& r) {
@@ -25,12 +67,13 @@ std::vector<std::string> ReportRows(const RatingResult& r) {
       "                     ALLOWABLE TRANSMITTED HP",
       FormatWithPattern("    FOR PITTING RESISTANCE: GEAR =#####.## ", {r.gear_pitting_hp}) +
           FormatWithPattern("  PINION =#####.##", {r.pinion_pitting_hp}),
-      FormatWithPattern("      FOR BENDING STRENGTH: GEAR =#####.## ", {r.gear_bending_hp}) +
-          FormatWithPattern("  PINION =#####.##", {r.pinion_bending_hp}),
-      JNote(r),
+      "      FOR BENDING STRENGTH: GEAR =" + Field("#####.##", r.gear_bending_hp, r.gear_j_found) +
+          "   PINION =" + Field("#####.##", r.pinion_bending_hp, r.pinion_j_found),
+      RatingNote(r).substr(0, 80),
       "                   FACTORS USED FOR GEAR RATINGS",
-      FormatWithPattern("           I= #.###       J(GEAR)= #.###     J(PINION)= #.###",
-                        {r.pitting.pitting_geometry_factor, r.gear_j_factor, r.pinion_j_factor}),
+      FormatWithPattern("           I= #.###", {r.pitting.pitting_geometry_factor}) +
+          "       J(GEAR)= " + Field("#.###", r.gear_j_factor, r.gear_j_found) +
+          "     J(PINION)= " + Field("#.###", r.pinion_j_factor, r.pinion_j_found),
       FormatWithPattern("        Kv _& Cv= #.###    Km _& Cm= #.###   Cp= ####   CH= #.###",
                         {r.dynamic_factor, r.load_distribution_factor, r.elastic_coefficient,
                          r.hardness_ratio_factor}),
@@ -52,11 +95,14 @@ ScreenId CalculateRatings(App& app) {
   s.ClearWindow();
   s.WriteLine();
 
-  JFactorCache cache{st.gear_j_factor, st.pinion_j_factor, st.j_factors_current};
+  JFactorCache cache{st.gear_j_factor, st.pinion_j_factor, st.j_factors_current, st.gear_j_found,
+                     st.pinion_j_found};
   const RatingResult r = ComputeRating(st.gear_set, st.factors, st.geometry, st.tables, cache);
   st.gear_j_factor = cache.gear_j_factor;
   st.pinion_j_factor = cache.pinion_j_factor;
   st.j_factors_current = cache.j_factors_current;
+  st.gear_j_found = cache.gear_j_found;
+  st.pinion_j_found = cache.pinion_j_found;
   if (r.j_recomputed) ++st.j_computations;
 
   if (r.status != RatingStatus::kRated) {

@@ -11,12 +11,16 @@ namespace mesher {
 // The 80-character title of the report for a helical or a spur gear set.
 std::string ReportTitle(bool helical);
 
-// A note for a member whose bending geometry factor search did not converge (its J and bending
-// rating are then 0), or "" when both converged.
+// A note for a member whose critical-section search found no critical section (its J and
+// bending rating are then shown as "-" fields), or "" when both were found.
 std::string JNote(const RatingResult& r);
 
+// Row 19: the J note, the over-speed note when the pitch line velocity is over the limit of its
+// quality number, both shortened on one row when both apply; at most 80 columns.
+std::string RatingNote(const RatingResult& r);
+
 // Rows 16 to 23 of the report, without trailing blanks removed. The empty row 19 carries the
-// note of JNote when there is one.
+// note of RatingNote when there is one.
 std::vector<std::string> ReportRows(const RatingResult& r);
 
 }  // namespace mesher

@@ -28,6 +28,8 @@ struct ProgramState {
   // The bending geometry factors of the last rating, reused while j_factors_current is 1.
   float gear_j_factor = 0.0f;
   float pinion_j_factor = 0.0f;
+  bool gear_j_found = true;  // false: no critical section was found, the factor has no value
+  bool pinion_j_found = true;
   long j_computations = 0;  // how many times the pair of J factors was computed
 
   // Texts of the panel's hardness line, built anew on every panel run.

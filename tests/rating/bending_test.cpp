@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <cmath>
+#include <cstring>
 #include <initializer_list>
 #include <limits>
 
@@ -178,7 +179,9 @@ TEST(BendingGeometryFactor, SpurFormGearIsTheMemberItself) {
   EXPECT_EQ(b.Ch, 1.0f);
 }
 
-TEST(BendingGeometryFactor, SearchThatDoesNotConvergeGivesZero) {
+// Where theta can move no further in single precision, the search ends on that pass: with J when
+// its residual is below 1e-4, without one otherwise. Either way it ends, and quickly.
+TEST(BendingGeometryFactor, SearchThatStallsEndsOnTheStalledPass) {
   // A 4-tooth pinion on 60 teeth (center distance 32, outside radii 3 and 31).
   BendingInputs four = DefaultPinion();
   four.own_teeth = 4.0f;
@@ -187,11 +190,11 @@ TEST(BendingGeometryFactor, SearchThatDoesNotConvergeGivesZero) {
   struct Row {
     const char* name;
     float dedendum, hob_tip_radius, pressure_angle;
-    bool stalls;  // theta stops moving with the residual above the limit
+    bool found;
   };
   const Row rows[] = {
-      {"wandering theta", 0.0f, 0.0f, 20.0f, false},
-      {"residual stuck above the limit", 0.0f, 0.2f, 27.5f, true},
+      {"wandering theta settles far from the tangency", 0.0f, 0.0f, 20.0f, false},
+      {"residual stuck just above 1e-6", 0.0f, 0.2f, 27.5f, true},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
@@ -202,15 +205,51 @@ TEST(BendingGeometryFactor, SearchThatDoesNotConvergeGivesZero) {
     const auto start = std::chrono::steady_clock::now();
     const BendingDetail b = BendingGeometryDetail(in);
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
-    EXPECT_FALSE(b.converged);
-    EXPECT_EQ(b.stalled, row.stalls);
-    EXPECT_GE(std::fabs(b.f), 0.000001f);
+    EXPECT_TRUE(b.stalled);
+    EXPECT_FALSE(b.cycled);
     EXPECT_LE(b.passes, kMaxCriticalSectionPasses);
-    if (!row.stalls) {
-      EXPECT_EQ(b.passes, kMaxCriticalSectionPasses);
+    // The kept pass is the one whose step leaves theta as it is.
+    const float next = b.theta - b.f / b.q;
+    EXPECT_EQ(next, b.theta);
+    EXPECT_GE(std::fabs(b.f), 0.000001f);
+    EXPECT_EQ(b.converged, row.found);
+    if (row.found) {
+      EXPECT_EQ(b.ending, SearchEnding::kFound);
+      EXPECT_LT(std::fabs(b.f), 0.0001f);
+      EXPECT_GT(b.J, 0.0f);
+      EXPECT_EQ(b.sF, 2.0f * b.t);
+    } else {
+      EXPECT_EQ(b.ending, SearchEnding::kStalled);
+      EXPECT_GE(std::fabs(b.f), 0.0001f);
+      EXPECT_EQ(b.J, 0.0f);
     }
-    EXPECT_EQ(b.J, 0.0f);
-    EXPECT_EQ(J(in), 0.0f);
+    EXPECT_EQ(J(in), b.J);
+  }
+}
+
+// The gear's and the pinion's searches run side by side give every bit the searches alone give.
+TEST(BendingGeometryFactor, PairRunSideBySideMatchesEachAlone) {
+  BendingInputs gear = DefaultPinion();
+  gear.own_teeth = 60.0f;
+  gear.mate_teeth = 24.0f;
+  gear.own_outside_radius_n = 31.0f;
+  gear.mate_outside_radius_n = 13.0f;
+  BendingInputs stalled = DefaultPinion();
+  stalled.own_teeth = 4.0f;
+  stalled.own_outside_radius_n = 3.0f;
+  stalled.center_distance_n = 32.0f;
+  stalled.dedendum_factor = 0.0f;
+  stalled.hob_tip_radius_factor = 0.0f;
+  const BendingInputs cases[][2] = {{gear, DefaultPinion()}, {DefaultPinion(), stalled}, {stalled, gear}};
+  for (const auto& pair : cases) {
+    BendingDetail first;
+    BendingDetail second;
+    BendingGeometryPair(pair[0], pair[1], first, second);
+    const BendingDetail first_alone = BendingGeometryDetail(pair[0]);
+    const BendingDetail second_alone = BendingGeometryDetail(pair[1]);
+    EXPECT_EQ(std::memcmp(&first, &first_alone, sizeof first), 0);
+    EXPECT_EQ(std::memcmp(&second, &second_alone, sizeof second), 0);
+    EXPECT_NE(first.passes, 0);
   }
 }
 

@@ -374,8 +374,8 @@ TEST(ComputeRating, HelicalGearSet) {
   ASSERT_EQ(r.status, RatingStatus::kRated) << r.message;
   EXPECT_NEAR(r.pitting.pitting_geometry_factor, 0.178f, 0.0005f);
   EXPECT_NEAR(r.pitting.load_sharing_ratio, 0.669f, 0.0005f);
-  EXPECT_TRUE(r.gear_j_converged);
-  EXPECT_TRUE(r.pinion_j_converged);
+  EXPECT_TRUE(r.gear_j_found);
+  EXPECT_TRUE(r.pinion_j_found);
   EXPECT_EQ(r.geometry.pinion_teeth, 23.0f);
   EXPECT_EQ(r.geometry.gear_teeth, 56.0f);
   EXPECT_EQ(r.gear_ratio, 56.0f / 23.0f);
@@ -570,29 +570,45 @@ TEST(ComputeRating, FieldsNoRatingReadsDoNotBlockIt) {
   }
 }
 
-TEST(ComputeRating, SearchThatDoesNotConvergeGivesZeroBendingRating) {
+// The critical-section searches that single precision cannot finish below 1e-6: a stall and a
+// two-pass cycle still find J when the residual is below 1e-4; a search that runs off to a huge
+// residual finds none, and the member's bending rating then has no value.
+TEST(ComputeRating, CriticalSectionSearchEndings) {
   struct Row {
     const char* name;
     Change change;
+    bool pinion_found;
+    float pinion_j;  // the method's J where it is found
   };
   const Row rows[] = {
-      {"4-tooth pinion, no dedendum",
-       [](GearSetDescription& g) {
-         g.pinion_diameter = 0.34f;
-         g.pinion_dedendum_factor = 0.0f;
-         g.pinion_hob_tip_radius_factor = 0.0f;
-       }},
-      // Within the entry screens' ranges: the residual settles just above 1e-6 in single
-      // precision and the search would never end.
-      {"12-tooth helical pinion, long dedendum, sharp hob",
+      {"12-tooth helical pinion, long addendum: a stall at 1.01e-6",
        [](GearSetDescription& g) {
          g.pinion_diameter = 1.0f;
-         g.pinion_addendum_factor = 1.25f;
-         g.pinion_dedendum_factor = 2.0f;
+         g.helix_angle = 5.0f;
+         g.pinion_addendum_factor = 1.5f;
+       },
+       true, 0.201f},
+      {"27-tooth pinion at 27.5 degrees: a two-pass cycle",
+       [](GearSetDescription& g) {
+         g.normal_pressure_angle = 27.5f;
+         g.pinion_diameter = 2.25f;
+         g.helix_angle = 1.0f;
+         g.pinion_addendum_factor = 0.85f;
+         g.pinion_dedendum_factor = 1.9f;
+         g.pinion_hob_tip_radius_factor = 0.1f;
+       },
+       true, 0.411f},
+      {"5-tooth spur pinion: theta runs off, no critical section",
+       [](GearSetDescription& g) {
+         g.normal_pressure_angle = 22.0f;
+         g.pinion_diameter = 5.0f / 12.0f;
+         g.gear_diameter = 7.0f;
+         g.face_width = 2.0f;
+         g.pinion_addendum_factor = 1.45f;
+         g.pinion_dedendum_factor = 1.85f;
          g.pinion_hob_tip_radius_factor = 0.0f;
-         g.normal_pressure_angle = 14.0f;
-         g.helix_angle = 10.0f;
-       }},
+       },
+       false, 0.0f},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
@@ -601,18 +617,26 @@ TEST(ComputeRating, SearchThatDoesNotConvergeGivesZeroBendingRating) {
     Session s(g);
     const RatingResult r = s.Rate();
     ASSERT_EQ(r.status, RatingStatus::kRated) << r.message;
-    EXPECT_FALSE(r.pinion_j_converged);
-    EXPECT_EQ(r.pinion_j_factor, 0.0f);
-    EXPECT_EQ(r.pinion_bending_hp, 0.0f);
-    EXPECT_TRUE(r.gear_j_converged);
+    EXPECT_EQ(r.pinion_j_found, row.pinion_found);
+    EXPECT_TRUE(r.gear_j_found);
     EXPECT_GT(r.gear_bending_hp, 0.0f);
-    // Reused from the cache, the failed search still reads as one.
+    EXPECT_GT(r.gear_pitting_hp, 0.0f);
+    EXPECT_GT(r.pinion_pitting_hp, 0.0f);
+    if (row.pinion_found) {
+      EXPECT_NEAR(r.pinion_j_factor, row.pinion_j, 0.0005f);
+      EXPECT_GT(r.pinion_bending_hp, 0.0f);
+    }
+    // Reused from the cache, the outcome of the search stays what it was.
     s.g.pinion_rpm = 300.0f;
     const RatingResult again = s.Rate();
     EXPECT_FALSE(again.j_recomputed);
-    EXPECT_FALSE(again.pinion_j_converged);
-    EXPECT_EQ(again.pinion_bending_hp, 0.0f);
+    EXPECT_EQ(again.pinion_j_found, row.pinion_found);
+    EXPECT_EQ(again.pinion_j_factor, r.pinion_j_factor);
   }
+  // The 12-tooth pinion's bending rating, as the report shows it.
+  GearSetDescription g = DefaultSet();
+  rows[0].change(g);
+  EXPECT_EQ(Hp(RateFresh(g, FullTables()).pinion_bending_hp), "0.77");
 }
 
 // Any value a file can bring, in any field, on a spur and on a helical set: either a rating of

@@ -74,25 +74,60 @@ TEST(RatingReport, JIsReusedAfterASpeedChangeAndRecomputedAfterAHelixChange) {
   EXPECT_NE(h.state.pinion_j_factor, j);
 }
 
-TEST(RatingReport, AJSearchThatDidNotConvergeIsNamedOnRow19) {
-  // Within the entry screens' ranges, yet the critical-section residual of this pinion settles
-  // just above its tolerance in single precision.
+TEST(RatingReport, AMemberWithoutJShowsDashesAndIsNamedOnRow19) {
+  // A 5-tooth spur pinion whose critical-section search runs off: no J for it.
   Harness h;
   GearSetDescription& g = h.state.gear_set;
-  g.pinion_diameter = 1.0f;
-  g.pinion_addendum_factor = 1.25f;
-  g.pinion_dedendum_factor = 2.0f;
+  g.normal_pressure_angle = 22.0f;
+  g.pinion_diameter = 5.0f / 12.0f;
+  g.gear_diameter = 7.0f;
+  g.face_width = 2.0f;
+  g.pinion_addendum_factor = 1.45f;
+  g.pinion_dedendum_factor = 1.85f;
   g.pinion_hob_tip_radius_factor = 0.0f;
-  g.normal_pressure_angle = 14.0f;
-  g.helix_angle = 10.0f;
   RateFromMainMenu(h);
-  EXPECT_EQ(h.Row(19), "NOTE: J(PINION) DID NOT CONVERGE; ITS BENDING RATING IS SHOWN AS 0.") << h.Text();
-  EXPECT_NE(h.Row(18).find("PINION =    0.00"), std::string::npos) << h.Row(18);
-  EXPECT_NE(h.Row(21).find("J(PINION)= 0.000"), std::string::npos) << h.Row(21);
-  // The defaults converge: row 19 stays empty.
+  EXPECT_EQ(h.Row(19), "NOTE: NO CRITICAL SECTION FOUND FOR PINION; CHECK DEDENDUM, HOB TIP (CHOICE 4).") << h.Text();
+  const std::string bending = h.Row(18);
+  EXPECT_EQ(bending.substr(0, 34), "      FOR BENDING STRENGTH: GEAR =");
+  EXPECT_EQ(bending.substr(bending.size() - 18), "  PINION =--------") << bending;
+  EXPECT_EQ(bending.find('-', 34), bending.size() - 8) << "the gear's rating is a number";
+  EXPECT_EQ(h.Row(21).substr(h.Row(21).size() - 16), "J(PINION)= -----") << h.Row(21);
+  EXPECT_EQ(h.Row(21).find("J(GEAR)= -"), std::string::npos);
+  // The pitting ratings are still shown.
+  EXPECT_EQ(h.Row(17).find('-'), std::string::npos) << h.Row(17);
+  EXPECT_NE(h.Row(17).find("PINION =    "), std::string::npos) << h.Row(17);
+  // The defaults find both: row 19 stays empty.
   Harness d;
   RateFromMainMenu(d);
   EXPECT_EQ(d.Row(19), "");
+}
+
+TEST(RatingReport, NotesOnRow19FitItsEightyColumns) {
+  RatingResult r;
+  r.geometry.pitch_line_velocity = 52360.0f;
+  r.max_pitch_line_velocity = 3937.0f;
+  r.quality_number = 6.0f;
+  r.over_velocity_limit = true;
+  EXPECT_EQ(RatingNote(r), "NOTE: 52360 FPM IS OVER THE 3937 FPM RECOMMENDED FOR AGMA QUALITY NO. 6.");
+  struct Row { bool gear, pinion, over; float vt; const char* needs; };
+  const Row rows[] = {
+      {false, true, false, 0.0f, "GEAR"},        {true, false, false, 0.0f, "PINION"},
+      {false, false, false, 0.0f, "GEAR, PINION"}, {false, true, true, 52360.0f, "NO J FOR GEAR"},
+      {true, false, true, 99999.0f, "NO J FOR PINION"}, {false, false, true, 1e30f, "NOTE: "},
+  };
+  for (const Row& row : rows) {
+    r.gear_j_found = row.gear;
+    r.pinion_j_found = row.pinion;
+    r.over_velocity_limit = row.over;
+    r.geometry.pitch_line_velocity = row.vt;
+    r.quality_number = 11.0f;
+    const std::string note = RatingNote(r);
+    EXPECT_LE(note.size(), 80u) << note;
+    EXPECT_NE(note.find(row.needs), std::string::npos) << note;
+    if (row.over && row.vt < 1e5f) {
+      EXPECT_NE(note.find("QUALITY 11"), std::string::npos) << note;
+    }
+  }
 }
 
 TEST(RatingReport, BrinellZeroShowsTheProblemAndKeepsTheGearSet) {
