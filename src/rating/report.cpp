@@ -51,6 +51,7 @@ ScreenId CalculateRatings(App& app) {
   s.SetWindow(16, 25);
   s.ClearWindow();
   s.WriteLine();
+  s.Present();  // the banner is up while the geometry factors are worked out
 
   JFactorCache cache{st.gear_j_factor, st.pinion_j_factor, st.j_factors_current};
   const RatingResult r = ComputeRating(st.gear_set, st.factors, st.geometry, st.tables, cache);
