@@ -19,6 +19,7 @@ int main() {
   try {
     mesher::Terminal terminal;
     mesher::Screen screen;
+    screen.SetView(&terminal);  // screens may send what they drew before they go on working
     mesher::ProgramState state;
     mesher::TerminalKeyboard keys(terminal, screen);
     mesher::App app{screen, keys, state};

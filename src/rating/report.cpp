@@ -94,6 +94,7 @@ ScreenId CalculateRatings(App& app) {
   s.SetWindow(16, 25);
   s.ClearWindow();
   s.WriteLine();
+  s.Present();  // the banner is up while the geometry factors are worked out
 
   JFactorCache cache{st.gear_j_factor, st.pinion_j_factor, st.j_factors_current, st.gear_j_found,
                      st.pinion_j_found};

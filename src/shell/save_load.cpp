@@ -1,14 +1,9 @@
 // The save and load screens behind the save/load menu: a gear-set description written to a
 // file, or read back from one.
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <cstdio>
-#include <cstdlib>
 #include <string>
 
+#include "shell/file_save.h"
 #include "shell/flow.h"
 #include "shell/input.h"
 #include "shell/numtext.h"
@@ -17,85 +12,6 @@
 namespace mesher {
 
 namespace {
-
-// The directory a file name lives in, for the temporary file written beside it.
-std::string DirectoryOf(const std::string& name) {
-  const std::size_t slash = name.rfind('/');
-  if (slash == std::string::npos) return ".";
-  if (slash == 0) return "/";
-  return name.substr(0, slash);
-}
-
-// Permission bits a plain create would give a new file.
-mode_t NewFileMode() {
-  const mode_t mask = ::umask(0);
-  ::umask(mask);
-  return static_cast<mode_t>(0666 & ~mask);
-}
-
-// Writes the record to `name` without ever leaving a damaged or half-written file behind: the
-// line goes into a fresh temporary file in the same directory, which is flushed to the disk and
-// then renamed over the old file. The old file keeps its permission bits (and, where allowed,
-// its owner). Any failure removes the temporary file and leaves an existing file as it was.
-bool SaveGearSetFile(const std::string& typed_name, const GearSetDescription& g) {
-  if (typed_name.empty()) return false;
-
-  // Writing through a symbolic link replaces the file it points to, as a plain create would.
-  std::string name = typed_name;
-  struct stat entry{};
-  if (::lstat(typed_name.c_str(), &entry) == 0 && S_ISLNK(entry.st_mode)) {
-    if (char* resolved = ::realpath(typed_name.c_str(), nullptr)) {
-      name = resolved;
-      std::free(resolved);
-    }
-  }
-
-  struct stat old{};
-  const bool exists = ::stat(name.c_str(), &old) == 0;
-  // A device, a pipe or a socket is never replaced by a regular file. A directory is left to
-  // the rename, which refuses it.
-  if (exists && !S_ISREG(old.st_mode) && !S_ISDIR(old.st_mode)) return false;
-
-  std::string temp = DirectoryOf(name) + "/.mesher-save-XXXXXX";
-  const int fd = ::mkstemp(temp.data());
-  if (fd < 0) return false;
-
-  bool ok = true;
-  if (exists && S_ISREG(old.st_mode)) {
-    if ((old.st_uid != ::geteuid() || old.st_gid != ::getegid()) &&
-        ::fchown(fd, old.st_uid, old.st_gid) != 0) {
-      // Only a privileged user may give a file away; the new file then keeps our owner.
-    }
-    ok = ::fchmod(fd, old.st_mode & 07777) == 0;
-  } else {
-    ok = ::fchmod(fd, NewFileMode()) == 0;
-  }
-
-  std::FILE* file = ok ? ::fdopen(fd, "wb") : nullptr;
-  if (!file) {
-    ::close(fd);
-    ::unlink(temp.c_str());
-    return false;
-  }
-  ok = WriteGearSetFile(file, g);
-  ok = std::fflush(file) == 0 && ok;
-  ok = std::ferror(file) == 0 && ok;
-  ok = ok && ::fsync(::fileno(file)) == 0;
-  ok = std::fclose(file) == 0 && ok;
-  if (ok) ok = std::rename(temp.c_str(), name.c_str()) == 0;
-  if (!ok) {
-    ::unlink(temp.c_str());
-    return false;
-  }
-
-  // Make the new directory entry itself durable; the file is already complete either way.
-  const int dir = ::open(DirectoryOf(name).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (dir >= 0) {
-    ::fsync(dir);
-    ::close(dir);
-  }
-  return true;
-}
 
 // Reads a whole gear set from `name` into `into`; false when the file cannot be opened or
 // read, is not a regular file, or holds fewer than 36 values or an integer outside 16 bits.
@@ -164,7 +80,8 @@ ScreenId SaveScreen(App& app) {
 
   s.ClearWindow();
   s.WriteLine();
-  if (!SaveGearSetFile(name, app.state.gear_set)) return WriteFailure(app, name);
+  // A file the user may not write, or that is no regular file, is refused and left as it is.
+  if (!SaveTextFile(name, GearSetFileText(app.state.gear_set)).ok()) return WriteFailure(app, name);
 
   s.WriteLine();
   s.WriteLine();

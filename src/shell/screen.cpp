@@ -8,6 +8,11 @@ Screen::Screen() {
   for (auto& row : cells_) row.fill(Cell{});
 }
 
+void Screen::Present() {
+  ++presents_;
+  if (view_ != nullptr) view_->Present(*this);
+}
+
 void Screen::SetColours(int fg, int bg) {
   fg_ = std::clamp(fg, 0, 31);
   bg_ = std::clamp(bg, 0, 7);

@@ -37,9 +37,27 @@ constexpr Colours kPanelTitleBar{kBlack, kGreen};
 constexpr Colours kHelpBar{kBlack, kWhite};
 constexpr Colours kBanner{kBlack + kBlink, kWhite};
 
+class Screen;
+
+// What shows the virtual screen to the user: the real terminal when the program runs on one.
+// Without a view the screen is headless and only counts the times it was presented.
+class ScreenView {
+ public:
+  virtual ~ScreenView() = default;
+  virtual void Present(Screen& screen) = 0;
+};
+
 class Screen {
  public:
   Screen();
+
+  // ---- Presenting ----
+  // The view catches up with the grid whenever a key is read. Present() sends the grid at once:
+  // before work that may take noticeable time, so the user sees what it is doing, and before
+  // the program ends, so its last screen is not lost.
+  void SetView(ScreenView* view) { view_ = view; }
+  void Present();
+  long PresentCount() const { return presents_; }
 
   // ---- Text-window primitives; each acts at the cursor in the current colours ----
   void SetColours(int fg, int bg);
@@ -92,6 +110,8 @@ class Screen {
   int fg_ = kWhite, bg_ = kBlack;
   int top_ = 1, bottom_ = kScreenRows;
   long bells_ = 0, bells_taken_ = 0, scrolls_ = 0;
+  ScreenView* view_ = nullptr;
+  long presents_ = 0;
 };
 
 // Key codes: one character per key; keys that produce two characters (arrows, pages,

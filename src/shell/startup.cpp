@@ -1,16 +1,57 @@
 // Start-up, the main menu, the save/load/quit menu and quitting.
+#include "shell/startup.h"
+
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <random>
+#include <vector>
 
 #include "shell/flow.h"
 #include "shell/input.h"
 #include "shell/numtext.h"
 #include "shell/record.h"
+#include "shell/state.h"
 
 namespace mesher {
 
 namespace {
+
+// The description file read a block at a time: a line's kept characters one by one, the rest of
+// a long line skipped by searching whole blocks for its line end.
+class DescriptionSource {
+ public:
+  explicit DescriptionSource(std::FILE* file) : file_(file), buffer_(64 * 1024) {}
+  int Next() {
+    if (pos_ == length_ && !Fill()) return EOF;
+    return static_cast<unsigned char>(buffer_[pos_++]);
+  }
+  // Goes on to just after the next line feed; false when the file ends first.
+  bool SkipLine() {
+    for (;;) {
+      if (pos_ == length_ && !Fill()) return false;
+      const void* feed = std::memchr(buffer_.data() + pos_, '\n', length_ - pos_);
+      if (feed != nullptr) {
+        pos_ = static_cast<std::size_t>(static_cast<const char*>(feed) - buffer_.data()) + 1;
+        return true;
+      }
+      pos_ = length_;
+    }
+  }
+  bool AtEnd() { return pos_ == length_ && !Fill(); }
+  bool Failed() const { return std::ferror(file_) != 0; }
+
+ private:
+  bool Fill() {
+    pos_ = 0;
+    length_ = std::fread(buffer_.data(), 1, buffer_.size(), file_);
+    return length_ > 0;
+  }
+  std::FILE* file_;
+  std::vector<char> buffer_;
+  std::size_t pos_ = 0, length_ = 0;
+};
 
 // Reads the program description into lines 1..1000. A description that cannot be probed
 // leaves one message on line 10.
@@ -24,24 +65,7 @@ void ReadDescription(ProgramState& st) {
   st.description_line_count = 0;
   std::FILE* file = OpenRegularFile(st.description_file);
   if (!file) return;
-  for (int n = 1; n <= kMaxDescriptionLines; ++n) {
-    st.description_line_count = n;
-    std::string& line = st.description_lines[n];
-    int c;
-    while ((c = std::fgetc(file)) != EOF && c != '\n') {
-      if (c == '\t') {
-        line.append(8 - line.size() % 8, ' ');  // tab stops every 8 columns
-      } else {
-        line += static_cast<char>(c);
-      }
-    }
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    if (std::ferror(file)) break;  // the lines read so far stay
-    if (c == EOF) break;
-    const int next = std::fgetc(file);
-    if (next == EOF) break;  // the end of the file came right after this line
-    std::ungetc(next, file);
-  }
+  st.description_line_count = ReadDescriptionLines(file, st.description_lines);
   std::fclose(file);
 }
 
@@ -61,6 +85,39 @@ void ReadDefaultGearSet(ProgramState& st) {
 }
 
 }  // namespace
+
+int ReadDescriptionLines(std::FILE* file, std::vector<std::string>& lines) {
+  DescriptionSource in(file);
+  const int last = std::min(kMaxDescriptionLines, static_cast<int>(lines.size()) - 1);
+  int n = 1;
+  for (; n <= last; ++n) {
+    std::string& line = lines[n];
+    line.clear();
+    bool ended = false;  // by a line feed, rather than by the end of the file
+    bool cut = false;    // the rest of the line was dropped
+    for (int c; (c = in.Next()) != EOF;) {
+      if (c == '\n') {
+        ended = true;
+        break;
+      }
+      if (line.size() == kMaxDescriptionLineLength) {
+        cut = true;
+        ended = in.SkipLine();
+        break;
+      }
+      if (c == '\t') {
+        // Tab stops every 8 columns, as far as the kept length goes.
+        line.append(std::min(8 - line.size() % 8, kMaxDescriptionLineLength - line.size()), ' ');
+      } else {
+        line += static_cast<char>(c);
+      }
+    }
+    if (!cut && !line.empty() && line.back() == '\r') line.pop_back();
+    if (in.Failed()) break;                // the lines read so far stay
+    if (!ended || in.AtEnd()) break;       // the file ended within or right after this line
+  }
+  return std::min(n, last);
+}
 
 ScreenId StartUp(App& app) {
   Screen& s = app.screen;
@@ -98,6 +155,7 @@ ScreenId StartUp(App& app) {
   s.Locate(22, 24);
   s.WriteLine("LOADING DOCUMENT AND INITIAL VALUES");
   s.SetColours(kBlack, st.screen_background);
+  s.Present();  // the loading line is seen while the files are read
 
   ReadDescription(st);
   LoadMaterialTables(st.tables);
@@ -177,6 +235,8 @@ ScreenId Quit(App& app) {
   s.SetColours(kNormalColours);
   s.ClearWindow();
   s.WriteLine();
+  // Sent now: a terminal without a second screen keeps this cleared screen after the program.
+  s.Present();
   return ScreenId::kExit;
 }
 

@@ -70,6 +70,22 @@ std::string SizeNotice(int width, int height) {
 // ---------------------------------------------------------------------------------------------
 // Signals and emergency restore. The handlers only touch what is set up before they are armed.
 
+std::vector<int> EndingSignals() {
+  std::vector<int> signals = {SIGHUP,  SIGINT,    SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM,
+                              SIGTERM, SIGVTALRM, SIGPROF, SIGXCPU, SIGIO};
+#ifdef SIGSTKFLT
+  signals.push_back(SIGSTKFLT);
+#endif
+#ifdef SIGPWR
+  signals.push_back(SIGPWR);
+#endif
+  // The real-time signals end the process by default too.
+  for (int sig = SIGRTMIN; sig <= SIGRTMAX; ++sig) signals.push_back(sig);
+  return signals;
+}
+
+std::vector<int> CrashSignals() { return {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGTRAP, SIGSYS}; }
+
 namespace {
 
 Terminal* g_active = nullptr;
@@ -82,12 +98,14 @@ int g_in_fd = 0, g_out_fd = 1;
 struct termios g_saved_termios;
 volatile std::sig_atomic_t g_have_termios = 0;
 
-constexpr int kStopSignals[] = {SIGINT, SIGTERM, SIGHUP};
-constexpr int kCrashSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
-struct sigaction g_old_stop[std::size(kStopSignals)];
-struct sigaction g_old_crash[std::size(kCrashSignals)];
-bool g_stop_armed[std::size(kStopSignals)];
+// Every signal is armed at most once; the tables are indexed by signal number.
+struct sigaction g_old_action[NSIG];
+bool g_armed[NSIG];
 std::terminate_handler g_old_terminate = nullptr;
+
+// Signals whose default would end the program in the middle of a save: ignored, a write then
+// fails with EPIPE or EFBIG, the save reports it and removes its temporary file.
+constexpr int kIgnoredSignals[] = {SIGPIPE, SIGXFSZ};
 
 void EmergencyReset() {
   const std::size_t length = static_cast<std::size_t>(g_reset_length);
@@ -110,43 +128,44 @@ extern "C" void OnStopSignal(int sig) {
 
 extern "C" void OnCrashSignal(int sig, siginfo_t* info, void*) {
   EmergencyReset();
-  for (std::size_t i = 0; i < std::size(kCrashSignals); ++i) {
-    if (kCrashSignals[i] == sig) ::sigaction(sig, &g_old_crash[i], nullptr);
-  }
+  if (sig > 0 && sig < NSIG) ::sigaction(sig, &g_old_action[sig], nullptr);
   // A signal that was sent is sent again, to the handler that was there before us; after a
   // fault, returning repeats the faulting instruction, which meets that handler.
   if (info == nullptr || info->si_code <= 0) ::raise(sig);
 }
 
+// Installs `action` for `sig` and keeps the one it replaces. A signal the program was started
+// to ignore stays ignored, as "nohup" or a shell's "trap '' USR1" asked.
+void Arm(int sig, const struct sigaction& action) {
+  if (sig <= 0 || sig >= NSIG || g_armed[sig]) return;
+  struct sigaction old {};
+  if (::sigaction(sig, nullptr, &old) != 0 || old.sa_handler == SIG_IGN) return;
+  if (::sigaction(sig, &action, &g_old_action[sig]) == 0) g_armed[sig] = true;
+}
+
 void ArmHandlers() {
-  for (std::size_t i = 0; i < std::size(kStopSignals); ++i) {
-    struct sigaction old {};
-    ::sigaction(kStopSignals[i], nullptr, &old);
-    // A signal the program was started to ignore stays ignored.
-    g_stop_armed[i] = old.sa_handler != SIG_IGN;
-    if (!g_stop_armed[i]) continue;
-    struct sigaction action {};
-    action.sa_handler = OnStopSignal;
-    sigemptyset(&action.sa_mask);
-    action.sa_flags = 0;  // no restart: a waiting read returns and sees the flag
-    ::sigaction(kStopSignals[i], &action, &g_old_stop[i]);
-  }
-  for (std::size_t i = 0; i < std::size(kCrashSignals); ++i) {
-    struct sigaction action {};
-    action.sa_sigaction = OnCrashSignal;
-    sigemptyset(&action.sa_mask);
-    action.sa_flags = SA_SIGINFO;
-    ::sigaction(kCrashSignals[i], &action, &g_old_crash[i]);
-  }
+  struct sigaction stop {};
+  stop.sa_handler = OnStopSignal;
+  sigemptyset(&stop.sa_mask);
+  stop.sa_flags = 0;  // no restart: a waiting read returns and sees the flag
+  for (const int sig : EndingSignals()) Arm(sig, stop);
+
+  struct sigaction crash {};
+  crash.sa_sigaction = OnCrashSignal;
+  sigemptyset(&crash.sa_mask);
+  crash.sa_flags = SA_SIGINFO;
+  for (const int sig : CrashSignals()) Arm(sig, crash);
+
+  struct sigaction ignore {};
+  ignore.sa_handler = SIG_IGN;
+  sigemptyset(&ignore.sa_mask);
+  for (const int sig : kIgnoredSignals) Arm(sig, ignore);
 }
 
 void DisarmHandlers() {
-  for (std::size_t i = 0; i < std::size(kStopSignals); ++i) {
-    if (g_stop_armed[i]) ::sigaction(kStopSignals[i], &g_old_stop[i], nullptr);
-    g_stop_armed[i] = false;
-  }
-  for (std::size_t i = 0; i < std::size(kCrashSignals); ++i) {
-    ::sigaction(kCrashSignals[i], &g_old_crash[i], nullptr);
+  for (int sig = 1; sig < NSIG; ++sig) {
+    if (g_armed[sig]) ::sigaction(sig, &g_old_action[sig], nullptr);
+    g_armed[sig] = false;
   }
 }
 
@@ -274,9 +293,19 @@ void Terminal::Restore() {
 
 void Terminal::EndBySignal(int sig) {
   Restore();
+  // The default action of the signal that came, so that whoever started the program sees it
+  // end by that signal (a core dump where the signal asks for one).
   ::signal(sig, SIG_DFL);
+  sigset_t only{};
+  sigemptyset(&only);
+  sigaddset(&only, sig);
+  ::sigprocmask(SIG_UNBLOCK, &only, nullptr);
   ::raise(sig);
   std::_Exit(128 + sig);
+}
+
+void Terminal::Present(Screen& screen) {
+  if (active_) Show(screen);
 }
 
 bool Terminal::TooSmall() const { return LINES < kScreenRows || COLS < kScreenCols; }
@@ -294,6 +323,7 @@ void Terminal::DrawSizeNotice() {
   const std::string text = SizeNotice(COLS, LINES);
   mvaddnstr(0, 0, text.c_str(), std::max(COLS, 1));
   curs_set(0);
+  cursor_hidden_ = true;
   refresh();
   notice_shown_ = true;
   grid_shown_ = false;
@@ -310,8 +340,12 @@ void Terminal::DrawGrid(Screen& screen) {
   }
   if (notice_shown_) {
     erase();
-    curs_set(1);
     notice_shown_ = false;
+  }
+  // A resize forgets the notice before the grid comes back; the cursor must come back with it.
+  if (cursor_hidden_) {
+    curs_set(1);
+    cursor_hidden_ = false;
   }
   for (int r = 0; r < kScreenRows; ++r) {
     for (int c = 0; c < kScreenCols; ++c) {

@@ -4,14 +4,18 @@
 // The terminal is brought up to date with the virtual screen whenever the program waits for
 // a key; ncurses then sends only what changed. The grid is drawn at the top-left. A window
 // smaller than 80 x 25 shows a one-line notice instead until it is large enough again; keys
-// typed meanwhile are dropped, since their effect could not be seen. The terminal is restored
-// on every way out: the end of the program, an exception, std::terminate, Ctrl-C, SIGTERM and
-// SIGHUP (the program then ends by that signal, as Ctrl-Break ends it), and a crash signal.
+// typed meanwhile are dropped, since their effect could not be seen. A screen may also ask for
+// the grid to be sent at once (Screen::Present). The terminal is restored on every way out: the
+// end of the program, an exception, std::terminate, and every signal whose default action ends
+// the process (Ctrl-C, Ctrl-\, SIGTERM, SIGHUP, SIGUSR1, SIGALRM, ..., and the crash signals),
+// after which the program ends by that same signal. SIGPIPE and SIGXFSZ are ignored while the
+// terminal is held, so that a write past a file size limit fails with an error the save reports.
 #pragma once
 
 #include <cstdio>
 #include <deque>
 #include <string>
+#include <vector>
 
 #include "shell/key_decoder.h"
 #include "shell/screen.h"
@@ -39,7 +43,12 @@ int CursesColour(int colour);
 // The text shown while the window is too small.
 std::string SizeNotice(int width, int height);
 
-class Terminal {
+// The signals that end the process by default and are caught to give the terminal back: those
+// sent from outside (handled at the next key wait) and those of a crash (handled at once).
+std::vector<int> EndingSignals();
+std::vector<int> CrashSignals();
+
+class Terminal : public ScreenView {
  public:
   // Takes over the controlling terminal on stdin/stdout, of the type named by TERM.
   Terminal();
@@ -51,6 +60,8 @@ class Terminal {
 
   // Brings the terminal up to date with the screen and sounds its new bells.
   void Show(Screen& screen);
+  // The same, asked for by a screen; nothing once the terminal has been given back.
+  void Present(Screen& screen) override;
   // Shows the screen, then waits up to `wait_ms` for a key and returns its program codes ("" when
   // no usable key came). An ending signal restores the terminal and ends the program here.
   std::string ReadKeys(Screen& screen, int wait_ms);
@@ -78,6 +89,7 @@ class Terminal {
   // What the terminal shows now, to skip an update when nothing changed.
   bool grid_shown_ = false;
   bool notice_shown_ = false;
+  bool cursor_hidden_ = false;  // hidden while the size notice is up
   Cell shown_[kScreenRows][kScreenCols]{};
   int shown_row_ = 0, shown_col_ = 0;
 

@@ -237,7 +237,7 @@ TEST_F(SaveLoadTest, AFailedWriteKeepsTheOldFile) {
   EXPECT_EQ(Entries(), before);
 }
 
-TEST_F(SaveLoadTest, AReadOnlyFolderKeepsTheOldFile) {
+TEST_F(SaveLoadTest, AReadOnlyFolderStillTakesASaveOfAWritableFile) {
   if (::geteuid() == 0) GTEST_SKIP() << "permission bits do not stop root";
   fs::create_directories(dir_ / "RO");
   Put("RO/SET.ORS", "old\r\n");
@@ -245,8 +245,9 @@ TEST_F(SaveLoadTest, AReadOnlyFolderKeepsTheOldFile) {
   h_.keys.Type("12").Line("RO/SET.ORS");
   EXPECT_FALSE(h_.Run(ScreenId::kSaveLoadMenu));
   fs::permissions(dir_ / "RO", fs::perms(0755), fs::perm_options::replace);
-  EXPECT_EQ(h_.Row(20), std::string(20, ' ') + "Unable to write to file 'RO/SET.ORS'.");
-  EXPECT_EQ(Get("RO/SET.ORS"), "old\r\n");
+  // The folder takes no temporary file, so the file is emptied and written where it is.
+  EXPECT_EQ(h_.Row(20), std::string(14, ' ') + "New values have been written to file 'RO/SET.ORS'.");
+  EXPECT_EQ(Get("RO/SET.ORS"), GearSetFileText(Defaults()));
 }
 
 // The 36 value texts of a record, as the file writes them.

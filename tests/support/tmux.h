@@ -131,7 +131,7 @@ class TmuxProgram {
         std::filesystem::copy(entry.path(), dir_ + "/" + entry.path().filename().string(), ignored);
     }
     std::ofstream script(dir_ + "/run.sh");
-    script << "trap ':' INT\n"  // Ctrl-C ends the program, not this script
+    script << "trap ':' INT QUIT\n"  // Ctrl-C and Ctrl-\\ end the program, not this script
            << "cd " << ShellQuote(dir_) << " || exit 1\n"
            << "before=$(stty -g)\n"
            << "TERM=" << ShellQuote(options.term) << " sh -c 'echo $$ > pid; exec \"$0\"' "
