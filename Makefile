@@ -25,6 +25,7 @@ test: deps
 # ---- Fuzzing: libFuzzer targets over the readers, built by clang in build-fuzz/ ----
 # `make fuzz` runs each target for FUZZ_SECONDS over its seed corpus (new inputs go to
 # build-fuzz/corpus/, crashes to build-fuzz/crashes/); `make fuzz-corpus` runs every seed once.
+# Paths handed to the targets are absolute: some work in a folder of their own.
 FUZZ_BUILD_DIR := build-fuzz
 FUZZ_SECONDS   ?= 60
 FUZZ_TARGETS   := gearset_fuzz numtext_fuzz typed_line_fuzz flow_fuzz rate_options_fuzz
@@ -52,6 +53,6 @@ fuzz: fuzz-build
 	  mkdir -p $(FUZZ_BUILD_DIR)/corpus/$$t $(FUZZ_BUILD_DIR)/crashes; \
 	  echo "== $$t: $(FUZZ_SECONDS) s"; \
 	  $(FUZZ_ENV) $(FUZZ_BUILD_DIR)/fuzz/$$t -max_total_time=$(FUZZ_SECONDS) -timeout=10 -rss_limit_mb=2048 \
-	    -print_final_stats=1 -artifact_prefix=$(FUZZ_BUILD_DIR)/crashes/$$t- \
-	    $(FUZZ_BUILD_DIR)/corpus/$$t fuzz/corpus/$$t || exit 1; \
+	    -print_final_stats=1 -artifact_prefix=$(CURDIR)/$(FUZZ_BUILD_DIR)/crashes/$$t- \
+	    $(CURDIR)/$(FUZZ_BUILD_DIR)/corpus/$$t $(CURDIR)/fuzz/corpus/$$t || exit 1; \
 	done

@@ -41,7 +41,7 @@ void ExpectCellColours(const Screen& s) {
   for (int row = 1; row <= kScreenRows; ++row)
     for (int col = 1; col <= kScreenCols; ++col) {
       const Cell& c = s.At(row, col);
-      Expect((c.fg & ~kBlink) <= 15 && c.bg <= 7, "cell colours out of range at row " + std::to_string(row));
+      FUZZ_CHECK((c.fg & ~kBlink) <= 15 && c.bg <= 7, "cell colours out of range at row " + std::to_string(row));
     }
 }
 
@@ -50,14 +50,14 @@ void ExpectSavedFilesComplete() {
     const std::string name = e.path().filename().string();
     if (name == "MESHER.DOC" || !e.is_regular_file()) continue;
     std::FILE* f = OpenRegularFile(name);
-    Expect(f != nullptr, "'" + name + "' left in the folder cannot be opened");
+    FUZZ_CHECK(f != nullptr, "'" + name + "' left in the folder cannot be opened");
     GearSetDescription g{};
     const GearSetReadResult result = ReadGearSetFileWithReason(f, g);
     std::fclose(f);
-    Expect(result == GearSetReadResult::kRead,
+    FUZZ_CHECK(result == GearSetReadResult::kRead,
            "'" + name + "' left in the folder is no gear-set description: " + GearSetReadReason(result));
     if (AllFinite(g))
-      Expect(ReadWhole(e.path()) == GearSetFileText(g), "'" + name + "' does not hold the line of its record");
+      FUZZ_CHECK(ReadWhole(e.path()) == GearSetFileText(g), "'" + name + "' does not hold the line of its record");
   }
 }
 
@@ -93,7 +93,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     while (id != ScreenId::kExit) {
       id = RunScreen(id, app);
       if (keys.Reads() == reads_before) {
-        Expect(++screens_without_key < kMaxScreensWithoutKey, "screens hand over without reading a key");
+        FUZZ_CHECK(++screens_without_key < kMaxScreensWithoutKey, "screens hand over without reading a key");
       } else {
         reads_before = keys.Reads();
         screens_without_key = 0;

@@ -22,9 +22,12 @@ namespace mesher::fuzz {
   std::abort();
 }
 
-inline void Expect(bool holds, const std::string& what) {
-  if (!holds) Fail(what);
-}
+// Checks an invariant; the message is only built when it breaks, so that checks cost little
+// on the millions of inputs that keep them.
+#define FUZZ_CHECK(holds, message)            \
+  do {                                        \
+    if (!(holds)) ::mesher::fuzz::Fail(message); \
+  } while (0)
 
 // Thrown when a screen asks for a key after the input has run out.
 struct KeysExhausted {};

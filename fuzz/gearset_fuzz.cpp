@@ -35,25 +35,25 @@ std::string Describe(const GearSetDescription& g) {
 // The written line: value k starts a 14-column zone (one zone later after a 13-character
 // text), every text is a sign and a plain number, and only the final CR LF ends the line.
 void ExpectWrittenLine(const std::string& line, const GearSetDescription& g) {
-  Expect(line.size() >= 2 && line.compare(line.size() - 2, 2, "\r\n") == 0, "written line ends without CR LF");
-  Expect(line.find_first_of("\r\n") == line.size() - 2, "line end inside the written line");
+  FUZZ_CHECK(line.size() >= 2 && line.compare(line.size() - 2, 2, "\r\n") == 0, "written line ends without CR LF");
+  FUZZ_CHECK(line.find_first_of("\r\n") == line.size() - 2, "line end inside the written line");
   std::size_t at = 0;
   int k = 0;
   for (const FieldInfo& f : kFields) {
     ++k;
     const std::string text = f.single ? PlainNumberText(g.*f.single) : PlainNumberText(g.*f.integer);
-    Expect(at % 14 == 0, "value " + std::to_string(k) + " does not start a zone");
-    Expect(line.compare(at, text.size(), text) == 0,
+    FUZZ_CHECK(at % 14 == 0, "value " + std::to_string(k) + " does not start a zone");
+    FUZZ_CHECK(line.compare(at, text.size(), text) == 0,
            "value " + std::to_string(k) + " is not written as " + text + ": " + line);
-    Expect(text[0] == ' ' || text[0] == '-', "value " + std::to_string(k) + " has no sign character: " + text);
+    FUZZ_CHECK(text[0] == ' ' || text[0] == '-', "value " + std::to_string(k) + " has no sign character: " + text);
     at += text.size();
     // One blank, then blanks up to the next zone boundary beyond it.
     const std::size_t end = k < kFieldCount ? ((at + 1) / 14 + 1) * 14 : at + 1;
-    Expect(end < line.size() && line.find_first_not_of(' ', at) >= end,
+    FUZZ_CHECK(end < line.size() && line.find_first_not_of(' ', at) >= end,
            "value " + std::to_string(k) + " is not followed by blanks up to the next zone: " + line);
     at = end;
   }
-  Expect(at == line.size() - 2, "text after the 36th value: " + line);
+  FUZZ_CHECK(at == line.size() - 2, "text after the 36th value: " + line);
 }
 
 }  // namespace
@@ -68,16 +68,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const bool text_read = ReadGearSetText(text, from_text);
 
   GearSetDescription from_file = Marked();
-  std::FILE* file = std::tmpfile();
-  Expect(file != nullptr, "no temporary file");
-  Expect(std::fwrite(text.data(), 1, text.size(), file) == text.size(), "temporary file not written");
-  std::rewind(file);
+  // The same bytes as a stream the reader takes character by character.
+  std::string buffer = text.empty() ? std::string(1, '\0') : text;
+  std::FILE* file = ::fmemopen(buffer.data(), text.size() == 0 ? 1 : text.size(), "rb");
+  FUZZ_CHECK(file != nullptr, "no stream over the input");
+  if (text.empty()) std::fgetc(file);  // an empty stream: fmemopen takes no size 0
   const GearSetReadResult file_result = ReadGearSetFileWithReason(file, from_file);
   std::fclose(file);
 
-  Expect(text_read == (file_result == GearSetReadResult::kRead),
+  FUZZ_CHECK(text_read == (file_result == GearSetReadResult::kRead),
          std::string("text and file reading disagree: file gives ") + GearSetReadReason(file_result));
-  Expect(SameRecord(from_text, from_file),
+  FUZZ_CHECK(SameRecord(from_text, from_file),
          "text and file reading store different values:\n" + Describe(from_text) + "\n" + Describe(from_file));
   if (!text_read) return 0;
 
@@ -88,11 +89,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   ExpectWrittenLine(line, from_text);
 
   GearSetDescription again = Marked();
-  Expect(ReadGearSetText(line, again), "a written line does not read back: " + line);
+  FUZZ_CHECK(ReadGearSetText(line, again), "a written line does not read back: " + line);
   for (const FieldInfo& f : kFields) {
-    if (f.integer) Expect(from_text.*f.integer == again.*f.integer, std::string(f.name) + " changed on reading back");
+    if (f.integer) FUZZ_CHECK(from_text.*f.integer == again.*f.integer, std::string(f.name) + " changed on reading back");
   }
-  Expect(GearSetFileText(again) == line,
+  FUZZ_CHECK(GearSetFileText(again) == line,
          "a written record reads back differently:\n" + line + GearSetFileText(again));
   return 0;
 }

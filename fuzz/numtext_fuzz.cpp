@@ -17,7 +17,7 @@ namespace {
 
 void CheckLeadingNumber(const std::string& text) {
   const double v = LeadingNumber(text);
-  Expect(!std::isnan(v), "LeadingNumber gives NaN for '" + text + "'");
+  FUZZ_CHECK(!std::isnan(v), "LeadingNumber gives NaN for '" + text + "'");
 
   std::string squeezed, upper;
   for (char c : text) {
@@ -25,32 +25,32 @@ void CheckLeadingNumber(const std::string& text) {
     upper += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
   }
   // Compared as bits through equality; both are never NaN.
-  Expect(LeadingNumber(squeezed) == v, "blanks change the value of '" + text + "'");
-  Expect(LeadingNumber(upper) == v, "upper case changes the value of '" + text + "'");
+  FUZZ_CHECK(LeadingNumber(squeezed) == v, "blanks change the value of '" + text + "'");
+  FUZZ_CHECK(LeadingNumber(upper) == v, "upper case changes the value of '" + text + "'");
 }
 
 void CheckPlainText(float f) {
   if (!std::isfinite(f)) return;
   const std::string s = PlainNumberText(f);
-  Expect(s.size() >= 2 && s.size() <= 13, "plain text of unexpected length: '" + s + "'");
-  Expect(s[0] == (f < 0 ? '-' : ' '), "wrong sign character: '" + s + "'");
+  FUZZ_CHECK(s.size() >= 2 && s.size() <= 13, "plain text of unexpected length: '" + s + "'");
+  FUZZ_CHECK(s[0] == (f < 0 ? '-' : ' '), "wrong sign character: '" + s + "'");
   int digits = 0;
   bool leading = true;
   for (std::size_t i = 1; i < s.size() && s[i] != 'E'; ++i) {
     if (s[i] == '.') continue;
-    Expect(std::isdigit(static_cast<unsigned char>(s[i])) != 0, "not a plain number: '" + s + "'");
+    FUZZ_CHECK(std::isdigit(static_cast<unsigned char>(s[i])) != 0, "not a plain number: '" + s + "'");
     if (s[i] != '0') leading = false;
     if (!leading) ++digits;
   }
-  Expect(digits <= 7, "more than 7 significant digits: '" + s + "'");
-  Expect(s.find("..") == std::string::npos && s.rfind(" 0.", 0) != 0 && s.rfind("-0.", 0) != 0,
+  FUZZ_CHECK(digits <= 7, "more than 7 significant digits: '" + s + "'");
+  FUZZ_CHECK(s.find("..") == std::string::npos && s.rfind(" 0.", 0) != 0 && s.rfind("-0.", 0) != 0,
          "a 0 before the point: '" + s + "'");
   const float back = ToSingle(LeadingNumber(s));
   // 7 significant digits: within half a unit of the 7th digit, plus the single's own rounding.
   const double tolerance = std::fabs(static_cast<double>(f)) * 6e-7 + 1e-45;
-  Expect(std::fabs(static_cast<double>(back) - static_cast<double>(f)) <= tolerance,
+  FUZZ_CHECK(std::fabs(static_cast<double>(back) - static_cast<double>(f)) <= tolerance,
          "'" + s + "' reads back as " + PlainNumberText(back) + " far from the value");
-  Expect(PlainNumberText(back) == s, "'" + s + "' reads back to a value shown as '" + PlainNumberText(back) + "'");
+  FUZZ_CHECK(PlainNumberText(back) == s, "'" + s + "' reads back to a value shown as '" + PlainNumberText(back) + "'");
 }
 
 // One numeric field of `whole` positions before the point and `places` after it.
@@ -60,21 +60,23 @@ void CheckNumericField(int whole, int places, double v) {
   if (places > 0) format += "." + std::string(static_cast<std::size_t>(places), '#');
   const std::string out = FormatWithPattern("[" + format + "]", {v});
   const std::string where = "'" + format + "' with " + std::to_string(v) + " gives '" + out + "'";
-  Expect(out.size() >= 2 && out.front() == '[' && out.back() == ']', "literal text lost: " + where);
+  FUZZ_CHECK(out.size() >= 2 && out.front() == '[' && out.back() == ']', "literal text lost: " + where);
   const std::string field = out.substr(1, out.size() - 2);
   const double scale = std::pow(10.0, places);
   const double rounded = std::floor(std::fabs(v) * scale + 0.5) / scale;
   // Integer digits and sign the field must hold, with a margin where rounding decides.
   const double limit = std::pow(10.0, v < 0 ? whole - 1 : whole);
   if (rounded < limit * 0.999) {
-    Expect(field.size() == format.size(), "a value that fits changes the width: " + where);
-    Expect(field[0] != '%', "a value that fits is marked as too wide: " + where);
+    FUZZ_CHECK(field.size() == format.size(), "a value that fits changes the width: " + where);
+    FUZZ_CHECK(field[0] != '%', "a value that fits is marked as too wide: " + where);
     const double shown = LeadingNumber(field);
-    Expect(std::fabs(std::fabs(shown) - rounded) <= rounded * 1e-12 + 0.5 / scale + 1e-9,
+    // Rounded to the places: within half a unit of the last place of the value itself (a
+    // decimal half such as 0.85 is not exact in binary, so either neighbour may be right).
+    FUZZ_CHECK(std::fabs(std::fabs(shown) - std::fabs(v)) <= std::fabs(v) * 1e-12 + 0.5 / scale * (1 + 1e-9),
            "the field does not show the rounded value: " + where);
-    if (rounded > 0.0 || shown != 0.0) Expect((shown < 0) == (v < 0), "wrong sign: " + where);
+    if (rounded > 0.0 || shown != 0.0) FUZZ_CHECK((shown < 0) == (v < 0), "wrong sign: " + where);
   } else if (rounded > limit * 1.001) {
-    Expect(field[0] == '%', "a value too wide for its field is not marked: " + where);
+    FUZZ_CHECK(field[0] == '%', "a value too wide for its field is not marked: " + where);
   }
 }
 
@@ -116,7 +118,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     else items.emplace_back(LeadingNumber(parts[i]));
   }
   const std::string out = FormatWithPattern(format, items);
-  Expect(out.size() <= (format.size() + 1) * (items.size() + 1) * 16 + 4096, "output without bound");
+  FUZZ_CHECK(out.size() <= (format.size() + 1) * (items.size() + 1) * 16 + 4096, "output without bound");
   if (format == "&") {
     std::string all;
     bool only_text = true;
@@ -124,7 +126,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       if (const std::string* t = std::get_if<std::string>(&item)) all += *t;
       else only_text = false;
     }
-    if (only_text) Expect(out == all, "text items are not written whole through '&'");
+    if (only_text) FUZZ_CHECK(out == all, "text items are not written whole through '&'");
   }
   return 0;
 }

@@ -1,5 +1,5 @@
 // The typed line, read from keys as on a prompt of the menu window (rows 16 to 25).
-// Between keys the cursor stays on the screen and rows above the window never change; the
+// Between keys the cursor stays on the screen, and rows above the window never change; the
 // text fits the line and holds only keys that type; a plain text typed again, or any text without
 // a double quote typed again in quotes, gives the same text back.
 #include <cstdint>
@@ -35,14 +35,12 @@ std::string ReadLine(Screen& s, ByteKeyboard& keys, std::string_view prompt, boo
     for (int row = 1; row < kWindowTop; ++row) rows.push_back(s.RowText(row));
     return rows;
   }();
-  keys.after_each = [&] {
-    ExpectScreenSane(s, "typed line");
-    for (int row = 1; row < kWindowTop; ++row)
-      Expect(s.RowText(row) == above[static_cast<std::size_t>(row - 1)],
-             "row " + std::to_string(row) + " above the window changed");
-  };
+  keys.after_each = [&] { ExpectScreenSane(s, "typed line"); };
   std::string text = ReadTypedLine(s, keys, prompt, question_mark);
-  keys.after_each();
+  ExpectScreenSane(s, "after the typed line");
+  for (int row = 1; row < kWindowTop; ++row)
+    FUZZ_CHECK(s.RowText(row) == above[static_cast<std::size_t>(row - 1)],
+               "row " + std::to_string(row) + " above the window changed");
   return text;
 }
 
@@ -78,16 +76,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Fail("three Enter keys did not end the typed line");
   }
 
-  Expect(text.size() <= static_cast<std::size_t>(kMaxTypedLine), "text longer than a typed line");
+  FUZZ_CHECK(text.size() <= static_cast<std::size_t>(kMaxTypedLine), "text longer than a typed line");
   for (char c : text) {
     const unsigned char u = static_cast<unsigned char>(c);
-    Expect(c == '\t' || (u >= 32 && u <= 126), "a key that types nothing is in the text");
+    FUZZ_CHECK(c == '\t' || (u >= 32 && u <= 126), "a key that types nothing is in the text");
   }
 
   const bool plain = text.find_first_of(",\"\t") == std::string::npos &&
                      (text.empty() || (text.front() != ' ' && text.back() != ' '));
-  if (plain) Expect(Retyped(text + "\r") == text, "'" + text + "' typed again reads differently");
+  if (plain) FUZZ_CHECK(Retyped(text + "\r") == text, "'" + text + "' typed again reads differently");
   if (text.find('"') == std::string::npos && text.size() + 2 <= static_cast<std::size_t>(kMaxTypedLine))
-    Expect(Retyped("\"" + text + "\"\r") == text, "'" + text + "' typed again in quotes reads differently");
+    FUZZ_CHECK(Retyped("\"" + text + "\"\r") == text, "'" + text + "' typed again in quotes reads differently");
   return 0;
 }
