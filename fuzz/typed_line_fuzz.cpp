@@ -1,7 +1,7 @@
 // The typed line, read from keys as on a prompt of the menu window (rows 16 to 25).
 // Between keys the cursor stays on the screen, and rows above the window never change; the
-// text fits the line and holds only keys that type; a plain text typed again, or any text without
-// a double quote typed again in quotes, gives the same text back.
+// text fits the line and holds only keys that type; typed again it gives the same text back,
+// without its outer blanks when typed plainly, whole when typed in quotes.
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -82,9 +82,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_CHECK(c == '\t' || (u >= 32 && u <= 126), "a key that types nothing is in the text");
   }
 
-  const bool plain = text.find_first_of(",\"\t") == std::string::npos &&
-                     (text.empty() || (text.front() != ' ' && text.back() != ' '));
-  if (plain) FUZZ_CHECK(Retyped(text + "\r") == text, "'" + text + "' typed again reads differently");
+  // Typed again without quotes, a text without commas and quotes loses only its blanks (and
+  // tabs) at the start and its blanks at the end.
+  if (text.find_first_of(",\"") == std::string::npos) {
+    std::string bare = text;
+    bare.erase(0, bare.find_first_not_of(" \t"));
+    while (!bare.empty() && bare.back() == ' ') bare.pop_back();
+    FUZZ_CHECK(Retyped(text + "\r") == bare, "'" + text + "' typed again reads differently");
+  }
   if (text.find('"') == std::string::npos && text.size() + 2 <= static_cast<std::size_t>(kMaxTypedLine))
     FUZZ_CHECK(Retyped("\"" + text + "\"\r") == text, "'" + text + "' typed again in quotes reads differently");
   return 0;
