@@ -20,3 +20,39 @@ test: deps
 	cmake --build $(TEST_BUILD_DIR)
 	cd $(TEST_BUILD_DIR) && ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
 	  UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 ctest --output-on-failure -j $(JOBS)
+	@$(MAKE) --no-print-directory fuzz-corpus
+
+# ---- Fuzzing: libFuzzer targets over the readers, built by clang in build-fuzz/ ----
+# `make fuzz` runs each target for FUZZ_SECONDS over its seed corpus (new inputs go to
+# build-fuzz/corpus/, crashes to build-fuzz/crashes/); `make fuzz-corpus` runs every seed once.
+# Paths handed to the targets are absolute: some work in a folder of their own.
+FUZZ_BUILD_DIR := build-fuzz
+FUZZ_SECONDS   ?= 60
+FUZZ_TARGETS   := gearset_fuzz numtext_fuzz typed_line_fuzz flow_fuzz rate_options_fuzz
+CLANGXX        := $(shell command -v clang++ 2>/dev/null)
+FUZZ_ENV       := ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+
+.PHONY: fuzz fuzz-build fuzz-corpus
+
+fuzz-build: deps
+	@if [ -z "$(CLANGXX)" ]; then echo "clang++ not found: the fuzz targets need clang"; exit 1; fi
+	cmake -S . -B $(FUZZ_BUILD_DIR) -G Ninja -DCMAKE_CXX_COMPILER=$(CLANGXX) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	  -DMESHER_FUZZ=ON -DMESHER_TESTS=OFF
+	cmake --build $(FUZZ_BUILD_DIR) --target fuzz_targets
+
+fuzz-corpus:
+	@if [ -z "$(CLANGXX)" ]; then \
+	  echo "SKIPPED: fuzz corpus regression runs (clang++ not found; the fuzz targets need clang)"; \
+	else \
+	  $(MAKE) --no-print-directory fuzz-build && \
+	  cd $(FUZZ_BUILD_DIR) && ctest --output-on-failure -j $(JOBS); \
+	fi
+
+fuzz: fuzz-build
+	@for t in $(FUZZ_TARGETS); do \
+	  mkdir -p $(FUZZ_BUILD_DIR)/corpus/$$t $(FUZZ_BUILD_DIR)/crashes; \
+	  echo "== $$t: $(FUZZ_SECONDS) s"; \
+	  $(FUZZ_ENV) $(FUZZ_BUILD_DIR)/fuzz/$$t -max_total_time=$(FUZZ_SECONDS) -timeout=10 -rss_limit_mb=2048 \
+	    -print_final_stats=1 -artifact_prefix=$(CURDIR)/$(FUZZ_BUILD_DIR)/crashes/$$t- \
+	    $(CURDIR)/$(FUZZ_BUILD_DIR)/corpus/$$t $(CURDIR)/fuzz/corpus/$$t || exit 1; \
+	done

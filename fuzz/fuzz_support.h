@@ -1,0 +1,113 @@
+// What the fuzz targets share: a keyboard fed from the fuzzer's bytes, a private working
+// folder, and a way to stop with a readable message when an invariant breaks.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <string>
+
+#include "shell/record.h"
+#include "shell/screen.h"
+
+namespace mesher::fuzz {
+
+// Reports a broken invariant and aborts, so that libFuzzer keeps the input as a crash.
+[[noreturn]] inline void Fail(const std::string& what) {
+  std::fprintf(stderr, "invariant broken: %s\n", what.c_str());
+  std::fflush(stderr);
+  std::abort();
+}
+
+// Checks an invariant; the message is only built when it breaks, so that checks cost little
+// on the millions of inputs that keep them.
+#define FUZZ_CHECK(holds, message)            \
+  do {                                        \
+    if (!(holds)) ::mesher::fuzz::Fail(message); \
+  } while (0)
+
+// Thrown when a screen asks for a key after the input has run out.
+struct KeysExhausted {};
+
+// Keys from the fuzzer's bytes: each byte is one key; a 0 byte is an extended key whose scan
+// code is the next byte. `after_each` runs before every key is handed out, to check the
+// screen between keys. When the bytes run out, `trailing_enters` Enter keys follow; after them
+// the keyboard throws KeysExhausted.
+class ByteKeyboard : public Keyboard {
+ public:
+  ByteKeyboard(const std::uint8_t* data, std::size_t size, int trailing_enters = 0)
+      : data_(data), size_(size), trailing_enters_(trailing_enters) {}
+
+  int ReadKey() override {
+    if (after_each) after_each();
+    ++reads_;
+    if (pos_ < size_) return Translate(data_[pos_++]);
+    if (trailing_enters_-- > 0) return kKeyEnter;
+    throw KeysExhausted{};
+  }
+  std::string PollKey() override {
+    std::string key(1, static_cast<char>(ReadKey()));
+    if (key[0] == 0) key += static_cast<char>(ReadKey());
+    return key;
+  }
+
+  long Reads() const { return reads_; }
+
+  std::function<void()> after_each;
+  // Applied to every byte that is not a scan code; the screen flow uses it to keep typed
+  // file names inside the working folder.
+  std::function<int(int)> translate;
+
+ private:
+  int Translate(std::uint8_t byte) {
+    if (scan_next_) {
+      scan_next_ = false;
+      return byte;
+    }
+    if (byte == 0) scan_next_ = true;
+    return translate && byte != 0 ? translate(byte) : byte;
+  }
+
+  const std::uint8_t* data_;
+  std::size_t size_;
+  std::size_t pos_ = 0;
+  int trailing_enters_;
+  bool scan_next_ = false;
+  long reads_ = 0;
+};
+
+// The cursor is on the screen and the text window lies within it.
+inline void ExpectScreenSane(const Screen& s, const char* where) {
+  const int row = s.CursorRow(), col = s.CursorColumn();
+  if (row < 1 || row > kScreenRows || col < 1 || col > kScreenCols)
+    Fail(std::string(where) + ": cursor off the screen at row " + std::to_string(row) + ", column " +
+         std::to_string(col));
+  if (s.WriteColumn() < 1 || s.WriteColumn() > kScreenCols + 1)
+    Fail(std::string(where) + ": write column " + std::to_string(s.WriteColumn()));
+  if (s.WindowTop() < 1 || s.WindowTop() > s.WindowBottom() || s.WindowBottom() > kScreenRows)
+    Fail(std::string(where) + ": text window rows " + std::to_string(s.WindowTop()) + " to " +
+         std::to_string(s.WindowBottom()));
+}
+
+// True when both records hold the same bits in every field.
+inline bool SameRecord(const GearSetDescription& a, const GearSetDescription& b) {
+  return std::memcmp(&a, &b, sizeof a) == 0;
+}
+
+// True when every single-precision field is a finite number (a file can bring infinities).
+inline bool AllFinite(const GearSetDescription& g) {
+  for (const FieldInfo& f : kFields)
+    if (f.single && !(g.*f.single - g.*f.single == 0.0f)) return false;
+  return true;
+}
+
+// A private working folder under the system's temporary folder, made the current directory
+// for the whole fuzzing run; files the program writes stay in it.
+std::string EnterWorkingFolder(const char* target);
+// Removes every entry of the current folder except `keep`.
+void EmptyWorkingFolder(const char* keep = nullptr);
+
+}  // namespace mesher::fuzz

@@ -1,0 +1,99 @@
+// The gear-set description reader, from a text and from a file, and the writer behind it.
+// Both readers agree on every input (result and every stored field, also for a partial read);
+// a record that was read is written as one line of 14-column zones, and that line reads back
+// to a record that writes the same line again.
+#include <cstdint>
+#include <cstdio>
+#include <string>
+
+#include "fuzz_support.h"
+#include "shell/numtext.h"
+#include "shell/record.h"
+
+namespace mesher::fuzz {
+namespace {
+
+// A record with a different value in every field, so that a field the reader skipped shows.
+GearSetDescription Marked() {
+  GearSetDescription g{};
+  int k = 0;
+  for (const FieldInfo& f : kFields) {
+    ++k;
+    if (f.single) g.*f.single = -1000.0f - static_cast<float>(k);
+    else g.*f.integer = static_cast<std::int16_t>(-1000 - k);
+  }
+  return g;
+}
+
+std::string Describe(const GearSetDescription& g) {
+  std::string s;
+  for (const FieldInfo& f : kFields)
+    s += std::string(f.name) + "=" + (f.single ? PlainNumberText(g.*f.single) : PlainNumberText(g.*f.integer)) + " ";
+  return s;
+}
+
+// The written line: value k starts a 14-column zone (one zone later after a 13-character
+// text), every text is a sign and a plain number, and only the final CR LF ends the line.
+void ExpectWrittenLine(const std::string& line, const GearSetDescription& g) {
+  FUZZ_CHECK(line.size() >= 2 && line.compare(line.size() - 2, 2, "\r\n") == 0, "written line ends without CR LF");
+  FUZZ_CHECK(line.find_first_of("\r\n") == line.size() - 2, "line end inside the written line");
+  std::size_t at = 0;
+  int k = 0;
+  for (const FieldInfo& f : kFields) {
+    ++k;
+    const std::string text = f.single ? PlainNumberText(g.*f.single) : PlainNumberText(g.*f.integer);
+    FUZZ_CHECK(at % 14 == 0, "value " + std::to_string(k) + " does not start a zone");
+    FUZZ_CHECK(line.compare(at, text.size(), text) == 0,
+           "value " + std::to_string(k) + " is not written as " + text + ": " + line);
+    FUZZ_CHECK(text[0] == ' ' || text[0] == '-', "value " + std::to_string(k) + " has no sign character: " + text);
+    at += text.size();
+    // One blank, then blanks up to the next zone boundary beyond it.
+    const std::size_t end = k < kFieldCount ? ((at + 1) / 14 + 1) * 14 : at + 1;
+    FUZZ_CHECK(end < line.size() && line.find_first_not_of(' ', at) >= end,
+           "value " + std::to_string(k) + " is not followed by blanks up to the next zone: " + line);
+    at = end;
+  }
+  FUZZ_CHECK(at == line.size() - 2, "text after the 36th value: " + line);
+}
+
+}  // namespace
+}  // namespace mesher::fuzz
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  using namespace mesher;
+  using namespace mesher::fuzz;
+  const std::string text(reinterpret_cast<const char*>(data), size);
+
+  GearSetDescription from_text = Marked();
+  const bool text_read = ReadGearSetText(text, from_text);
+
+  GearSetDescription from_file = Marked();
+  // The same bytes as a stream the reader takes character by character.
+  std::string buffer = text.empty() ? std::string(1, '\0') : text;
+  std::FILE* file = ::fmemopen(buffer.data(), text.size() == 0 ? 1 : text.size(), "rb");
+  FUZZ_CHECK(file != nullptr, "no stream over the input");
+  if (text.empty()) std::fgetc(file);  // an empty stream: fmemopen takes no size 0
+  const GearSetReadResult file_result = ReadGearSetFileWithReason(file, from_file);
+  std::fclose(file);
+
+  FUZZ_CHECK(text_read == (file_result == GearSetReadResult::kRead),
+         std::string("text and file reading disagree: file gives ") + GearSetReadReason(file_result));
+  FUZZ_CHECK(SameRecord(from_text, from_file),
+         "text and file reading store different values:\n" + Describe(from_text) + "\n" + Describe(from_file));
+  if (!text_read) return 0;
+
+  // Infinities (values beyond the single range) are written as texts no reader turns back
+  // into the same value; the round trip is asked of finite records.
+  if (!AllFinite(from_text)) return 0;
+  const std::string line = GearSetFileText(from_text);
+  ExpectWrittenLine(line, from_text);
+
+  GearSetDescription again = Marked();
+  FUZZ_CHECK(ReadGearSetText(line, again), "a written line does not read back: " + line);
+  for (const FieldInfo& f : kFields) {
+    if (f.integer) FUZZ_CHECK(from_text.*f.integer == again.*f.integer, std::string(f.name) + " changed on reading back");
+  }
+  FUZZ_CHECK(GearSetFileText(again) == line,
+         "a written record reads back differently:\n" + line + GearSetFileText(again));
+  return 0;
+}
