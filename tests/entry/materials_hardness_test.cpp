@@ -18,14 +18,9 @@
 namespace mesher {
 namespace {
 
-using testing::CompareGolden;
 using testing::ExpectSame;
 using testing::GearValues;
-using testing::Harness;
-using testing::KeysExhausted;
 using testing::MaterialsRun;
-using testing::PinionValues;
-using testing::RowHasColours;
 using testing::RunMenu;
 
 // ---- Hardness entries ----
