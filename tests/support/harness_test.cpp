@@ -62,28 +62,27 @@ TEST(GoldenDump, TextRowsThenLegendInOrderOfFirstAppearanceThenOneLetterPerCell)
   EXPECT_EQ(GoldenDiff(GoldenDump(s), s), "");
 }
 
-TEST(GoldenDump, BrightBlinkingAndDrawnColoursAreNamed) {
+// Three cells: blinking, bright, and black on a background drawn at start-up.
+Screen ThreeColourScreen(int drawn) {
   Screen s;
   s.SetColours(kBanner);
   s.Write("X");
   s.SetColours(kWhite + 8, kBlue);
   s.Write("Y");
-  s.SetColours(kBlack, kRed);
+  s.SetColours(kBlack, drawn);
   s.Write("Z");
-  const std::string dump = GoldenDump(s, {.drawn_background = kRed});
+  return s;
+}
+
+TEST(GoldenDump, BrightBlinkingAndDrawnColoursAreNamed) {
+  const std::string dump = GoldenDump(ThreeColourScreen(kRed), {.drawn_background = kRed});
   EXPECT_NE(dump.find("colour a: blinking black on white\n"), std::string::npos) << dump;
   EXPECT_NE(dump.find("colour b: bright white on blue\n"), std::string::npos) << dump;
   EXPECT_NE(dump.find("colour c: black on drawn\n"), std::string::npos) << dump;
   EXPECT_EQ(dump.find("on red"), std::string::npos) << dump;
 
   // The same screen under another drawn background gives the same golden.
-  Screen other;
-  other.SetColours(kBanner);
-  other.Write("X");
-  other.SetColours(kWhite + 8, kBlue);
-  other.Write("Y");
-  other.SetColours(kBlack, kGreen);
-  other.Write("Z");
+  const Screen other = ThreeColourScreen(kGreen);
   EXPECT_EQ(GoldenDiff(dump, other, {.drawn_background = kGreen}), "");
   EXPECT_NE(GoldenDiff(dump, other), "");
 }
