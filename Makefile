@@ -1,7 +1,8 @@
-# The two commands of the project: `make run` and `make test`.
-BUILD_DIR      := build
-TEST_BUILD_DIR := build-test
-JOBS           ?= $(shell nproc 2>/dev/null || echo 2)
+# The two commands of the project: `make run` and `make test`. Both build through the presets of
+# CMakePresets.json: `release` (build/) for the program, `dev` (build-test/, sanitizers) for the tests.
+# `make test LABEL=unit` runs one label only (unit, screen, tmux, soak, terminal).
+JOBS  ?= $(shell nproc 2>/dev/null || echo 2)
+LABEL ?=
 
 .PHONY: run test deps
 
@@ -9,17 +10,16 @@ deps:
 	@tools/ensure-deps.sh
 
 run: deps
-	cmake -S . -B $(BUILD_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Release -DMESHER_TESTS=OFF
-	cmake --build $(BUILD_DIR) --target mesher
+	cmake --preset release
+	cmake --build --preset release --target mesher
 	mkdir -p run
 	cp doc/MESHER.DOC run/MESHER.DOC
-	cd run && ../$(BUILD_DIR)/mesher
+	cd run && ../build/mesher
 
 test: deps
-	cmake -S . -B $(TEST_BUILD_DIR) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMESHER_SANITIZE=ON -DMESHER_TESTS=ON
-	cmake --build $(TEST_BUILD_DIR)
-	cd $(TEST_BUILD_DIR) && ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
-	  UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 ctest --output-on-failure -j $(JOBS)
+	cmake --preset dev
+	cmake --build --preset dev
+	ctest --preset dev -j $(JOBS) $(if $(LABEL),-L '^$(LABEL)$$')
 	@$(MAKE) --no-print-directory fuzz-corpus
 
 # ---- Fuzzing: libFuzzer targets over the readers, built by clang in build-fuzz/ ----

@@ -52,12 +52,8 @@ const Step kWalk[] = {
     {"0", "walk_save_load_menu"},
 };
 
-std::string Golden(const std::string& name) {
-  std::ifstream in(std::string(MESHER_SOURCE_DIR) + "/tests/golden/" + name + ".txt", std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
+// The text rows of a golden: the pane is compared by its text.
+std::string Golden(const std::string& name) { return testing::GoldenText(name); }
 
 // The pane as the dumps write a screen: 25 rows, the arrows of the help bar as v and ^.
 std::string PaneDump(const TmuxProgram& tmux) {
@@ -110,7 +106,10 @@ class WalkTest : public ::testing::Test {
     for (std::size_t i = 0; i < count; ++i) h.keys.Type(kWalk[i].keys);
     h.Run(ScreenId::kStartUp);
     fs::current_path(previous);
-    EXPECT_EQ(testing::CompareGolden(h.screen, kWalk[count - 1].golden), "") << kWalk[count - 1].golden;
+    // Goldens reached by several roads carry no keys; the title still shows the drawn background.
+    testing::GoldenOptions options;
+    if (count == 1) options.drawn_background = h.state.screen_background;
+    EXPECT_EQ(testing::CompareGolden(h.screen, kWalk[count - 1].golden, options), "") << kWalk[count - 1].golden;
     return h.Text();
   }
   fs::path files_, headless_dir_;

@@ -13,7 +13,6 @@ namespace {
 
 using testing::CompareGolden;
 using testing::Harness;
-using testing::RowHasColours;
 
 using Lines = std::vector<std::string>;
 
@@ -59,11 +58,7 @@ TEST(ToothGeometryEntry, FactorDisplayOfTheDefaultsGolden) {
   Harness h;
   EXPECT_FALSE(h.Run(ScreenId::kToothGeometryEntry));
   EXPECT_EQ(h.last, ScreenId::kToothGeometryEntry);
-  EXPECT_EQ(CompareGolden(h.screen, "tooth_factors_defaults"), "");
-  EXPECT_TRUE(RowHasColours(h.screen, 1, 1, 80, kBlack, kBrown));
-  EXPECT_TRUE(RowHasColours(h.screen, 2, 1, 80, kWhite, kBlack));
-  EXPECT_TRUE(RowHasColours(h.screen, 15, 1, 80, kBlack, kBrown));
-  EXPECT_TRUE(RowHasColours(h.screen, 16, 1, 80, kWhite, kBlack));
+  EXPECT_EQ(CompareGolden(h, "tooth_factors_defaults"), "");
   EXPECT_EQ(h.state.velocity_warning_suppressed, 1);
   // The last row is not ended: the 14-row window did not scroll.
   EXPECT_EQ(h.Row(1).substr(32, 16), "GEOMETRY FACTORS");
@@ -199,7 +194,7 @@ TEST(ToothGeometryEntry, BacklashStepRefusedGolden) {
   Harness h;
   h.keys.Type("1\r\r\r\r").Line("0.0501");
   EXPECT_FALSE(h.Run(ScreenId::kToothGeometryEntry));
-  EXPECT_EQ(CompareGolden(h.screen, "tooth_pinion_backlash_refused"), "");
+  EXPECT_EQ(CompareGolden(h, "tooth_pinion_backlash_refused"), "");
 }
 
 TEST(ToothGeometryEntry, ProtuberanceBoundIsTheRadiusJustEntered) {
@@ -297,7 +292,7 @@ TEST(TipInterferenceCheck, BothPairsGolden) {
   h.state.gear_set.gear_addendum_factor = 1.5f;
   h.keys.Type("1").Line("1.5").Enter();
   EXPECT_FALSE(h.Run(ScreenId::kToothGeometryEntry));
-  EXPECT_EQ(CompareGolden(h.screen, "tooth_tip_interference"), "");
+  EXPECT_EQ(CompareGolden(h, "tooth_tip_interference"), "");
 }
 
 TEST(ToothGeometryEntry, ChoiceTwoCopiesAllFivePinionFactors) {

@@ -104,7 +104,7 @@ TEST(SummaryPanel, DefaultsGolden) {
   PanelRun p(Defaults());
   p.h.screen.SetWindow(16, 25);
   EXPECT_EQ(UpdateSummaryPanel(p.h.app), std::nullopt);
-  EXPECT_EQ(CompareGolden(p.h.screen, "panel_defaults"), "");
+  EXPECT_EQ(CompareGolden(p.h, "panel_defaults"), "");
   EXPECT_EQ(p.h.screen.WindowTop(), 16);
   EXPECT_EQ(p.h.screen.CursorRow(), 16);
   EXPECT_EQ(p.h.state.gear_hardness_text, " 180 BHN");
@@ -124,7 +124,7 @@ TEST(SummaryPanel, HelicalRockwellPinionGolden) {
   g.gearset_type = 4;
   PanelRun p(g);
   EXPECT_EQ(UpdateSummaryPanel(p.h.app), std::nullopt);
-  EXPECT_EQ(CompareGolden(p.h.screen, "panel_helical"), "");
+  EXPECT_EQ(CompareGolden(p.h, "panel_helical"), "");
   EXPECT_EQ(p.h.state.pinion_hardness_text, "  58 Rc ");
 }
 
@@ -186,7 +186,7 @@ TEST(OverSpeedWarning, GoldenWarning) {
   PanelRun p(OverSpeed());
   p.h.screen.SetWindow(16, 25);
   EXPECT_THROW(UpdateSummaryPanel(p.h.app), testing::KeysExhausted);
-  EXPECT_EQ(CompareGolden(p.h.screen, "overspeed_warning"), "");
+  EXPECT_EQ(CompareGolden(p.h, "overspeed_warning"), "");
 }
 
 TEST(OverSpeedWarning, SuppressedOnceKeepsTheEarlierDynamicFactor) {

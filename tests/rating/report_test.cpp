@@ -20,10 +20,7 @@ void RateFromMainMenu(Harness& h) {
 TEST(RatingReport, DefaultsGoldenAndColours) {
   Harness h;
   RateFromMainMenu(h);
-  EXPECT_EQ(CompareGolden(h.screen, "report_defaults"), "");
-  EXPECT_TRUE(RowHasColours(h.screen, 15, 1, 80, kBlack, kBrown));
-  EXPECT_TRUE(RowHasColours(h.screen, 16, 1, 80, kWhite, kBlack));
-  EXPECT_TRUE(RowHasColours(h.screen, 24, 1, 26, kBlack, kCyan));
+  EXPECT_EQ(CompareGolden(h, "report_defaults"), "");
   EXPECT_EQ(h.Row(17), "    FOR PITTING RESISTANCE: GEAR =    1.00   PINION =    1.51");
   EXPECT_EQ(h.Row(18), "      FOR BENDING STRENGTH: GEAR =    2.52   PINION =    2.70");
   EXPECT_EQ(h.state.j_factors_current, 1);
@@ -39,7 +36,7 @@ TEST(RatingReport, HelicalGolden) {
   h.state.gear_set.helix_angle = 20.0f;
   h.state.gear_set.helical_flag = 1.0f;
   RateFromMainMenu(h);
-  EXPECT_EQ(CompareGolden(h.screen, "report_helical"), "");
+  EXPECT_EQ(CompareGolden(h, "report_helical"), "");
   EXPECT_EQ(h.Row(15), "------------INVOLUTE TOOTH HELICAL GEAR RATING PER AGMA 218.01-1982.------------");
 }
 

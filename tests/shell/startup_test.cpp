@@ -39,14 +39,12 @@ class StartUpTest : public ::testing::Test {
 
 TEST_F(StartUpTest, TitleScreenWaitsForAKeyOnRow23) {
   EXPECT_FALSE(h_.Run(ScreenId::kStartUp));
-  EXPECT_EQ(CompareGolden(h_.screen, "startup_title"), "");
+  // Black on the drawn background everywhere but the prompt: the loading message was erased
+  // with 40 blanks in the title colours.
+  EXPECT_EQ(CompareGolden(h_, "startup_title", {.drawn_background = h_.state.screen_background}), "");
   const int bg = h_.state.screen_background;
   EXPECT_NE(bg, kCyan);
   EXPECT_NE(h_.state.loading_background, bg);
-  EXPECT_TRUE(RowHasColours(h_.screen, 3, 1, 80, kBlack, bg));
-  // The loading message was erased with 40 blanks in the title colours.
-  EXPECT_TRUE(RowHasColours(h_.screen, 22, 24, 63, kBlack, bg));
-  EXPECT_TRUE(RowHasColours(h_.screen, 23, 1, 26, kBlack, kCyan));
   // Without a gear-set file: the defaults and their factors.
   GearSetDescription d{};
   SetDefaults(d);
@@ -59,19 +57,13 @@ TEST_F(StartUpTest, TitleScreenWaitsForAKeyOnRow23) {
 TEST_F(StartUpTest, MainMenuWithThePanelOfTheDefaults) {
   h_.keys.Type(" ");
   EXPECT_FALSE(h_.Run(ScreenId::kStartUp));
-  EXPECT_EQ(CompareGolden(h_.screen, "main_menu_defaults"), "");
-  EXPECT_TRUE(RowHasColours(h_.screen, 1, 1, 80, kBlack, kGreen));
-  EXPECT_TRUE(RowHasColours(h_.screen, 2, 1, 80, kWhite, kBlack));
-  EXPECT_TRUE(RowHasColours(h_.screen, 15, 1, 80, kBlack, kMagenta));
-  EXPECT_TRUE(RowHasColours(h_.screen, 25, 1, 32, kBlack, kCyan));
-  EXPECT_TRUE(RowHasColours(h_.screen, 16, 1, 80, kWhite, kBlack));
+  EXPECT_EQ(CompareGolden(h_, "main_menu_defaults"), "");
 }
 
 TEST_F(StartUpTest, SaveLoadMenuAndQuit) {
   h_.keys.Type(" 0");
   EXPECT_FALSE(h_.Run(ScreenId::kStartUp));
-  EXPECT_EQ(CompareGolden(h_.screen, "save_load_menu"), "");
-  EXPECT_TRUE(RowHasColours(h_.screen, 15, 1, 80, kBlack, kBlue));
+  EXPECT_EQ(CompareGolden(h_, "save_load_menu"), "");
   // "0" goes back to the main menu without a new panel; "3" from there quits.
   const float snapped = h_.state.gear_set.pinion_diameter;
   h_.state.gear_set.pinion_diameter = 2.01f;  // a panel run would snap this back to 2

@@ -3,6 +3,7 @@
 
 #include <deque>
 #include <optional>
+#include <ostream>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -33,11 +34,18 @@ class ScriptedKeyboard : public Keyboard {
   ScriptedKeyboard& Extended(int scan);  // 0 and the scan code
   std::size_t Pending() const { return keys_.size(); }
   long Reads() const { return reads_; }
+  // Every key read so far, in order (a two-character key as its 0 and its scan code).
+  const std::vector<int>& History() const { return history_; }
 
  private:
   std::deque<int> keys_;
+  std::vector<int> history_;
   long reads_ = 0;
 };
+
+// Keys as a golden file shows them: printable characters as typed, the others by name in angle
+// brackets: <Space>, <Enter>, <Esc>, <Backspace>, <Up>, <PgDn>, <F1>, <Lt> for "<", <0x07>.
+std::string KeysText(const std::vector<int>& keys);
 
 // A program under test: screen, keys and state, with the tables filled and the record at its
 // defaults as after a start-up without a gear-set file.
@@ -68,9 +76,47 @@ std::string ReportRowsDiff(const Harness& h, const GearSetDescription& g);
 // report of the defaults.
 void ExpectReportOf(const Harness& h, const GearSetDescription& g);
 
-// Compares the screen with tests/golden/<name>.txt row by row; writes the actual screen to
-// <name>.actual.txt beside it and returns a readable diff when they differ, else "".
-std::string CompareGolden(const Screen& screen, const std::string& name);
+// ---- Golden screens ----
+// A golden file tests/golden/<name>.txt holds, in this order:
+//   - the 25 text rows of the screen, trailing blanks removed;
+//   - "keys: " and the keys the program read to get there (KeysText), when the test gives them;
+//   - the colour legend, one line per letter, in the order the letters first appear:
+//       "colour a: black on green"    (foreground on background; "bright", "blinking" as shown;
+//                                      "drawn" is the background drawn at random at start-up)
+//   - the colour grid: 25 rows of 80 letters, one per cell.
+struct GoldenOptions {
+  const std::vector<int>* keys = nullptr;  // the keys read, for the keys: line
+  int drawn_background = -1;               // this background is written as "drawn"
+};
+
+// The golden file text of a screen.
+std::string GoldenDump(const Screen& screen, const GoldenOptions& options = {});
+// Compares a golden file text with the screen: "" when they agree, else a diff by row that
+// names the text rows, the keys and, for colours, the first cell of each row that differs.
+std::string GoldenDiff(const std::string& expected, const Screen& screen, const GoldenOptions& options = {});
+// The 25 text rows of a golden file text, each ended by a line end, as Screen::Dump gives them.
+std::string GoldenTextRows(const std::string& golden);
+// The text rows of tests/golden/<name>.txt.
+std::string GoldenText(const std::string& name);
+
+// The result of a golden comparison: "" when the screen agrees. Compares with a text like a
+// std::string; a test failure prints the diff as it is, row under row.
+struct GoldenResult {
+  std::string diff;
+  operator const std::string&() const { return diff; }
+  bool empty() const { return diff.empty(); }
+  friend bool operator==(const GoldenResult& r, const char* text) { return r.diff == text; }
+  friend bool operator==(const GoldenResult& r, const std::string& text) { return r.diff == text; }
+  friend void PrintTo(const GoldenResult& r, std::ostream* os) { *os << "golden diff:\n" << r.diff; }
+};
+
+// Compares the screen with tests/golden/<name>.txt. When they differ, writes the actual dump to
+// <name>.actual.txt in the build tree and returns the diff; MESHER_UPDATE_GOLDEN=1 rewrites the
+// golden instead. Returns "" when they agree.
+GoldenResult CompareGolden(const Screen& screen, const std::string& name, const GoldenOptions& options = {});
+// The same for a harness, with the keys it read on the keys: line; after a start-up, pass
+// drawn_background in `options` when the screen still shows the start-up colours.
+GoldenResult CompareGolden(const Harness& h, const std::string& name, GoldenOptions options = {});
 
 // The colours of a cell as "fg/bg".
 std::string ColoursAt(const Screen& screen, int row, int col);
