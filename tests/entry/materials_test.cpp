@@ -207,6 +207,7 @@ struct HardnessCase {
   const char* typed;
   bool accepted;
   float stored;
+  bool too_large = false;  // refused as beyond the single range
 };
 
 const HardnessCase kHardnessCases[] = {
@@ -225,6 +226,8 @@ const HardnessCase kHardnessCases[] = {
     {"RockwellHighBound", '2', 0.0f, "60", true, 60.0f},
     {"RockwellBelow", '2', 0.0f, "45.9", false, 0.0f},
     {"RockwellAbove", '2', 0.0f, "60.1", false, 0.0f},
+    {"BrinellTooLarge", '1', 180.0f, "1e39", false, 0.0f, true},
+    {"RockwellTooLarge", '2', 58.0f, "-1e40", false, 0.0f, true},
 };
 
 class HardnessEntry : public ::testing::TestWithParam<HardnessCase> {};
@@ -264,7 +267,11 @@ TEST_P(HardnessEntry, RangeAndDefault) {
     }
   } else {
     EXPECT_EQ(r.h.screen.BellCount(), bells + 1);
-    if (c.material_key == '1') {
+    if (c.too_large) {
+      EXPECT_EQ(r.h.Row(20), "NUMBER TOO LARGE.");
+      EXPECT_EQ(r.h.Row(21), "");
+      EXPECT_EQ(r.h.Row(24), "Press any key to continue.");
+    } else if (c.material_key == '1') {
       EXPECT_EQ(r.h.Row(20), "The program requires an entry for brinell hardness within the range");
       EXPECT_EQ(r.h.Row(21), "of 180 thru 400 for through hardened steel gears.");
     } else {
@@ -272,8 +279,10 @@ TEST_P(HardnessEntry, RangeAndDefault) {
       EXPECT_EQ(r.h.Row(21), "of 46 thru 60 for case hardened steel gears.");
     }
     EXPECT_EQ(r.h.Row(19), "");
-    EXPECT_EQ(r.h.Row(22), "");
-    EXPECT_EQ(r.h.Row(23), "Press any key to continue.");
+    if (!c.too_large) {
+      EXPECT_EQ(r.h.Row(22), "");
+      EXPECT_EQ(r.h.Row(23), "Press any key to continue.");
+    }
     // After the key the same entry comes again.
     MaterialsRun again;
     if (c.material_key == '1') again.g().gear_brinell = c.existing;
@@ -363,6 +372,12 @@ const StressCase kStressCases[] = {
     {"KeyZero", "0", {0, 1, 92600, 24800, 180, 0}, 0},
     // Text reads as 0, below every limit.
     {"TextIsZero", "4abc\r3", {0, 1, 92600, 24800, 180, 0}, 1},
+    // Beyond the single range: refused as too large with a pause, never offered for
+    // acceptance, and the same number asked again.
+    {"SatTooLarge", "3" "1e39\r " "10000\r60000\r", {3, 3, 60000, 10000, 0, 0}, 1},
+    {"SacTooLarge", "3" "10000\r" "-1e39\r " "60000\r", {3, 3, 60000, 10000, 0, 0}, 1},
+    {"TypedPathSatTooLarge", "1" "250\r2" "1D39\r " "30000\r110000\r", {1, 1, 110000, 30000, 250, 0}, 1},
+    {"TooLargeThenAbandoned", "3" "1E+40\r " "\r3", {0, 1, 92600, 24800, 180, 0}, 2},
 };
 
 class StressEntry : public ::testing::TestWithParam<StressCase> {};
@@ -381,6 +396,56 @@ TEST_P(StressEntry, CommitOrCancel) {
 
 INSTANTIATE_TEST_SUITE_P(Table, StressEntry, ::testing::ValuesIn(kStressCases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+TEST(StressEntryTexts, TooLargeANumberSaysSoAndAsksAgain) {
+  for (const char* sac_first : {"", "10000\r"}) {
+    const bool at_sac = *sac_first != '\0';
+    SCOPED_TRACE(at_sac ? "Sac" : "Sat");
+    MaterialsRun r;
+    r.DrawPanel();
+    r.h.keys.Type("13").Type(sac_first).Line("1e39");
+    const long bells = r.h.screen.BellCount();
+    EXPECT_EQ(RunMenu(r.h), std::nullopt);
+    EXPECT_EQ(r.h.screen.BellCount(), bells + 1);
+    EXPECT_EQ(r.h.Row(16), "");
+    EXPECT_EQ(r.h.Row(17), "");  // the bell line
+    EXPECT_EQ(r.h.Row(18), "NUMBER TOO LARGE.");
+    EXPECT_EQ(r.h.Row(21), "Press any key to continue.");
+    EXPECT_FALSE(r.Shows("ACCEPT VALUE ENTERED"));
+    // After the key the same prompt with the same existing value.
+    MaterialsRun again;
+    again.DrawPanel();
+    again.h.keys.Type("13").Type(sac_first).Line("1e39").Type(" ");
+    EXPECT_EQ(RunMenu(again.h), std::nullopt);
+    EXPECT_EQ(again.h.Row(19), at_sac ? "ENTER ALLOWABLE CONTACT STRESS NUMBER Sac FOR GEAR [50000-85000]  (92600)."
+                                  : "ENTER ALLOWABLE BENDING STRESS NUMBER Sat FOR GEAR [5000-13000] (24800).");
+  }
+}
+
+TEST(SurfaceFinishTexts, TooLargeAFinishSaysSoBeforeTheScreenComesAgain) {
+  MaterialsRun r;
+  r.g().pinion_material = 2;
+  r.g().pinion_hardness_kind = 2;
+  r.g().pinion_rockwell = 58;
+  r.g().pinion_sac = 1e6f;
+  r.DrawPanel();
+  r.h.keys.Type("10").Line("1e39");
+  const long bells = r.h.screen.BellCount();
+  EXPECT_EQ(RunMenu(r.h), std::nullopt);
+  EXPECT_EQ(r.h.screen.BellCount(), bells + 1);
+  EXPECT_EQ(r.h.Row(21), "Enter the surface finish of the pinion in microinches (16-125) [ 64]. 1e39");
+  EXPECT_EQ(r.h.Row(22), "");
+  EXPECT_EQ(r.h.Row(23), "NUMBER TOO LARGE.");
+  EXPECT_EQ(r.h.Row(24), "Press any key to continue.");
+  MaterialsRun again;
+  again.g() = r.g();
+  again.DrawPanel();
+  again.h.keys.Type("10").Line("1e39").Type(" ");
+  EXPECT_EQ(RunMenu(again.h), std::nullopt);
+  EXPECT_EQ(again.h.Row(21), "Enter the surface finish of the pinion in microinches (16-125) [ 64].");
+  EXPECT_FALSE(again.Shows("TOO LARGE"));
+  EXPECT_EQ(again.g().pinion_surface_finish, 64.0f);
+}
 
 TEST(StressEntryTexts, EqualLimitsSatPrompts) {
   const struct { char key; const char* name; const char* prompt; } cases[] = {
