@@ -97,8 +97,9 @@ std::optional<float> StressNumberEntry(App& app, const StressEntryTexts& texts, 
     s.NewLine();
     const std::string line = ReadTypedLine(s, app.keys, texts.typing_prompt, false);
     const double typed = line.empty() ? existing : LeadingNumber(line);
-    if (TooLargeForSingle(typed)) {
-      // An infinite stress number cannot be accepted, not even outside the listed range.
+    if (!line.empty() && TooLargeForSingle(typed)) {
+      // A typed number no single holds is not offered for acceptance outside the listed range.
+      // (A stray existing value kept by an empty entry goes through the dialog as it stands.)
       s.ClearWindow();
       s.WriteLine();
       s.BellLine();
