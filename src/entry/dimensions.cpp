@@ -2,6 +2,7 @@
 // diametral pitch. The diameters typed here are nominal: the next summary panel snaps them to
 // the pitch diameters of whole tooth numbers.
 #include <cmath>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -29,9 +30,13 @@ std::string PromptWithCurrent(App& app, std::string_view format, float current) 
   return ReadTypedLine(app.screen, app.keys, "", false);
 }
 
-// A typed value stored in single precision. A number beyond the single range becomes
-// infinite, which no dimension can be; the callers treat it like a value of 0.
-float TypedValue(const std::string& line) { return ToSingle(LeadingNumber(line)); }
+// A typed value stored in single precision, or nothing for a number beyond the single range,
+// which no dimension can be: the callers refuse it as too large before anything is stored.
+std::optional<float> TypedValue(const std::string& line) {
+  const double typed = LeadingNumber(line);
+  if (TooLargeForSingle(typed)) return std::nullopt;
+  return ToSingle(typed);
+}
 
 bool PositiveFinite(float v) { return v > 0.0f && std::isfinite(v); }
 
@@ -68,7 +73,12 @@ ScreenId GearsetGeometryEntry(App& app) {
     // Each diameter is stored as soon as it is typed, and checked afterwards: an invalid one
     // shows as the current value of the next prompt.
     const std::string pinion = PromptWithCurrent(app, "ENTER PINION DIAMETER (&)", g.pinion_diameter);
-    if (!pinion.empty()) g.pinion_diameter = TypedValue(pinion);
+    const std::optional<float> typed_pinion = pinion.empty() ? g.pinion_diameter : TypedValue(pinion);
+    if (!typed_pinion) {
+      ShowEntryError(s, app.keys, kNumberTooLarge);
+      continue;
+    }
+    g.pinion_diameter = *typed_pinion;
     if (!PositiveFinite(g.pinion_diameter)) {
       ShowEntryError(s, app.keys, "MUST BE GREATER THAN ZERO.");
       continue;
@@ -78,9 +88,10 @@ ScreenId GearsetGeometryEntry(App& app) {
       s.ClearWindow();
       s.WriteLine();
       const std::string gear = PromptWithCurrent(app, "ENTER GEAR DIAMETER (&)", g.gear_diameter);
-      if (!gear.empty()) g.gear_diameter = TypedValue(gear);
-      if (PositiveFinite(g.gear_diameter)) break;
-      ShowEntryError(s, app.keys, "MUST BE GREATER THAN ZERO.");
+      const std::optional<float> typed_gear = gear.empty() ? g.gear_diameter : TypedValue(gear);
+      if (typed_gear) g.gear_diameter = *typed_gear;
+      if (typed_gear && PositiveFinite(g.gear_diameter)) break;
+      ShowEntryError(s, app.keys, typed_gear ? std::string_view("MUST BE GREATER THAN ZERO.") : kNumberTooLarge);
     }
 
     if (g.pinion_diameter > g.gear_diameter) {
@@ -94,12 +105,17 @@ ScreenId GearsetGeometryEntry(App& app) {
       s.ClearWindow();
       s.WriteLine();
       const std::string line = PromptWithCurrent(app, "ENTER FACE WIDTH IN INCHES [.01-40.0] (&)", g.face_width);
-      face = line.empty() ? g.face_width : TypedValue(line);
-      if (face >= kMinFaceWidth && face <= kMaxFaceWidth) break;
+      const std::optional<float> typed = line.empty() ? g.face_width : TypedValue(line);
+      face = typed.value_or(0.0f);
+      if (typed && face >= kMinFaceWidth && face <= kMaxFaceWidth) break;
       s.BellLine();
       // A NaN face width (only a loaded file can hold one, kept by a blank entry) is not at
       // least .01 either and gets that message.
-      s.WriteLine(face > kMaxFaceWidth ? "MUST NOT BE MORE THAN 40." : "MUST NOT BE LESS THAN .01.");
+      if (!typed) {
+        s.WriteLine(kNumberTooLarge);
+      } else {
+        s.WriteLine(face > kMaxFaceWidth ? "MUST NOT BE MORE THAN 40." : "MUST NOT BE LESS THAN .01.");
+      }
       PressAnyKey(s, app.keys);
     }
     g.face_width = face;
@@ -157,12 +173,13 @@ ScreenId DiametralPitchEntry(App& app) {
     while (!restart) {
       const std::string line = PromptWithCurrent(app, "ENTER NORMAL DIAMETRIAL PITCH (&)", g.normal_diametral_pitch);
       if (line.empty()) return ScreenId::kMainMenuRedraw;
-      const float candidate = TypedValue(line);
-      if (!PositiveFinite(candidate)) {
+      const std::optional<float> typed = TypedValue(line);
+      const float candidate = typed.value_or(0.0f);
+      if (!typed || !PositiveFinite(candidate)) {
         s.ClearWindow();
         s.WriteLine();
         s.BellLine();
-        s.WriteLine("MUST BE A NUMBER GREATER THAN ZERO.");
+        s.WriteLine(typed ? std::string_view("MUST BE A NUMBER GREATER THAN ZERO.") : kNumberTooLarge);
         s.WriteLine();
         continue;
       }

@@ -15,4 +15,9 @@ namespace mesher {
 // is 0 in single precision).
 bool LoadSharingCheck(App& app);
 
+// True when the pitch is a real one (above 0 and finite) but the helix angle is so small that
+// 3.14159 / (sin psi x Pn) is not finite: below about 4.4E-38 degrees at 12 per inch, where
+// psi vanishes or its sine times the pitch is below the smallest divisor a single allows.
+bool HelixAngleGivesNoAxialPitch(float helix_angle, float normal_diametral_pitch);
+
 }  // namespace mesher

@@ -96,7 +96,18 @@ std::optional<float> StressNumberEntry(App& app, const StressEntryTexts& texts, 
     s.Write(FormatWithPattern(texts.current_format, {ShortNumberText(existing)}));
     s.NewLine();
     const std::string line = ReadTypedLine(s, app.keys, texts.typing_prompt, false);
-    const float value = line.empty() ? existing : ToSingle(LeadingNumber(line));
+    const double typed = line.empty() ? existing : LeadingNumber(line);
+    if (!line.empty() && TooLargeForSingle(typed)) {
+      // A typed number no single holds is not offered for acceptance outside the listed range.
+      // (A stray existing value kept by an empty entry goes through the dialog as it stands.)
+      s.ClearWindow();
+      s.WriteLine();
+      s.BellLine();
+      s.WriteLine(kNumberTooLarge);
+      PressAnyKey(s, app.keys);
+      continue;
+    }
+    const float value = ToSingle(typed);
     if (listed && low <= value && value <= high) return value;
 
     s.ClearWindow();
@@ -131,13 +142,19 @@ float HardnessEntry(App& app, std::string_view prompt_format, const std::string&
     s.Write(FormatWithPattern(prompt_format, {member}));
     if (existing > 0.0f) s.Write(FormatWithPattern(" (###)", {existing}));
     const std::string line = ReadTypedLine(s, app.keys, " ", false);
-    float value = ToSingle(LeadingNumber(line));
+    const double typed = LeadingNumber(line);
+    float value = ToSingle(typed);
     if (line.empty() && existing > 0.0f) value = existing;
-    if (low <= value && value <= high) return value;
+    const bool too_large = TooLargeForSingle(typed);
+    if (!too_large && low <= value && value <= high) return value;
     s.WriteLine();
     s.BellLine();
-    s.WriteLine(refusal_1);
-    s.WriteLine(refusal_2);
+    if (too_large) {
+      s.WriteLine(kNumberTooLarge);
+    } else {
+      s.WriteLine(refusal_1);
+      s.WriteLine(refusal_2);
+    }
     s.WriteLine();
     PressAnyKey(s, app.keys);
   }
@@ -168,6 +185,11 @@ std::optional<ScreenId> SurfaceFinishEntry(App& app) {
       return UpdateSummaryPanel(app);
     }
     s.BellLine();
+    if (TooLargeForSingle(finish)) {
+      // The window is cleared before the question comes again: the reason needs a pause.
+      s.WriteLine(kNumberTooLarge);
+      PressAnyKey(s, app.keys);
+    }
   }
 }
 

@@ -1,6 +1,8 @@
 // Quality number, gearset type and pinion mounting: the AGMA quality number Qv, the gearset
 // type that selects the Cma coefficients, the pinion mounting that gives Cpm (chosen, or worked
 // out from the bearing locations), and the crowned and lapped questions that give Cmc and Ce.
+#include "entry/quality.h"
+
 #include <cmath>
 #include <string>
 #include <string_view>
@@ -37,10 +39,18 @@ void SetMounting(ProgramState& st, std::int16_t mounting, float modifier) {
 }
 
 // Reads one bearing distance; false when the entry is not a number greater than 0. A distance
-// beyond the single range, or so small that it is 0 as a single, is no distance either: it
-// would give S1/S as infinity or no number at all.
+// beyond the single range is told to be too large; one so small that it is 0 as a single is no
+// distance either: it would give S1/S as infinity or no number at all.
 bool ReadDistance(App& app, std::string_view prompt, float& distance) {
-  const double value = LeadingNumber(ReadTypedLine(app.screen, app.keys, prompt, false));
+  Screen& s = app.screen;
+  const double value = LeadingNumber(ReadTypedLine(s, app.keys, prompt, false));
+  if (TooLargeForSingle(value)) {
+    // Refused like any other entry that is no distance, but with the reason and a pause.
+    s.BellLine();
+    s.WriteLine(kNumberTooLarge);
+    PressAnyKey(s, app.keys);
+    return false;
+  }
   if (!(value > 0.0)) return false;
   distance = ToSingle(value);
   return distance > 0.0f && std::isfinite(distance);
@@ -137,19 +147,23 @@ ScreenId YesNoQuestion(App& app, std::string_view question, float& flag, float& 
 
 }  // namespace
 
-// The answer to a quality number that cannot be stored: a fraction is told so, and every
-// refused number beeps. True when the number is refused.
-bool RefuseQualityNumber(Screen& s, float qv) {
+QualityRefusal RefuseQualityNumber(Screen& s, double typed) {
+  if (TooLargeForSingle(typed)) {
+    s.WriteLine(kNumberTooLarge);
+    s.BellLine();
+    return QualityRefusal::kTold;
+  }
+  const float qv = ToSingle(typed);
   if (std::floor(qv) != qv) {
     s.WriteLine("MUST BE AN INTEGER.");
     s.BellLine();
-    return true;
+    return QualityRefusal::kTold;
   }
   if (qv < kMinQualityNumber || qv > kMaxQualityNumber) {
     s.BellLine();
-    return true;
+    return QualityRefusal::kBeeped;
   }
-  return false;
+  return QualityRefusal::kNone;
 }
 
 ScreenId QualityMenu(App& app) {
@@ -179,15 +193,24 @@ ScreenId QualityMenu(App& app) {
 ScreenId QualityNumberEntry(App& app) {
   Screen& s = app.screen;
   GearSetDescription& g = app.state.gear_set;
+  // A refusal that says why is left on the screen: the prompt is asked again below it rather
+  // than in a cleared window, where the reason would vanish before anyone read it.
+  bool clear = true;
   for (;;) {
-    ClearMenuWindow(s);
-    s.WriteLine();
+    if (clear) {
+      ClearMenuWindow(s);
+      s.WriteLine();
+    }
     s.Write(Fmt("ENTER AGMA QUALITY NUMBER [5-11] (##).", {g.quality_number}));
     const std::string text = ReadTypedLine(s, app.keys, "", false);
     if (text.empty()) return ScreenId::kQualityMenu;
-    const float qv = ToSingle(LeadingNumber(text));
-    if (RefuseQualityNumber(s, qv)) continue;
-    g.quality_number = qv;
+    const double typed = LeadingNumber(text);
+    const QualityRefusal refusal = RefuseQualityNumber(s, typed);
+    if (refusal != QualityRefusal::kNone) {
+      clear = refusal == QualityRefusal::kBeeped;
+      continue;
+    }
+    g.quality_number = ToSingle(typed);
     // The new limit may put the pitch line velocity over it: the warning can hand over.
     if (const auto handed_over = UpdateSummaryPanel(app)) return *handed_over;
     return ScreenId::kQualityMenu;

@@ -1,8 +1,8 @@
 // Pinion speed and helix angle: two one-prompt entry screens. The summary panel recomputes
 // the pitch line velocity, the transverse pitch and the snapped diameters from what is
 // entered here when the main menu is shown again.
-#include <cmath>
 #include <string>
+#include <string_view>
 
 #include "entry/load_sharing_note.h"
 #include "shell/flow.h"
@@ -38,15 +38,17 @@ ScreenId PinionSpeedEntry(App& app) {
     s.Write(FormatWithPattern("ENTER PINION RPM (&)", {ShortNumberText(g.pinion_rpm)}));
     const std::string line = ReadTypedLine(s, app.keys, "", false);
     if (line.empty()) return ScreenId::kMainMenuRedraw;
-    // A number beyond the single range would be an infinite speed: refused like 0.
-    const float rpm = ToSingle(LeadingNumber(line));
-    if (rpm > 0.0f && std::isfinite(rpm)) {
+    // A number beyond the single range would be an infinite speed: refused as too large.
+    const double typed = LeadingNumber(line);
+    const bool too_large = TooLargeForSingle(typed);
+    const float rpm = ToSingle(typed);
+    if (!too_large && rpm > 0.0f) {
       g.pinion_rpm = rpm;
       return ScreenId::kMainMenuRedraw;
     }
     s.ClearWindow();
     s.BellLine();
-    s.WriteLine("MUST BE GREATER THAN ZERO.");
+    s.WriteLine(too_large ? kNumberTooLarge : "MUST BE GREATER THAN ZERO.");
     s.WriteLine();
   }
 }
@@ -69,14 +71,22 @@ ScreenId HelixAngleEntry(App& app) {
 
     // Text that does not begin with a number converts to 0 and makes the set spur too. The
     // axial pitch of a spur set is left as it was: it is neither shown nor used.
-    const float angle = ToSingle(LeadingNumber(line));
-    if (angle == 0.0f) {
+    const double typed = LeadingNumber(line);
+    const float angle = ToSingle(typed);
+    const bool in_range = angle > 0.0f && angle <= kMaxHelixAngle;
+    std::string_view refusal = "Helix angle must be 0 or more, and not more than 45 degrees.";
+    if (TooLargeForSingle(typed)) {
+      refusal = kNumberTooLarge;
+    } else if (angle == 0.0f) {
       g.helical_flag = 0.0f;
       g.helix_angle = 0.0f;
       app.state.geometry.helix_angle_rad = 0.0f;
       return ScreenId::kMainMenuRedraw;
-    }
-    if (angle > 0.0f && angle <= kMaxHelixAngle) {
+    } else if (in_range && HelixAngleGivesNoAxialPitch(angle, g.normal_diametral_pitch)) {
+      // So small an angle has an infinite axial pitch, which neither the panel nor the rating
+      // can use.
+      refusal = "Helix angle is too small to give a finite axial pitch.";
+    } else if (in_range) {
       g.helical_flag = 1.0f;
       g.helix_angle = angle;
       // A normal pitch from a loaded file that is not above 0, or not finite, gives no axial
@@ -86,7 +96,7 @@ ScreenId HelixAngleEntry(App& app) {
     }
 
     s.BellLine();
-    s.WriteLine("Helix angle must be 0 or more, and not more than 45 degrees.");
+    s.WriteLine(refusal);
     s.BellLine();
     PressAnyKey(s, app.keys);
     s.ClearWindow();

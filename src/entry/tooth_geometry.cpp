@@ -217,14 +217,20 @@ void ReadFactor(App& app, const std::string& prompt, float& factor, float high, 
     }
     const std::string text = ReadTypedLine(s, app.keys, " ", false);
     if (text.empty()) return;
-    const float value = ToSingle(LeadingNumber(text));
-    if (value >= 0.0f && value <= high) {
+    const double typed = LeadingNumber(text);
+    const bool too_large = TooLargeForSingle(typed);
+    const float value = ToSingle(typed);
+    if (!too_large && value >= 0.0f && value <= high) {
       factor = value;
       app.state.j_factors_current = 0;
       return;
     }
     s.BellLine();
-    for (std::string_view line : message) s.WriteLine(line);
+    if (too_large) {
+      s.WriteLine(kNumberTooLarge);
+    } else {
+      for (std::string_view line : message) s.WriteLine(line);
+    }
     PressAnyKey(s, app.keys);
   }
 }
@@ -319,8 +325,10 @@ ScreenId PressureAngleEntry(App& app) {
     s.Write(Fmt("ENTER NORMAL PRESSURE ANGLE IN DEGREES [14.0-27.5] (##.##)", {g.normal_pressure_angle}));
     const std::string text = ReadTypedLine(s, app.keys, " ", false);
     if (text.empty()) return ScreenId::kToothGeometryEntry;
-    const float angle = ToSingle(LeadingNumber(text));
-    if (angle >= kMinPressureAngle && angle <= kMaxPressureAngle) {
+    const double typed = LeadingNumber(text);
+    const bool too_large = TooLargeForSingle(typed);
+    const float angle = ToSingle(typed);
+    if (!too_large && angle >= kMinPressureAngle && angle <= kMaxPressureAngle) {
       app.state.j_factors_current = 0;
       g.normal_pressure_angle = angle;
       return ScreenId::kToothGeometryEntry;
@@ -328,8 +336,12 @@ ScreenId PressureAngleEntry(App& app) {
     // The message stays above the prompt, which is asked again at once.
     s.WriteLine();
     s.BellLine();
-    s.WriteLine("The normal pressure angle must be between 14.0 and 27.5 to be accepted");
-    s.WriteLine("by this program.  Usual values are 14.5, 20 or 25 degrees.");
+    if (too_large) {
+      s.WriteLine(kNumberTooLarge);
+    } else {
+      s.WriteLine("The normal pressure angle must be between 14.0 and 27.5 to be accepted");
+      s.WriteLine("by this program.  Usual values are 14.5, 20 or 25 degrees.");
+    }
     s.WriteLine();
   }
 }

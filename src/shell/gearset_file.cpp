@@ -112,6 +112,9 @@ GearSetReadResult ReadValues(CharSource& in, GearSetDescription& g) {
     if (!begun) return GearSetReadResult::kTooFewValues;
     const double value = LeadingNumber(text);
     if (f.single) {
+      // A number no single can hold would be stored as infinity and saved as a text that
+      // reads back as 0: the file does not fit the record.
+      if (TooLargeForSingle(value)) return GearSetReadResult::kSingleOutOfRange;
       g.*f.single = ToSingle(value);
     } else {
       const double rounded = std::nearbyint(value);
@@ -143,6 +146,7 @@ const char* GearSetReadReason(GearSetReadResult result) {
     case GearSetReadResult::kRead: return "read";
     case GearSetReadResult::kTooFewValues: return "fewer than 36 values";
     case GearSetReadResult::kIntegerOutOfRange: return "pinion mounting or gearset type outside -32768 to 32767";
+    case GearSetReadResult::kSingleOutOfRange: return "a value beyond the single-precision range";
     case GearSetReadResult::kReadError: return "read error";
   }
   return "read error";

@@ -140,9 +140,9 @@ std::string NumericField(double value, std::size_t i, std::size_t d, bool has_po
   }
   const std::size_t lead = integer.find_first_not_of('0');
   integer = lead == std::string::npos ? std::string() : integer.substr(lead);
-  const bool zero = integer.empty() && fraction.find_first_not_of('0') == std::string::npos;
-  // A negative number that rounds to zero in the field shows no sign.
-  const bool negative = std::signbit(value) && !zero;
+  // A negative number keeps its sign even where it rounds to zero in the field (-0.0001 in
+  // "##.###" is "-0.000"); only a zero itself, -0 included, is written without one.
+  const bool negative = value < 0.0;
 
   const std::size_t sign_width = negative ? 1 : 0;
   const std::size_t needed = sign_width + integer.size();

@@ -25,6 +25,14 @@ inline float ToSingle(double v) {
   return static_cast<float>(v);
 }
 
+// True when a converted number lies beyond the range of a single, so that storing it would
+// give infinity: 1E+39, -1D400, a 255-digit integer. Such a number is refused wherever it is
+// typed or read, rather than kept as an infinity that no screen or file can show again.
+inline bool TooLargeForSingle(double v) { return std::isinf(ToSingle(v)); }
+
+// The answer of every entry screen to a typed number that is too large for a single.
+inline constexpr std::string_view kNumberTooLarge = "NUMBER TOO LARGE.";
+
 // Plain rendering: a sign character (blank or "-"), then up to 7 significant digits in fixed
 // notation without a 0 before a leading point, or scientific notation for very large or very
 // small values (" 3E+07", " 1.234568E+07", "-.0000765").

@@ -116,13 +116,13 @@ std::string GearSetFileText(const GearSetDescription& g);
 bool WriteGearSetFile(std::FILE* file, const GearSetDescription& g);
 
 // Reads the 36 values in field order, storing each as soon as it is read. Returns false on a
-// read failure (fewer than 36 values, an integer field outside 16 bits, a read error); the
-// values read before the failure stay in the record.
+// read failure (fewer than 36 values, an integer field outside 16 bits, a value too large for
+// a single, a read error); the values read before the failure stay in the record.
 bool ReadGearSetFile(std::FILE* file, GearSetDescription& g);
 bool ReadGearSetText(const std::string& text, GearSetDescription& g);
 
 // The same reading with the reason of a failure.
-enum class GearSetReadResult { kRead, kTooFewValues, kIntegerOutOfRange, kReadError };
+enum class GearSetReadResult { kRead, kTooFewValues, kIntegerOutOfRange, kSingleOutOfRange, kReadError };
 GearSetReadResult ReadGearSetFileWithReason(std::FILE* file, GearSetDescription& g);
 const char* GearSetReadReason(GearSetReadResult result);  // a short text for messages
 

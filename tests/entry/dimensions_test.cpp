@@ -94,8 +94,18 @@ TEST(GearsetGeometryEntry, DiameterEntries) {
       {"negative gear: the gear alone is asked again", "\r-3\r ", std::nullopt, 2, -3, 1,
        {{15, std::string(29, ' ') + "GEARSET GEOMETRY ENTRY"}, {17, "ENTER GEAR DIAMETER (-3)"}}},
       {"word for the gear", "\rx\r", std::nullopt, 2, 0, 1, {{20, "MUST BE GREATER THAN ZERO."}}},
-      {"beyond single precision is no diameter", "1e40\r", std::nullopt, kInf, 5, 1,
-       {{20, "MUST BE GREATER THAN ZERO."}}},
+      // Beyond single precision: refused as too large before it is stored.
+      {"pinion beyond single precision", "1e40\r", std::nullopt, 2, 5, 1,
+       {{17, "ENTER PINION DIAMETER (2)1e40"}, {20, "NUMBER TOO LARGE."}, {23, "Press any key to continue."}}},
+      {"then the pinion is asked again with its value kept", "1e40\r ", std::nullopt, 2, 5, 1,
+       {{17, "ENTER PINION DIAMETER (2)"}}},
+      {"negative pinion beyond single precision", "-1E39\r", std::nullopt, 2, 5, 1, {{20, "NUMBER TOO LARGE."}}},
+      {"gear beyond single precision", "\r1D39\r", std::nullopt, 2, 5, 1,
+       {{17, "ENTER GEAR DIAMETER (5)1D39"}, {20, "NUMBER TOO LARGE."}, {23, "Press any key to continue."}}},
+      {"then the gear alone is asked again", "\r1D39\r ", std::nullopt, 2, 5, 1,
+       {{15, std::string(29, ' ') + "GEARSET GEOMETRY ENTRY"}, {17, "ENTER GEAR DIAMETER (5)"}}},
+      {"the largest single is a diameter", "\r3.4028235E38\r\r0", ScreenId::kMainMenuRedraw, 2,
+       std::numeric_limits<float>::max(), 1, {}},  // the proportion note's bell
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.name);
@@ -126,7 +136,8 @@ TEST(GearsetGeometryEntry, FaceWidthRange) {
       {"0", 1, 1, "MUST NOT BE LESS THAN .01."},
       {"wide", 1, 1, "MUST NOT BE LESS THAN .01."},
       {"-2", 1, 1, "MUST NOT BE LESS THAN .01."},
-      {"1e40", 1, 1, "MUST NOT BE MORE THAN 40."},
+      {"1e40", 1, 1, "NUMBER TOO LARGE."},
+      {"-1e39", 1, 1, "NUMBER TOO LARGE."},
       // A face width from a loaded file that is kept by a blank entry is checked too.
       {"", 50, 50, "MUST NOT BE MORE THAN 40."},
       {"", kNaN, kNaN, "MUST NOT BE LESS THAN .01."},
@@ -443,7 +454,13 @@ TEST(DiametralPitchEntry, FlagsAreSetOnOpening) {
 }
 
 TEST(DiametralPitchEntry, RefusedPitchAskedAgainBelowTheMessage) {
-  for (const char* typed : {"0", "x", "-8", "1e40"}) {
+  const std::string kPositive = "MUST BE A NUMBER GREATER THAN ZERO.";
+  const std::string kTooLarge = "NUMBER TOO LARGE.";
+  const struct { const char* typed; std::string message; } kCases[] = {
+      {"0", kPositive}, {"x", kPositive}, {"-8", kPositive}, {"1e-50", kPositive},
+      {"1e40", kTooLarge}, {"-1e40", kTooLarge}, {"1E+39", kTooLarge},
+  };
+  for (const auto& [typed, message] : kCases) {
     SCOPED_TRACE(typed);
     Harness h;
     h.keys.Line(typed);
@@ -451,7 +468,7 @@ TEST(DiametralPitchEntry, RefusedPitchAskedAgainBelowTheMessage) {
     EXPECT_EQ(h.state.gear_set.normal_diametral_pitch, 12.0f);
     EXPECT_EQ(h.Row(16), "");
     EXPECT_EQ(h.Row(17), "");
-    EXPECT_EQ(h.Row(18), "MUST BE A NUMBER GREATER THAN ZERO.");
+    EXPECT_EQ(h.Row(18), message);
     EXPECT_EQ(h.Row(19), "");
     EXPECT_EQ(h.Row(20), "ENTER NORMAL DIAMETRIAL PITCH (12)");
     EXPECT_EQ(h.screen.CursorRow(), 20);

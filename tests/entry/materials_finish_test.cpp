@@ -182,5 +182,30 @@ TEST(SurfaceFinishTexts, Screen) {
   EXPECT_EQ(r.h.screen.CursorColumn(), 71);
 }
 
+TEST(SurfaceFinishTexts, TooLargeAFinishSaysSoBeforeTheScreenComesAgain) {
+  MaterialsRun r;
+  r.g().pinion_material = 2;
+  r.g().pinion_hardness_kind = 2;
+  r.g().pinion_rockwell = 58;
+  r.g().pinion_sac = 1e6f;
+  r.DrawPanel();
+  r.h.keys.Type("10").Line("1e39");
+  const long bells = r.h.screen.BellCount();
+  EXPECT_EQ(RunMenu(r.h), std::nullopt);
+  EXPECT_EQ(r.h.screen.BellCount(), bells + 1);
+  EXPECT_EQ(r.h.Row(21), "Enter the surface finish of the pinion in microinches (16-125) [ 64]. 1e39");
+  EXPECT_EQ(r.h.Row(22), "");
+  EXPECT_EQ(r.h.Row(23), "NUMBER TOO LARGE.");
+  EXPECT_EQ(r.h.Row(24), "Press any key to continue.");
+  MaterialsRun again;
+  again.g() = r.g();
+  again.DrawPanel();
+  again.h.keys.Type("10").Line("1e39").Type(" ");
+  EXPECT_EQ(RunMenu(again.h), std::nullopt);
+  EXPECT_EQ(again.h.Row(21), "Enter the surface finish of the pinion in microinches (16-125) [ 64].");
+  EXPECT_FALSE(again.Shows("TOO LARGE"));
+  EXPECT_EQ(again.g().pinion_surface_finish, 64.0f);
+}
+
 }  // namespace
 }  // namespace mesher

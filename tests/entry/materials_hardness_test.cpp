@@ -32,6 +32,7 @@ struct HardnessCase {
   const char* typed;
   bool accepted;
   float stored;
+  bool too_large = false;  // refused as beyond the single range
 };
 
 const HardnessCase kHardnessCases[] = {
@@ -50,6 +51,8 @@ const HardnessCase kHardnessCases[] = {
     {"RockwellHighBound", '2', 0.0f, "60", true, 60.0f},
     {"RockwellBelow", '2', 0.0f, "45.9", false, 0.0f},
     {"RockwellAbove", '2', 0.0f, "60.1", false, 0.0f},
+    {"BrinellTooLarge", '1', 180.0f, "1e39", false, 0.0f, true},
+    {"RockwellTooLarge", '2', 58.0f, "-1e40", false, 0.0f, true},
 };
 
 class HardnessEntry : public ::testing::TestWithParam<HardnessCase> {};
@@ -89,7 +92,11 @@ TEST_P(HardnessEntry, RangeAndDefault) {
     }
   } else {
     EXPECT_EQ(r.h.screen.BellCount(), bells + 1);
-    if (c.material_key == '1') {
+    if (c.too_large) {
+      EXPECT_EQ(r.h.Row(20), "NUMBER TOO LARGE.");
+      EXPECT_EQ(r.h.Row(21), "");
+      EXPECT_EQ(r.h.Row(24), "Press any key to continue.");
+    } else if (c.material_key == '1') {
       EXPECT_EQ(r.h.Row(20), "The program requires an entry for brinell hardness within the range");
       EXPECT_EQ(r.h.Row(21), "of 180 thru 400 for through hardened steel gears.");
     } else {
@@ -97,8 +104,10 @@ TEST_P(HardnessEntry, RangeAndDefault) {
       EXPECT_EQ(r.h.Row(21), "of 46 thru 60 for case hardened steel gears.");
     }
     EXPECT_EQ(r.h.Row(19), "");
-    EXPECT_EQ(r.h.Row(22), "");
-    EXPECT_EQ(r.h.Row(23), "Press any key to continue.");
+    if (!c.too_large) {
+      EXPECT_EQ(r.h.Row(22), "");
+      EXPECT_EQ(r.h.Row(23), "Press any key to continue.");
+    }
     // After the key the same entry comes again.
     MaterialsRun again;
     if (c.material_key == '1') again.g().gear_brinell = c.existing;

@@ -113,6 +113,12 @@ const StressCase kStressCases[] = {
     {"KeyZero", "0", {0, 1, 92600, 24800, 180, 0}, 0},
     // Text reads as 0, below every limit.
     {"TextIsZero", "4abc\r3", {0, 1, 92600, 24800, 180, 0}, 1},
+    // Beyond the single range: refused as too large with a pause, never offered for
+    // acceptance, and the same number asked again.
+    {"SatTooLarge", "3" "1e39\r " "10000\r60000\r", {3, 3, 60000, 10000, 0, 0}, 1},
+    {"SacTooLarge", "3" "10000\r" "-1e39\r " "60000\r", {3, 3, 60000, 10000, 0, 0}, 1},
+    {"TypedPathSatTooLarge", "1" "250\r2" "1D39\r " "30000\r110000\r", {1, 1, 110000, 30000, 250, 0}, 1},
+    {"TooLargeThenAbandoned", "3" "1E+40\r " "\r3", {0, 1, 92600, 24800, 180, 0}, 2},
 };
 
 class StressEntry : public ::testing::TestWithParam<StressCase> {};
@@ -131,6 +137,31 @@ TEST_P(StressEntry, CommitOrCancel) {
 
 INSTANTIATE_TEST_SUITE_P(Table, StressEntry, ::testing::ValuesIn(kStressCases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+TEST(StressEntryTexts, TooLargeANumberSaysSoAndAsksAgain) {
+  for (const char* sac_first : {"", "10000\r"}) {
+    const bool at_sac = *sac_first != '\0';
+    SCOPED_TRACE(at_sac ? "Sac" : "Sat");
+    MaterialsRun r;
+    r.DrawPanel();
+    r.h.keys.Type("13").Type(sac_first).Line("1e39");
+    const long bells = r.h.screen.BellCount();
+    EXPECT_EQ(RunMenu(r.h), std::nullopt);
+    EXPECT_EQ(r.h.screen.BellCount(), bells + 1);
+    EXPECT_EQ(r.h.Row(16), "");
+    EXPECT_EQ(r.h.Row(17), "");  // the bell line
+    EXPECT_EQ(r.h.Row(18), "NUMBER TOO LARGE.");
+    EXPECT_EQ(r.h.Row(21), "Press any key to continue.");
+    EXPECT_FALSE(r.Shows("ACCEPT VALUE ENTERED"));
+    // After the key the same prompt with the same existing value.
+    MaterialsRun again;
+    again.DrawPanel();
+    again.h.keys.Type("13").Type(sac_first).Line("1e39").Type(" ");
+    EXPECT_EQ(RunMenu(again.h), std::nullopt);
+    EXPECT_EQ(again.h.Row(19), at_sac ? "ENTER ALLOWABLE CONTACT STRESS NUMBER Sac FOR GEAR [50000-85000]  (92600)."
+                                  : "ENTER ALLOWABLE BENDING STRESS NUMBER Sat FOR GEAR [5000-13000] (24800).");
+  }
+}
 
 TEST(StressEntryTexts, EqualLimitsSatPrompts) {
   const struct { char key; const char* name; const char* prompt; } cases[] = {

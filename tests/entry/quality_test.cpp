@@ -3,15 +3,12 @@
 #include <limits>
 #include <string>
 
+#include "entry/quality.h"
 #include "rating/rating.h"
 #include "rating/report.h"
 #include "support/harness.h"
 
 namespace mesher {
-
-// The answer to a refused quality number (quality.cpp).
-bool RefuseQualityNumber(Screen& s, float qv);
-
 namespace {
 
 using testing::CompareGolden;
@@ -74,25 +71,86 @@ TEST(QualityMenu, WhichChoiceZeroRecomputesThePanel) {
 }
 
 TEST(QualityNumberEntry, RefusalsSayWhy) {
-  const struct { float qv; bool refused; const char* message; } kCases[] = {
-      {6.5f, true, "MUST BE AN INTEGER."}, {4, true, ""}, {12, true, ""},
-      {std::numeric_limits<float>::infinity(), true, ""}, {5, false, ""}, {11, false, ""},
+  const struct { double typed; QualityRefusal refusal; const char* message; } kCases[] = {
+      {6.5, QualityRefusal::kTold, "MUST BE AN INTEGER."},
+      {4, QualityRefusal::kBeeped, ""},
+      {12, QualityRefusal::kBeeped, ""},
+      {1e39, QualityRefusal::kTold, "NUMBER TOO LARGE."},
+      {-1e39, QualityRefusal::kTold, "NUMBER TOO LARGE."},
+      {1e300, QualityRefusal::kTold, "NUMBER TOO LARGE."},
+      {3.4028234e38, QualityRefusal::kBeeped, ""},  // the largest single: whole, but above 11
+      {5, QualityRefusal::kNone, ""},
+      {11, QualityRefusal::kNone, ""},
+      {10.99999999, QualityRefusal::kNone, ""},  // 11 as a single
   };
   for (const auto& c : kCases) {
+    SCOPED_TRACE(c.typed);
     Screen s;
     s.SetWindow(16, 25);
-    EXPECT_EQ(RefuseQualityNumber(s, c.qv), c.refused) << c.qv;
-    EXPECT_EQ(s.BellCount(), c.refused ? 1 : 0) << c.qv;
-    EXPECT_EQ(s.RowText(16).substr(0, 19) == "MUST BE AN INTEGER.", *c.message != '\0') << c.qv;
-    EXPECT_EQ(s.CursorRow(), c.refused ? (*c.message ? 18 : 17) : 16) << c.qv;
+    EXPECT_EQ(RefuseQualityNumber(s, c.typed), c.refusal);
+    EXPECT_EQ(s.BellCount(), c.refusal == QualityRefusal::kNone ? 0 : 1);
+    const bool told = *c.message != '\0';
+    EXPECT_EQ(s.RowText(16).substr(0, std::string(c.message).size()), told ? c.message : "");
+    EXPECT_EQ(s.RowText(16).find_first_not_of(' ') == std::string::npos, !told);
+    EXPECT_EQ(s.CursorRow(), c.refusal == QualityRefusal::kNone ? 16 : (told ? 18 : 17));
   }
+}
+
+// A refusal with a reason leaves it on the screen, with the prompt asked again below it; a bare
+// beep clears the window and asks again at the top.
+TEST(QualityNumberEntry, TheReasonOfARefusalStaysReadable) {
+  const struct { const char* typed; const char* reason; } kCases[] = {
+      {"6.5", "MUST BE AN INTEGER."},
+      {"1e39", "NUMBER TOO LARGE."},
+      {"-1E40", "NUMBER TOO LARGE."},
+      {"1D255", "NUMBER TOO LARGE."},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.typed);
+    Harness h;
+    h.keys.Line(c.typed);
+    EXPECT_FALSE(h.Run(ScreenId::kQualityNumberEntry));
+    EXPECT_EQ(h.last, ScreenId::kQualityNumberEntry);
+    EXPECT_EQ(h.Row(16), "");
+    EXPECT_EQ(h.Row(17), std::string("ENTER AGMA QUALITY NUMBER [5-11] ( 6).") + c.typed);
+    EXPECT_EQ(h.Row(18), c.reason);
+    EXPECT_EQ(h.Row(19), "");  // the bell line
+    EXPECT_EQ(h.Row(20), "ENTER AGMA QUALITY NUMBER [5-11] ( 6).");
+    EXPECT_EQ(h.screen.CursorRow(), 20);
+    EXPECT_EQ(h.screen.BellCount(), 1);
+    EXPECT_EQ(h.state.gear_set.quality_number, 6.0f);
+
+    // The entry asked below the reason is taken as at the first prompt.
+    Harness then;
+    then.keys.Line(c.typed).Line("7");
+    EXPECT_FALSE(then.Run(ScreenId::kQualityNumberEntry));
+    EXPECT_EQ(then.last, ScreenId::kQualityMenu);
+    EXPECT_EQ(then.state.gear_set.quality_number, 7.0f);
+
+    // A bare refusal after it clears the window, reason and all.
+    Harness beep;
+    beep.keys.Line(c.typed).Line("12");
+    EXPECT_FALSE(beep.Run(ScreenId::kQualityNumberEntry));
+    EXPECT_EQ(beep.Row(16), "");
+    EXPECT_EQ(beep.Row(17), "ENTER AGMA QUALITY NUMBER [5-11] ( 6).");
+    EXPECT_EQ(beep.Row(18), "");
+    EXPECT_FALSE(beep.Has(c.reason));
+    EXPECT_EQ(beep.screen.BellCount(), 2);
+  }
+  // Reasons in a row scroll up the window; the newest stays just above the prompt.
+  Harness many;
+  for (int k = 0; k < 6; ++k) many.keys.Line("6.5");
+  EXPECT_FALSE(many.Run(ScreenId::kQualityNumberEntry));
+  EXPECT_EQ(many.Row(23), "MUST BE AN INTEGER.");
+  EXPECT_EQ(many.Row(24), "");
+  EXPECT_EQ(many.Row(25), "ENTER AGMA QUALITY NUMBER [5-11] ( 6).");
+  EXPECT_EQ(many.screen.BellCount(), 6);
 }
 
 TEST(QualityNumberEntry, AcceptedStoredAndShownRefusedAskedAgain) {
   const struct { const char* typed; bool accepted; float stored; int bells; const char* panel; } kCases[] = {
       {"4", false, 6, 1, nullptr},
       {"5", true, 5, 0, "AGMA QUALITY NO.  5"},
-      {"6.5", false, 6, 1, nullptr},
       {"11", true, 11, 0, "AGMA QUALITY NO. 11"},
       {"12", false, 6, 1, nullptr},
       {"x", false, 6, 1, nullptr},
@@ -303,7 +361,7 @@ TEST(PinionMountingMenu, BearingLocations) {
 
 TEST(PinionMountingMenu, BearingEntriesNotAboveZeroChangeNothing) {
   // Beyond the single range, or 0 as a single: no distance either (S1/S would be no number).
-  for (const char* bad : {"0", "-3", "x", "", "0.0", "1e39", "1e-50"}) {
+  for (const char* bad : {"0", "-3", "x", "", "0.0", "1e-50"}) {
     for (bool at_span : {true, false}) {
       SCOPED_TRACE(std::string(bad) + (at_span ? " as span" : " as distance"));
       Harness h;
@@ -312,6 +370,31 @@ TEST(PinionMountingMenu, BearingEntriesNotAboveZeroChangeNothing) {
       h.keys.Line(bad);
       EXPECT_FALSE(h.Run(ScreenId::kPinionMountingMenu));
       EXPECT_EQ(h.last, ScreenId::kPinionMountingMenu);
+      EXPECT_EQ(h.Row(17), "0. RETURN TO MAIN MENU.");
+      EXPECT_EQ(h.state.gear_set.pinion_mounting, 1);
+      EXPECT_EQ(h.state.factors.pinion_proportion_modifier, 1.0f);
+      EXPECT_EQ(h.Row(1), "");  // no panel run
+    }
+  }
+}
+
+TEST(PinionMountingMenu, BearingEntriesTooLargeSayWhyAndChangeNothing) {
+  for (const char* bad : {"1e39", "-1e39", "1D300"}) {
+    for (bool at_span : {true, false}) {
+      SCOPED_TRACE(std::string(bad) + (at_span ? " as span" : " as distance"));
+      Harness h;
+      h.keys.Type("4");
+      if (!at_span) h.keys.Line("10");
+      h.keys.Line(bad);
+      EXPECT_FALSE(h.Run(ScreenId::kPinionMountingMenu));
+      const int row = at_span ? 19 : 21;  // the prompt's row
+      EXPECT_EQ(h.Row(row + 1), "");      // the bell line
+      EXPECT_EQ(h.Row(row + 2), "NUMBER TOO LARGE.");
+      EXPECT_EQ(h.Row(24), "Press any key to continue.");  // two rows below the reason, or row 24
+      EXPECT_EQ(h.screen.BellCount(), 1);
+      // A key after the pause: back at the mounting menu, nothing changed.
+      h.keys.Type(" ");
+      EXPECT_FALSE(h.Run(ScreenId::kPinionMountingMenu));
       EXPECT_EQ(h.Row(17), "0. RETURN TO MAIN MENU.");
       EXPECT_EQ(h.state.gear_set.pinion_mounting, 1);
       EXPECT_EQ(h.state.factors.pinion_proportion_modifier, 1.0f);

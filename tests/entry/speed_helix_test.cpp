@@ -1,11 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
+#include <cstdio>
 #include <limits>
 #include <optional>
+#include <utility>
 #include <string>
 #include <vector>
 
+#include "entry/load_sharing_note.h"
 #include "rating/rating.h"
 #include "rating/report.h"
 #include "support/harness.h"
@@ -39,19 +44,29 @@ TEST(PinionSpeedEntry, PromptGolden) {
 }
 
 TEST(PinionSpeedEntry, Entries) {
+  const std::string kZero = "MUST BE GREATER THAN ZERO.";
+  const std::string kTooLarge = "NUMBER TOO LARGE.";
   const struct {
-    const char* typed;
+    std::string typed;
     std::optional<ScreenId> next;  // nothing: asked again
     float rpm;
+    std::string message;
   } kCases[] = {
-      {"", ScreenId::kMainMenuRedraw, 250},
-      {"1750", ScreenId::kMainMenuRedraw, 1750},
-      {"1750 RPM", ScreenId::kMainMenuRedraw, 1750},
-      {"0.5", ScreenId::kMainMenuRedraw, 0.5f},
-      {"0", std::nullopt, 250},
-      {"-100", std::nullopt, 250},
-      {"fast", std::nullopt, 250},
-      {"1e40", std::nullopt, 250},  // beyond single precision: no speed
+      {"", ScreenId::kMainMenuRedraw, 250, ""},
+      {"1750", ScreenId::kMainMenuRedraw, 1750, ""},
+      {"1750 RPM", ScreenId::kMainMenuRedraw, 1750, ""},
+      {"0.5", ScreenId::kMainMenuRedraw, 0.5f, ""},
+      {"3.4028235E38", ScreenId::kMainMenuRedraw, std::numeric_limits<float>::max(), ""},
+      {"0", std::nullopt, 250, kZero},
+      {"-100", std::nullopt, 250, kZero},
+      {"fast", std::nullopt, 250, kZero},
+      {"1e-50", std::nullopt, 250, kZero},  // 0 as a single
+      // Beyond single precision: no speed, and the screen says why.
+      {"1e40", std::nullopt, 250, kTooLarge},
+      {"1E39", std::nullopt, 250, kTooLarge},
+      {"3.4028236E38", std::nullopt, 250, kTooLarge},
+      {"-1e39", std::nullopt, 250, kTooLarge},
+      {"1" + std::string(254, '9'), std::nullopt, 250, kTooLarge},  // 255 digits
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.typed);
@@ -70,7 +85,7 @@ TEST(PinionSpeedEntry, Entries) {
     }
     EXPECT_EQ(h.screen.BellCount(), 1);
     EXPECT_EQ(h.Row(16), "");
-    EXPECT_EQ(h.Row(17), "MUST BE GREATER THAN ZERO.");
+    EXPECT_EQ(h.Row(17), c.message);
     EXPECT_EQ(h.Row(18), "");
     EXPECT_EQ(h.Row(19), "ENTER PINION RPM (250)");
     EXPECT_EQ(h.screen.CursorRow(), 19);
@@ -192,7 +207,22 @@ TEST(HelixAngleEntry, Entries) {
 }
 
 TEST(HelixAngleEntry, OutOfRangeAngles) {
-  for (const char* typed : {"45.001", "-5", "90", "1e40"}) {
+  const std::string kRange = "Helix angle must be 0 or more, and not more than 45 degrees.";
+  const std::string kTooLarge = "NUMBER TOO LARGE.";
+  const std::string kTooSmall = "Helix angle is too small to give a finite axial pitch.";
+  const struct { std::string typed; std::string message; } kCases[] = {
+      {"45.001", kRange},
+      {"-5", kRange},
+      {"90", kRange},
+      {"1e39", kTooLarge},
+      {"1e40", kTooLarge},
+      {"-1e39", kTooLarge},
+      // psi is 0 as a single, or its sine times the pitch of 12 is too small a divisor.
+      {"1e-45", kTooSmall},
+      {"1e-40", kTooSmall},
+      {"4e-38", kTooSmall},
+  };
+  for (const auto& [typed, message] : kCases) {
     SCOPED_TRACE(typed);
     Harness h;
     h.state.geometry.axial_pitch = 123;
@@ -205,7 +235,7 @@ TEST(HelixAngleEntry, OutOfRangeAngles) {
     EXPECT_EQ(h.Row(17).substr(0, 67),
               "ENTER HELIX ANGLE IN DEGREES. ENTER ZERO FOR SPUR GEAR ( 0.000) ? " + std::string(typed).substr(0, 1));
     EXPECT_EQ(h.Row(18), "");
-    EXPECT_EQ(h.Row(19), "Helix angle must be 0 or more, and not more than 45 degrees.");
+    EXPECT_EQ(h.Row(19), message);
     EXPECT_EQ(h.Row(20), "");
     EXPECT_EQ(h.Row(23), "Press any key to continue.");
     // After the pause the window is cleared and the prompt comes again after an empty line.
@@ -258,8 +288,9 @@ TEST(HelixAngleEntry, PitchFromAFileThatGivesNoAxialPitch) {
     EXPECT_FALSE(h.Has("load sharing"));
     EXPECT_EQ(h.screen.BellCount(), 0);
   }
-  // An angle whose sine is 0 in single precision gives no axial pitch either.
+  // With such a pitch even an angle whose sine is 0 is taken: the pitch is at fault, not it.
   Harness tiny;
+  tiny.state.gear_set.normal_diametral_pitch = 0;
   tiny.state.geometry.axial_pitch = 123;
   tiny.keys.Line("1e-45");
   EXPECT_EQ(RunOnce(tiny.app, ScreenId::kHelixAngleEntry), ScreenId::kMainMenuRedraw);
@@ -271,6 +302,61 @@ TEST(HelixAngleEntry, PitchFromAFileThatGivesNoAxialPitch) {
   face.keys.Line("15");
   EXPECT_EQ(RunOnce(face.app, ScreenId::kHelixAngleEntry), ScreenId::kMainMenuRedraw);
   EXPECT_NEAR(face.state.geometry.axial_pitch, 1.0115f, 0.0001f);
+}
+
+// The smallest angles: refused while 3.14159 / (sin psi x Pn) is not finite, taken from the
+// first angle where it is, which then gives a finite axial pitch.
+TEST(HelixAngleEntry, TooSmallAnAngleForAnAxialPitch) {
+  for (float pitch : {0.5f, 12.0f, 200.0f}) {
+    SCOPED_TRACE(pitch);
+    // Positive singles are ordered as their bit patterns: bisect those for the boundary.
+    std::uint32_t lo = 1;                              // the smallest single, refused
+    std::uint32_t hi = std::bit_cast<std::uint32_t>(1.0f);  // 1 degree, taken
+    ASSERT_TRUE(HelixAngleGivesNoAxialPitch(std::bit_cast<float>(lo), pitch));
+    ASSERT_FALSE(HelixAngleGivesNoAxialPitch(std::bit_cast<float>(hi), pitch));
+    while (hi - lo > 1) {
+      const std::uint32_t mid = lo + (hi - lo) / 2;
+      (HelixAngleGivesNoAxialPitch(std::bit_cast<float>(mid), pitch) ? lo : hi) = mid;
+    }
+    const float largest_refused = std::bit_cast<float>(lo);
+    const float smallest_taken = std::bit_cast<float>(hi);
+    EXPECT_LT(smallest_taken, 1e-35f);  // nothing anyone types as a helix angle
+    for (const auto& [angle, refused] : {std::pair{largest_refused, true}, std::pair{smallest_taken, false}}) {
+      char text[32];
+      std::snprintf(text, sizeof text, "%.9g", static_cast<double>(angle));  // names the single exactly
+      SCOPED_TRACE(text);
+      Harness h;
+      h.state.gear_set.normal_diametral_pitch = pitch;
+      h.state.geometry.axial_pitch = 123;
+      h.keys.Line(text);
+      // Either way the screen waits at a pause: the refusal's, or the load-sharing note's
+      // (an axial pitch of some 1E+38 inches is far over 1.6 face widths).
+      EXPECT_EQ(RunOnce(h.app, ScreenId::kHelixAngleEntry), std::nullopt);
+      EXPECT_EQ(h.state.gear_set.helix_angle, refused ? 0.0f : angle);
+      EXPECT_EQ(h.Has("too small"), refused);
+      EXPECT_EQ(h.Has("load sharing"), !refused);
+      if (refused) {
+        EXPECT_EQ(h.state.geometry.axial_pitch, 123.0f);
+      } else {
+        EXPECT_TRUE(std::isfinite(h.state.geometry.axial_pitch));
+        EXPECT_GT(h.state.geometry.axial_pitch, 1e37f);
+      }
+    }
+  }
+}
+
+// Over the angles and pitches the screens accept, no helix angle is refused for its axial
+// pitch: a grid of 45000 angles by 60 pitches.
+TEST(HelixAngleEntry, OrdinaryAnglesAlwaysGiveAnAxialPitch) {
+  long refused = 0;
+  for (int a = 1; a <= 45000; ++a) {
+    const float angle = static_cast<float>(a) * 0.001f;
+    for (int p = 1; p <= 60; ++p) {
+      const float pitch = static_cast<float>(p) * 0.25f;
+      if (HelixAngleGivesNoAxialPitch(angle, pitch)) ++refused;
+    }
+  }
+  EXPECT_EQ(refused, 0);
 }
 
 // Through the screen and back to the main menu: both diameters on the panel change to the

@@ -48,6 +48,7 @@ const Lines kBacklashMessage = {
     "this program.  Values in the higher end of the acceptable range may",
     "may represent impractical design.",
 };
+const Lines kTooLarge = {"NUMBER TOO LARGE."};
 
 constexpr const char* kAdvice =
     "The addendum and dedendum factors entered do not meet normal design practice.";
@@ -144,6 +145,23 @@ TEST(ToothGeometryEntry, FactorEntriesAcceptedOrRefusedWithTheirMessages) {
        "ENTER GEAR BACKLASH FACTOR [0.0-0.05] (0.0240)", nullptr},
       {"gear backlash 0.0501", '3', 5, "0.0501", &G::gear_backlash_factor, false, 0,
        "ENTER GEAR BACKLASH FACTOR [0.0-0.05] (0.0240)", &kBacklashMessage},
+      // Beyond the single range: refused as too large at every step, negative ones too.
+      {"pinion addendum 1e39", '1', 1, "1e39", &G::pinion_addendum_factor, false, 0,
+       "ENTER PINION ADDENDUM FACTOR [0.00-2.00] (1.0000) 1e39", &kTooLarge},
+      {"pinion dedendum -1e39", '1', 2, "-1e39", &G::pinion_dedendum_factor, false, 0,
+       "ENTER PINION DEDENDUM FACTOR  [0.00-2.00] (1.4000)  -1e39", &kTooLarge},
+      {"pinion hob tip radius 1D40", '1', 3, "1D40", &G::pinion_hob_tip_radius_factor, false, 0,
+       "ENTER PINION HOB TIP RADIUS FACTOR [0.0-0.5] (0.3500)  1D40", &kTooLarge},
+      {"pinion protuberance 1E+39", '1', 4, "1E+39", &G::pinion_protuberance_factor, false, 0,
+       "ENTER PINION HOB TIP PROTRUBERANCE FACTOR [0.0-.350] (.0000)  1E+39", &kTooLarge},
+      {"pinion backlash 1e300", '1', 5, "1e300", &G::pinion_backlash_factor, false, 0,
+       "ENTER PINION BACKLASH FACTOR [0.00 - 0.05] (0.0240)", &kTooLarge},
+      {"gear addendum 1e39", '3', 1, "1e39", &G::gear_addendum_factor, false, 0,
+       "ENTER GEAR ADDENDUM FACTOR [0.0-2.0] (1.0000)  1e39", &kTooLarge},
+      {"gear backlash -1e40", '3', 5, "-1e40", &G::gear_backlash_factor, false, 0,
+       "ENTER GEAR BACKLASH FACTOR [0.0-0.05] (0.0240)", &kTooLarge},
+      {"gear dedendum 1e-50 is 0", '3', 2, "1e-50", &G::gear_dedendum_factor, true, 0.0f,
+       "ENTER GEAR DEDENDUM FACTOR [0.0-2.0] (1.4000)  1e-50", nullptr},
   };
   for (const FactorCase& c : kCases) {
     SCOPED_TRACE(c.name);
@@ -318,12 +336,24 @@ TEST(ToothGeometryEntry, ChoiceTwoCopiesAllFivePinionFactors) {
 }
 
 TEST(PressureAngleEntry, LimitsAndTheRepeatedPrompt) {
-  const struct { const char* typed; bool accepted; float stored; const char* row14; } kCases[] = {
-      {"13.9", false, 20.0f, nullptr},
-      {"14", true, 14.0f, "        NORMAL PRESSURE ANGLE..... 14.00 DEGREES."},
-      {"14.5", true, 14.5f, "        NORMAL PRESSURE ANGLE..... 14.50 DEGREES."},
-      {"27.5", true, 27.5f, "        NORMAL PRESSURE ANGLE..... 27.50 DEGREES."},
-      {"28", false, 20.0f, nullptr},
+  const std::vector<std::string> kLimits = {
+      "The normal pressure angle must be between 14.0 and 27.5 to be accepted",
+      "by this program.  Usual values are 14.5, 20 or 25 degrees."};
+  const std::vector<std::string> kTooLargeLines = {"NUMBER TOO LARGE."};
+  const struct {
+    const char* typed;
+    bool accepted;
+    float stored;
+    const char* row14;
+    std::vector<std::string> message;
+  } kCases[] = {
+      {"13.9", false, 20.0f, nullptr, kLimits},
+      {"14", true, 14.0f, "        NORMAL PRESSURE ANGLE..... 14.00 DEGREES.", {}},
+      {"14.5", true, 14.5f, "        NORMAL PRESSURE ANGLE..... 14.50 DEGREES.", {}},
+      {"27.5", true, 27.5f, "        NORMAL PRESSURE ANGLE..... 27.50 DEGREES.", {}},
+      {"28", false, 20.0f, nullptr, kLimits},
+      {"1e39", false, 20.0f, nullptr, kTooLargeLines},
+      {"-1E40", false, 20.0f, nullptr, kTooLargeLines},
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.typed);
@@ -343,10 +373,11 @@ TEST(PressureAngleEntry, LimitsAndTheRepeatedPrompt) {
     EXPECT_EQ(h.Row(17), std::string("ENTER NORMAL PRESSURE ANGLE IN DEGREES [14.0-27.5] (20.00) ") + c.typed);
     EXPECT_EQ(h.Row(18), "");
     EXPECT_EQ(h.Row(19), "");
-    EXPECT_EQ(h.Row(20), "The normal pressure angle must be between 14.0 and 27.5 to be accepted");
-    EXPECT_EQ(h.Row(21), "by this program.  Usual values are 14.5, 20 or 25 degrees.");
-    EXPECT_EQ(h.Row(22), "");
-    EXPECT_EQ(h.Row(23), "ENTER NORMAL PRESSURE ANGLE IN DEGREES [14.0-27.5] (20.00)");
+    int row = 20;
+    for (const std::string& line : c.message) EXPECT_EQ(h.Row(row++), line);
+    EXPECT_EQ(h.Row(row++), "");
+    EXPECT_EQ(h.Row(row), "ENTER NORMAL PRESSURE ANGLE IN DEGREES [14.0-27.5] (20.00)");
+    EXPECT_EQ(h.screen.CursorRow(), row);
   }
   // After a refusal a blank entry keeps the value and goes back to the display.
   Harness h;

@@ -77,13 +77,18 @@ TEST(GearSetFileSoak, GeneratedFilesReadAsWritten) {
       else if (k + 1 < kFieldCount) text += Separator(gen, next_empty);
     }
     if (std::uniform_int_distribution<int>(0, 1)(gen)) text += " 99 trailing \r\n";
-    GearSetDescription g{};
-    SetDefaults(g);
+    GearSetDescription defaults{};
+    SetDefaults(defaults);
+    GearSetDescription g = defaults;
     const bool ok = ReadGearSetText(text, g);
     bool expect_ok = true;
     for (int k = 0; k < kFieldCount && expect_ok; ++k) {
       const FieldInfo& f = kFields[k];
-      if (f.single) {
+      if (f.single && TooLargeForSingle(tokens[k].value)) {
+        // No single holds it: the read fails here and the field keeps its default.
+        expect_ok = false;
+        ASSERT_EQ(g.*f.single, defaults.*f.single) << "field " << f.name << " text '" << tokens[k].text << "'";
+      } else if (f.single) {
         ASSERT_EQ(std::isnan(g.*f.single) ? 0.0f : g.*f.single, ToSingle(tokens[k].value)) << "field " << f.name
                                                                                              << " text '" << tokens[k].text << "'";
       } else {

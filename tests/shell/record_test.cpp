@@ -207,14 +207,78 @@ TEST(BuiltInTables, ContentsAndLookups) {
 namespace mesher {
 namespace {
 
-TEST(GearSetFile, AValueOfAMillionDigitsReadsAsInfinityWithoutAHugeBuffer) {
+TEST(GearSetFile, AValueOfAMillionDigitsIsAReadFailureWithoutAHugeBuffer) {
   std::string text(1000000, '9');
   for (int i = 1; i < kFieldCount; ++i) text += " 2";
-  GearSetDescription g{};
-  ASSERT_TRUE(ReadGearSetText(text, g));
-  EXPECT_TRUE(std::isinf(g.gear_material));
-  EXPECT_EQ(g.pinion_material, 2.0f);
-  EXPECT_EQ(g.lapped_flag, 2.0f);
+  GearSetDescription g = Defaults();
+  ASSERT_FALSE(ReadGearSetText(text, g));
+  EXPECT_EQ(Values(g), Values(Defaults()));
+}
+
+// A single-precision field takes any number a single can hold; one beyond that range fails the
+// read at its field, which keeps the value it had, while the fields before it hold what was read.
+TEST(GearSetFile, ValuesBeyondTheSingleRangeFailTheRead) {
+  const struct {
+    const char* text;
+    bool ok;
+    float stored;  // when read
+  } kCases[] = {
+      {"1E+39", false, 0},
+      {"-1e400", false, 0},
+      {"1D39", false, 0},
+      {"3.4028236E+38", false, 0},   // rounds to infinity
+      {"-3.4028236E+38", false, 0},
+      {"1E254", false, 0},
+      {"3.4028235E+38", true, std::numeric_limits<float>::max()},  // rounds down to the largest single
+      {"-3.4028235E+38", true, -std::numeric_limits<float>::max()},
+      {"3.402823E+38", true, 3.402823e38f},
+      {"1E+38", true, 1e38f},
+      {"1e-400", true, 0.0f},  // below the smallest single: it is 0, which is no failure
+      {"1E-45", true, std::numeric_limits<float>::denorm_min()},
+  };
+  for (const auto& c : kCases) {
+    for (int field : {0, 19, 35}) {  // the first field, Sat of the gear, the last field
+      SCOPED_TRACE(std::string(c.text) + " in field " + kFields[field].name);
+      std::string text;
+      for (int k = 0; k < kFieldCount; ++k) text += (k == field ? std::string(c.text) : "7") + " ";
+      GearSetDescription g = Defaults();
+      const GearSetDescription before = g;
+      std::FILE* f = std::tmpfile();
+      ASSERT_NE(f, nullptr);
+      std::fputs(text.c_str(), f);
+      std::rewind(f);
+      const GearSetReadResult result = ReadGearSetFileWithReason(f, g);
+      std::fclose(f);
+      EXPECT_EQ(result == GearSetReadResult::kRead, c.ok);
+      EXPECT_EQ(ReadGearSetText(text, g = before), c.ok);
+      if (c.ok) {
+        EXPECT_EQ(g.*kFields[field].single, c.stored);
+        continue;
+      }
+      EXPECT_EQ(result, GearSetReadResult::kSingleOutOfRange);
+      EXPECT_STREQ(GearSetReadReason(result), "a value beyond the single-precision range");
+      // The failing field keeps its value; the fields before it were read, those after were not.
+      for (int k = 0; k < kFieldCount; ++k) {
+        const FieldInfo& fi = kFields[k];
+        const double now = fi.single ? g.*fi.single : g.*fi.integer;
+        const double was = fi.single ? before.*fi.single : before.*fi.integer;
+        EXPECT_EQ(now, k < field ? 7.0 : was) << fi.name;
+      }
+    }
+  }
+}
+
+// A 255-digit number is far beyond a single: the read fails rather than storing infinity.
+TEST(GearSetFile, ALongDigitStringBeyondTheSingleRangeFails) {
+  std::string text = "1" + std::string(254, '0');
+  for (int k = 1; k < kFieldCount; ++k) text += " 1";
+  GearSetDescription g = Defaults();
+  EXPECT_FALSE(ReadGearSetText(text, g));
+  EXPECT_EQ(g.gear_material, 1.0f);
+  // The same digits after a point are a small number and read as one.
+  text = "." + std::string(254, '0') + "1" + text.substr(255);
+  EXPECT_TRUE(ReadGearSetText(text, g));
+  EXPECT_EQ(g.gear_material, 0.0f);
 }
 
 }  // namespace

@@ -301,6 +301,12 @@ TEST_F(SaveLoadTest, LoadFailuresLeaveTheGearSetAsItWas) {
   big[29] = "40000";  // gearset_type beyond 16 bits
   Put("BIGINT.ORS", Joined(big, " ") + "\r\n");
   Put("EMPTY.ORS", "");
+  std::vector<std::string> huge = ValueTexts(Defaults());
+  huge[19] = "1E+39";  // gear Sat beyond the single range
+  Put("HUGE.ORS", Joined(huge, " ") + "\r\n");
+  std::vector<std::string> far = ValueTexts(Defaults());
+  far[35] = "-1e400";  // the last value, far beyond it
+  Put("FAR.ORS", Joined(far, " ") + "\r\n");
   const struct { const char* label; std::string typed; bool name_failure; } kCases[] = {
       {"empty name", "", true},
       {"missing file", "NOFILE.ORS", true},
@@ -309,6 +315,8 @@ TEST_F(SaveLoadTest, LoadFailuresLeaveTheGearSetAsItWas) {
       {"35 values", "SHORT.ORS", false},
       {"integer out of range", "BIGINT.ORS", false},
       {"empty file", "EMPTY.ORS", false},
+      {"value too large for a single", "HUGE.ORS", false},
+      {"last value too large for a single", "FAR.ORS", false},
       {"a device without end", "/dev/zero", false},
   };
   for (const auto& c : kCases) {

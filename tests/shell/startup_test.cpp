@@ -106,6 +106,27 @@ TEST_F(StartUpTest, GearSetFileIsReadOrAllDefaults) {
   EXPECT_EQ(GearSetFileText(again.state.gear_set), GearSetFileText(d));
 }
 
+// A value no single can hold makes the whole file unreadable: every field takes its default,
+// the ones read before it too.
+TEST_F(StartUpTest, AValueBeyondTheSingleRangeGivesAllDefaults) {
+  GearSetDescription d{};
+  SetDefaults(d);
+  for (const char* value : {"1E+39", "-1e400", "1D39"}) {
+    for (int field : {1, 18, 35}) {
+      SCOPED_TRACE(std::string(value) + " in field " + kFields[field].name);
+      std::string text;
+      for (int k = 0; k < kFieldCount; ++k) text += (k == field ? std::string(value) : "3") + " ";
+      WriteFile("GEARFACT.ORS", text + "\r\n");
+      Harness h;
+      h.state.description_file = h_.state.description_file;
+      h.state.default_gear_set_file = h_.state.default_gear_set_file;
+      h.state.gear_set = GearSetDescription{};
+      EXPECT_FALSE(h.Run(ScreenId::kStartUp));
+      EXPECT_EQ(GearSetFileText(h.state.gear_set), GearSetFileText(d));
+    }
+  }
+}
+
 TEST_F(StartUpTest, DescriptionLines) {
   // Missing: line 10 carries the message.
   EXPECT_FALSE(h_.Run(ScreenId::kStartUp));
