@@ -10,7 +10,7 @@ deps:
 
 run: deps
 	cmake -S . -B $(BUILD_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Release -DMESHER_TESTS=OFF
-	cmake --build $(BUILD_DIR) --target mesher
+	cmake --build $(BUILD_DIR) --target mesher mesher-rate
 	mkdir -p run
 	cp doc/MESHER.DOC run/MESHER.DOC
 	cd run && ../$(BUILD_DIR)/mesher
