@@ -114,6 +114,18 @@ TEST(LoadCheck, SetWithoutRatingDoesNotCarryAndSaysWhy) {
   EXPECT_FALSE(rows[0].at("problem").empty());
   const CliRun text = RunCli({"--defaults", "--power", "0.001", "--set", "pinion_diameter=0.01"});
   EXPECT_EQ(Lines(text.out).back(), "Does not carry 0.001 hp x SF 1: the set has no rating.");
+  // A member whose J was not found (one pinion tooth at 12 teeth per inch) does not carry.
+  const CliRun no_j = RunCli({"--defaults", "--format", "csv", "--power", "0.00001", "--set", "pinion_diameter=0.1"});
+  EXPECT_EQ(no_j.status, 3);
+  const auto no_j_rows = CsvRows(no_j.out);
+  ASSERT_EQ(no_j_rows.size(), 1u);
+  EXPECT_EQ(no_j_rows[0].at("carries"), "false");
+  EXPECT_EQ(no_j_rows[0].at("pinion_bending_sf"), "");
+  EXPECT_NE(no_j_rows[0].at("gear_bending_sf"), "");
+  EXPECT_EQ(no_j_rows[0].at("rated_hp"), "");
+  EXPECT_NE(no_j_rows[0].at("problem").find("J(PINION)"), std::string::npos);
+  EXPECT_EQ(Lines(RunCli({"--defaults", "--power", "0.00001", "--set", "pinion_diameter=0.1"}).out).back(),
+            "Does not carry 1e-05 hp x SF 1: no J found for the pinion.");
   // An unreadable file keeps status 1 over a load not carried.
   EXPECT_EQ(RunCli({"--defaults", "--power", "5", "/nonexistent/x.ors"}).status, 1);
 }
