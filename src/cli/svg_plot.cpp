@@ -20,7 +20,7 @@ constexpr CurveStyle kStyles[kModeCount] = {
 
 constexpr double kPanelWidth = 460, kPanelHeight = 300;
 constexpr double kLeft = 70, kRight = 20, kTop = 36, kBottom = 50;  // margins inside a panel
-constexpr double kLegendHeight = 56;
+constexpr double kLegendHeight = 72;  // the title and two rows of legend
 constexpr long kMaxCurvePoints = 2000;  // longer sweeps are thinned for drawing
 
 std::string Num(double v) {
@@ -123,19 +123,28 @@ std::string SweepPlotSvg(const RateOptions& options, const std::string& title, c
   s += "<rect width=\"100%\" height=\"100%\" fill=\"white\"/>\n";
   s += "<text x=\"10\" y=\"18\" font-size=\"14\" font-weight=\"bold\">" +
        Escape("Allowable transmitted horsepower, " + title) + "</text>\n";
-  // Legend.
-  double lx = 10;
+  // Legend: entries of 130 points, on a second row when the first is full.
+  std::vector<std::string> labels, strokes;
   for (int m = 0; m < kModeCount; ++m) {
-    s += "<line x1=\"" + Coord(lx) + "\" y1=\"38\" x2=\"" + Coord(lx + 30) + "\" y2=\"38\" stroke=\"" +
-         kStyles[m].colour + "\" stroke-width=\"2\" stroke-dasharray=\"" + kStyles[m].dash + "\"/>\n";
-    s += "<text x=\"" + Coord(lx + 36) + "\" y=\"42\">" + ModeName(static_cast<RatingMode>(m)) + "</text>\n";
-    lx += 130;
+    labels.push_back(ModeName(static_cast<RatingMode>(m)));
+    strokes.push_back(std::string("stroke=\"") + kStyles[m].colour + "\" stroke-width=\"2\" stroke-dasharray=\"" +
+                      kStyles[m].dash + "\"");
   }
   if (options.power_given) {
-    s += "<line x1=\"" + Coord(lx) + "\" y1=\"38\" x2=\"" + Coord(lx + 30) +
-         "\" y2=\"38\" stroke=\"black\" stroke-width=\"1.5\" stroke-dasharray=\"2 2\"/>\n";
-    s += "<text x=\"" + Coord(lx + 36) + "\" y=\"42\">" +
-         Escape("required " + Num(options.power) + " hp x " + Num(options.service_factor)) + "</text>\n";
+    labels.push_back("required " + Num(options.power) + " hp x " + Num(options.service_factor));
+    strokes.push_back("stroke=\"black\" stroke-width=\"1.5\" stroke-dasharray=\"2 2\"");
+  }
+  double lx = 10, ly = 38;
+  for (std::size_t k = 0; k < labels.size(); ++k) {
+    const double entry = k + 1 == labels.size() && options.power_given ? 200 : 130;
+    if (lx + entry > width) {
+      lx = 10;
+      ly += 18;
+    }
+    s += "<line x1=\"" + Coord(lx) + "\" y1=\"" + Coord(ly) + "\" x2=\"" + Coord(lx + 30) + "\" y2=\"" + Coord(ly) +
+         "\" " + strokes[k] + "/>\n";
+    s += "<text x=\"" + Coord(lx + 36) + "\" y=\"" + Coord(ly + 4) + "\">" + Escape(labels[k]) + "</text>\n";
+    lx += entry;
   }
 
   for (long panel = 0; panel < panels; ++panel) {
