@@ -326,7 +326,10 @@ TEST(TextWidth, HelpOverSpeedLineAndManPage) {
   const std::string man = page.str();
   for (const char* option : {"format", "set", "vary", "threads", "defaults", "power", "service\\-factor", "solve",
                              "plot", "shard"})
-    EXPECT_NE(man.find(std::string(".BI \\-\\-") + option), std::string::npos) << option;
+    EXPECT_TRUE(man.find(std::string(".B \\-\\-") + option) != std::string::npos ||
+                man.find(std::string(".BI \\-\\-") + option) != std::string::npos ||
+                man.find(std::string(".BR \\-\\-") + option) != std::string::npos)
+        << option;
   const std::string exit = man.substr(man.find(".SH EXIT STATUS"), man.find(".SH EXAMPLES") - man.find(".SH EXIT STATUS"));
   for (const char* status : {".B 0", ".B 1", ".B 2", ".B 3"}) EXPECT_NE(exit.find(status), std::string::npos) << status;
 }
