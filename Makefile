@@ -11,7 +11,7 @@ deps:
 
 run: deps
 	cmake --preset release
-	cmake --build --preset release --target mesher
+	cmake --build --preset release
 	mkdir -p run
 	cp doc/MESHER.DOC run/MESHER.DOC
 	cd run && ../build/mesher

@@ -7,6 +7,9 @@ command -v cmake >/dev/null  || missing+=(cmake)
 command -v ninja >/dev/null  || missing+=(ninja-build)
 command -v tmux >/dev/null   || missing+=(tmux)
 command -v make >/dev/null   || missing+=(make)
+command -v rsvg-convert >/dev/null || missing+=(librsvg2-bin)  # renders mesher-rate's charts in tests
+command -v parallel >/dev/null || missing+=(parallel)          # runs the sharded-sweep test
+command -v xmllint >/dev/null  || missing+=(libxml2-utils)     # checks the charts are well-formed XML
 [ -f /usr/include/gtest/gtest.h ] || missing+=(libgtest-dev)
 [ -f /usr/include/benchmark/benchmark.h ] || missing+=(libbenchmark-dev)
 { [ -f /usr/include/ncursesw/ncurses.h ] || [ -f /usr/include/ncurses.h ]; } &&

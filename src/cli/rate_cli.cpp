@@ -8,7 +8,15 @@
 #include <cstring>
 #include <thread>
 
+#include "cli/field_ranges.h"
+#include "cli/load_check.h"
+#include "cli/point_rater.h"
 #include "cli/rate_options.h"
+#include "cli/solve.h"
+#include "cli/svg_plot.h"
+#include "cli/sweep_output.h"
+#include "cli/text_wrap.h"
+#include "cli/utf8_json.h"
 #include "rating/rating.h"
 #include "rating/report.h"
 #include "shell/input.h"
@@ -20,62 +28,38 @@ namespace mesher {
 namespace {
 
 constexpr const char* kUsage =
-    "Usage: mesher-rate [--format text|csv|json] [--set FIELD=VALUE]... [--vary FIELD=FROM:TO:STEP]...\n"
-    "                   [--threads N] FILE...\n"
-    "Rates gear-set description files by AGMA 218.01-1982 as MESHER does after loading them.\n"
+    "Usage: mesher-rate [OPTION]... FILE...       (a FILE of - is standard input)\n"
+    "       mesher-rate --defaults [OPTION]... [FILE]...\n"
+    "Rates gear-set description files by AGMA 218.01-1982 as MESHER does after\n"
+    "loading them.\n"
     "\n"
-    "  --format F       text (report rows, the default), csv or json (one row per file or point)\n"
-    "  --set F=V        override record field F with the number V before rating (repeatable)\n"
-    "  --vary F=A:B:S   sweep field F from A to B in steps of S; repeated, a grid (last fastest)\n"
-    "  --threads N      threads for sweeps (default: one per processor)\n"
+    "  --format F         text (report rows, the default), csv or json (row per set)\n"
+    "  --set F=V          override record field F with the number V (repeatable)\n"
+    "  --vary F=A:B:S     sweep field F from A to B in steps of S; repeated, a grid\n"
+    "                     (the last fastest); csv unless json is asked for\n"
+    "  --threads N        threads for sweeps (default: one per processor)\n"
+    "  --defaults         rate the built-in default gear set (before the FILEs)\n"
+    "  --power HP         the load: transmitted horsepower at the pinion speed\n"
+    "  --service-factor S the service factor the load needs (default 1)\n"
+    "  --solve F[=L:H]    the F at which the set carries HP x S, within L to H or\n"
+    "                     the range of F's entry screen (needs --power); F is one of\n"
+    "                     face_width, pinion_diameter, gear_diameter (both keep the\n"
+    "                     gear ratio), normal_diametral_pitch, gear_sac, gear_sat,\n"
+    "                     pinion_sac, pinion_sat, gear_brinell, pinion_brinell,\n"
+    "                     quality_number\n"
+    "  --plot FILE.svg    chart the four allowable horsepower curves of a sweep of\n"
+    "                     one or two fields (the data still goes to the output)\n"
+    "  --shard K/N        rate only the sweep points whose index i has i mod N = K,\n"
+    "                     with an index column to merge the shards by\n"
     "  --help, --version\n"
     "\n"
-    "Exit status: 0 rated, 1 a file could not be read, 2 a usage error.\n"
+    "Exit status: 0 rated (and, with --power, every set carries the load), 1 a file\n"
+    "could not be read or an output not written, 2 a usage error, 3 a set does not\n"
+    "carry the load of --power.\n"
     "Record fields:";
 
-// Fields the bending geometry factors depend on (through the tooth numbers, the outside radii,
-// the center distance, the load sharing ratio and the tooth form). While none of them changes
-// from one point to the next, J is reused, as the program's own cache does.
-bool SameJInputs(const GearSetDescription& a, const GearSetDescription& b) {
-  const float GearSetDescription::*kJInputs[] = {
-      &GearSetDescription::pinion_addendum_factor,       &GearSetDescription::gear_addendum_factor,
-      &GearSetDescription::pinion_dedendum_factor,       &GearSetDescription::gear_dedendum_factor,
-      &GearSetDescription::normal_pressure_angle,        &GearSetDescription::gear_hob_tip_radius_factor,
-      &GearSetDescription::pinion_hob_tip_radius_factor, &GearSetDescription::normal_diametral_pitch,
-      &GearSetDescription::pinion_diameter,              &GearSetDescription::gear_diameter,
-      &GearSetDescription::face_width,                   &GearSetDescription::helix_angle,
-      &GearSetDescription::gear_protuberance_factor,     &GearSetDescription::pinion_protuberance_factor,
-      &GearSetDescription::gear_backlash_factor,         &GearSetDescription::pinion_backlash_factor,
-  };
-  for (auto f : kJInputs)
-    if (std::memcmp(&(a.*f), &(b.*f), sizeof(float)) != 0) return false;
-  return true;
-}
-
-// Rates points one after the other, reusing J while its inputs stay the same.
-class PointRater {
- public:
-  explicit PointRater(const BuiltInTables& tables) : tables_(tables) {}
-  RatingResult Rate(const GearSetDescription& input) {
-    GearSetDescription g = input;
-    CorrectionFactors factors{};
-    DeriveCorrectionFactors(g, factors);
-    DerivedGeometry geometry{};
-    DeriveGeometry(g, geometry);
-    if (!have_last_ || !SameJInputs(input, last_)) cache_.j_factors_current = 0;
-    last_ = input;
-    have_last_ = true;
-    return ComputeRating(g, factors, geometry, tables_, cache_);
-  }
-
- private:
-  const BuiltInTables& tables_;
-  JFactorCache cache_{};
-  GearSetDescription last_{};
-  bool have_last_ = false;
-};
-
 void AppendNumber(std::string& out, double v) {
+  if (!std::isfinite(v)) return;  // no value: an empty cell
   char buf[64];
   const auto [ptr, ec] = std::to_chars(buf, buf + sizeof buf, static_cast<float>(v));
   if (ec == std::errc()) out.append(buf, ptr);
@@ -94,27 +78,7 @@ void AppendCsvText(std::string& out, const std::string& text) {
   out += '"';
 }
 
-void AppendJsonText(std::string& out, const std::string& text) {
-  out += '"';
-  for (unsigned char c : text) {
-    switch (c) {
-      case '"': out += "\\\""; break;
-      case '\\': out += "\\\\"; break;
-      case '\n': out += "\\n"; break;
-      case '\r': out += "\\r"; break;
-      case '\t': out += "\\t"; break;
-      default:
-        if (c < 0x20 || c > 0x7e) {
-          char buf[8];
-          std::snprintf(buf, sizeof buf, "\\u%04x", c);
-          out += buf;
-        } else {
-          out += static_cast<char>(c);
-        }
-    }
-  }
-  out += '"';
-}
+void AppendJsonText(std::string& out, const std::string& text) { AppendJsonString(out, text); }
 
 // The quantities of one output row, by column. Geometry columns are written for a set that
 // cannot be rated too; the over-velocity flag follows the column that carries the limit.
@@ -141,7 +105,9 @@ const Column kColumns[] = {
     {"gear_teeth", [](const RatingResult& r) -> double { return r.geometry.gear_teeth; }, true},
     {"pinion_diameter", [](const RatingResult& r) -> double { return r.pinion_diameter; }, true},
     {"gear_diameter", [](const RatingResult& r) -> double { return r.gear_diameter; }, true},
-    {"center_distance", [](const RatingResult& r) -> double { return r.center_distance; }, true},
+    {"center_distance", [](const RatingResult& r) -> double {
+       // The rating works it out again at its end; the panel's is there for a set it cannot rate.
+       return r.status == RatingStatus::kRated ? r.center_distance : r.geometry.center_distance; }, true},
     {"pitch_line_velocity", [](const RatingResult& r) -> double { return r.geometry.pitch_line_velocity; }, true},
     {"max_pitch_line_velocity", [](const RatingResult& r) -> double { return r.geometry.max_pitch_line_velocity; }, true, true},
     {"I", [](const RatingResult& r) -> double { return r.pitting.pitting_geometry_factor; }},
@@ -166,42 +132,61 @@ std::string Problem(const RatingResult& r) {
   return JNote(r);
 }
 
+// "problem" of a row: the rating's own, then mesher-rate's note about it.
+std::string JoinNote(std::string problem, const std::string& note) {
+  if (note.empty()) return problem;
+  return problem.empty() ? note : problem + "; " + note;
+}
+
 struct Writer {
   OutputFormat format;
   const std::vector<FieldSweep>* sweeps;
+  const RateOptions* options;
+
+  bool Indexed() const { return options->shard_count > 0; }
 
   std::string Header() const {
     if (format != OutputFormat::kCsv) return format == OutputFormat::kJson ? "[" : "";
-    std::string h = "file";
+    std::string h = Indexed() ? "index,file" : "file";
     for (const FieldSweep& s : *sweeps) h += std::string(",") + s.field->name;
     for (const Column& c : kColumns) {
       h += ',';
       h += c.name;
       if (c.limit_follows) h += ",over_velocity_limit";
     }
-    h += ",problem\n";
+    h += ",problem" + (options->power_given ? LoadHeader(format) : std::string()) + "\n";
     return h;
   }
 
+  // One row; `index` is the point's position in the whole sweep (written when sharded),
+  // `texts` keeps the text of the columns' last values along a sweep.
   void Row(std::string& out, const std::string& file, const std::vector<double>& point, const RatingResult& r,
-           bool first) const {
+           bool first, long index = 0, const std::string& note = std::string(), NumberTexts* texts = nullptr) const {
+    auto number = [&](std::size_t column, double v) {
+      if (texts && std::isfinite(v)) texts->Append(out, column, static_cast<float>(v));
+      else AppendNumber(out, v);
+    };
     if (format == OutputFormat::kCsv) {
+      if (Indexed()) out += std::to_string(index) + ",";
       AppendCsvText(out, file);
-      for (double v : point) {
+      for (std::size_t k = 0; k < point.size(); ++k) {
         out += ',';
-        AppendNumber(out, v);
+        number(k, point[k]);
       }
-      for (const Column& c : kColumns) {
+      for (std::size_t k = 0; k < std::size(kColumns); ++k) {
+        const Column& c = kColumns[k];
         out += ',';
-        if (HasValue(c, r)) AppendNumber(out, c.value(r));
+        if (HasValue(c, r)) number(point.size() + k, c.value(r));
         if (c.limit_follows) out += OverLimit(r) ? ",true" : ",false";
       }
       out += ',';
-      AppendCsvText(out, Problem(r));
+      AppendCsvText(out, JoinNote(Problem(r), note));
+      AppendLoadCells(out, format, *options, r);
       out += '\n';
       return;
     }
     out += first ? "\n  {" : ",\n  {";
+    if (Indexed()) out += "\"index\": " + std::to_string(index) + ", ";
     out += "\"file\": ";
     AppendJsonText(out, file);
     for (std::size_t i = 0; i < point.size(); ++i) {
@@ -221,9 +206,10 @@ struct Writer {
         out += OverLimit(r) ? ", \"over_velocity_limit\": true" : ", \"over_velocity_limit\": false";
     }
     out += ", \"problem\": ";
-    const std::string p = Problem(r);
+    const std::string p = JoinNote(Problem(r), note);
     if (p.empty()) out += "null";
     else AppendJsonText(out, p);
+    AppendLoadCells(out, format, *options, r);
     out += "}";
   }
 };
@@ -241,6 +227,16 @@ std::string TextReport(const std::string& file, const RatingResult& r) {
 
 // Opens and reads a gear-set file like the load screen; on failure `reason` says why.
 bool ReadFile(const std::string& name, GearSetDescription& g, std::string& reason) {
+  if (name == "-") {
+    GearSetDescription read{};
+    const GearSetReadResult result = ReadGearSetFileWithReason(stdin, read);
+    if (result != GearSetReadResult::kRead) {
+      reason = GearSetReadReason(result);
+      return false;
+    }
+    g = read;
+    return true;
+  }
   const int probe = FileProbe(name);
   if (probe == 1) {
     reason = "no such file";
@@ -264,6 +260,44 @@ bool ReadFile(const std::string& name, GearSetDescription& g, std::string& reaso
   return true;
 }
 
+// Warns once per field, on stderr, of a value from --set or --vary outside what the field's
+// entry screen accepts; the value is rated as given.
+void WarnOutOfRange(const GearSetDescription& g, const RateOptions& options, const BuiltInTables& tables,
+                    std::FILE* err, std::vector<const FieldInfo*>& warned) {
+  auto check = [&](const FieldInfo* f, double value) {
+    FieldRange range;
+    if (std::find(warned.begin(), warned.end(), f) != warned.end() || !EntryRange(*f, g, tables, range) ||
+        range.Contains(value))
+      return;
+    warned.push_back(f);
+    std::string v;
+    AppendNumber(v, value);
+    std::fprintf(err, "mesher-rate: warning: %s=%s is outside %s, the range its entry screen accepts; rated as given\n",
+                 f->name, v.c_str(), range.Text().c_str());
+  };
+  for (const FieldSetting& s : options.settings) check(s.field, s.value);
+  for (const FieldSweep& s : options.sweeps) {
+    check(s.field, s.At(0));
+    check(s.field, s.At(s.count - 1));
+  }
+}
+
+bool Carries(const RateOptions& options, const RatingResult& r) {
+  return !options.power_given || CheckLoad(r, options.power, options.service_factor).carries;
+}
+
+bool WriteTextFile(const std::string& name, const std::string& text, std::string& reason) {
+  std::FILE* f = std::fopen(name.c_str(), "wb");
+  if (!f) {
+    reason = std::strerror(errno);
+    return false;
+  }
+  const bool written = std::fwrite(text.data(), 1, text.size(), f) == text.size();
+  const bool closed = std::fclose(f) == 0;
+  if (!written || !closed) reason = "write error";
+  return written && closed;
+}
+
 }  // namespace
 
 int RunRateCli(const std::vector<std::string>& args, std::FILE* out, std::FILE* err, bool show_progress) {
@@ -275,8 +309,15 @@ int RunRateCli(const std::vector<std::string>& args, std::FILE* out, std::FILE* 
   }
   if (options.help) {
     std::string usage = kUsage;
-    for (std::size_t i = 0; i < kFields.size(); ++i) usage += (i % 4 == 0 ? "\n  " : " ") + std::string(kFields[i].name);
-    std::fprintf(out, "%s\n", usage.c_str());
+    std::string line = " ";
+    for (const FieldInfo& f : kFields) {
+      if (line.size() + 1 + std::strlen(f.name) > 80) {
+        usage += "\n" + line;
+        line = " ";
+      }
+      line += std::string(" ") + f.name;
+    }
+    std::fprintf(out, "%s\n%s\n", usage.c_str(), line.c_str());
     return 0;
   }
   if (options.version) {
@@ -286,8 +327,12 @@ int RunRateCli(const std::vector<std::string>& args, std::FILE* out, std::FILE* 
 
   BuiltInTables tables;
   LoadBuiltInTables(tables);
-  Writer writer{options.format, &options.sweeps};
+  // The columns of the swept fields, or of the solved one.
+  std::vector<FieldSweep> point_columns = options.sweeps;
+  if (options.solve) point_columns.push_back(FieldSweep{options.solve, 0.0, 0.0, 0.0, 1});
+  Writer writer{options.format, &point_columns, &options};
   int status = 0;
+  bool short_of_load = false;
   bool first_row = true;
   const std::string header = writer.Header();
   std::fputs(header.c_str(), out);
@@ -297,25 +342,61 @@ int RunRateCli(const std::vector<std::string>& args, std::FILE* out, std::FILE* 
   const unsigned hardware = std::max(1u, std::thread::hardware_concurrency());
   const unsigned threads = options.threads > 0 ? static_cast<unsigned>(options.threads) : hardware;
 
+  std::vector<std::string> sources = options.files;
+  if (options.defaults) sources.insert(sources.begin(), kDefaultsName);
+  std::vector<const FieldInfo*> warned;
   bool first_text = true;
-  for (const std::string& file : options.files) {
+  for (std::size_t source = 0; source < sources.size(); ++source) {
+    const std::string& file = sources[source];
     GearSetDescription base{};
     std::string reason;
-    if (!ReadFile(file, base, reason)) {
+    if (options.defaults && source == 0) {
+      SetDefaults(base);
+    } else if (!ReadFile(file, base, reason)) {
       std::fprintf(err, "mesher-rate: %s: unable to read file: %s\n", file.c_str(), reason.c_str());
       status = 1;
       continue;
     }
     for (const FieldSetting& s : options.settings) SetField(base, *s.field, s.value, error);
+    WarnOutOfRange(base, options, tables, err, warned);
+
+    if (options.solve) {
+      std::vector<SolveRow> rows;
+      if (!SolveField(base, options, tables, rows, error)) {
+        std::fprintf(err, "mesher-rate: %s: --solve: %s\n", file.c_str(), error.c_str());
+        if (status == 0) status = 2;
+        continue;
+      }
+      std::string text;
+      for (const SolveRow& row : rows) {
+        if (!Carries(options, row.result)) short_of_load = true;
+        if (options.format == OutputFormat::kText) {
+          if (!first_text) text += "\n";
+          first_text = false;
+          std::string value;
+          AppendNumber(value, row.value);
+          text += TextReport(file + ": " + options.solve->name + " = " + value, row.result);
+          if (!row.note.empty()) text += WrapText(row.note);
+          text += WrapText(LoadLine(options, row.result));
+        } else {
+          writer.Row(text, file, {row.value}, row.result, first_row, 0, row.note);
+          first_row = false;
+        }
+      }
+      std::fputs(text.c_str(), out);
+      continue;
+    }
 
     if (options.sweeps.empty()) {
       PointRater rater(tables);
       const RatingResult r = rater.Rate(base);
+      if (!Carries(options, r)) short_of_load = true;
       std::string text;
       if (options.format == OutputFormat::kText) {
         if (!first_text) text += "\n";
         first_text = false;
         text += TextReport(file, r);
+        if (options.power_given) text += WrapText(LoadLine(options, r));
       } else {
         writer.Row(text, file, {}, r, first_row);
         first_row = false;
@@ -324,59 +405,71 @@ int RunRateCli(const std::vector<std::string>& args, std::FILE* out, std::FILE* 
       continue;
     }
 
-    // A sweep: blocks of points rated in parallel, each thread on a contiguous run of points so
-    // that J is reused along the fastest-varying field, written in point order.
-    const long kBlock = 65536;
+    // A sweep, or the shard of it whose point indices i have i mod N = K.
+    const long shard_n = options.shard_count > 0 ? options.shard_count : 1;
+    const long shard_k = options.shard_index;
+    const long local = points > shard_k ? (points - shard_k + shard_n - 1) / shard_n : 0;
+    std::vector<PointRater> raters;
+    raters.reserve(threads);
+    for (unsigned w = 0; w < threads; ++w) raters.emplace_back(tables);
+    std::vector<NumberTexts> texts(threads);
+    std::vector<char> short_by_worker(threads, 0);
+    std::vector<PlotPoint> plot_points(options.plot.empty() ? 0 : static_cast<std::size_t>(points));
+    const bool first_of_output = first_row;
+    auto rate_run = [&](unsigned w, long from, long to, std::string& part) {
+      std::vector<double> point(options.sweeps.size());
+      for (long j = from; j < to; ++j) {
+        const long index = shard_k + j * shard_n;
+        GearSetDescription g = base;
+        long rest = index;
+        for (std::size_t k = options.sweeps.size(); k-- > 0;) {
+          const FieldSweep& s = options.sweeps[k];
+          const long i = rest % s.count;
+          rest /= s.count;
+          point[k] = s.field->single ? static_cast<double>(ToSingle(s.At(i))) : std::round(s.At(i));
+          std::string ignored;
+          SetField(g, *s.field, point[k], ignored);
+        }
+        const RatingResult r = raters[w].Rate(g);
+        writer.Row(part, file, point, r, first_of_output && j == 0, index, std::string(), &texts[w]);
+        if (!Carries(options, r)) short_by_worker[w] = 1;
+        if (!plot_points.empty()) plot_points[static_cast<std::size_t>(index)] = PlotPointOf(r);
+      }
+    };
     const auto started = std::chrono::steady_clock::now();
     auto last_progress = started;
     bool progress_shown = false;
-    for (long block_start = 0; block_start < points; block_start += kBlock) {
-      const long block_end = std::min(points, block_start + kBlock);
-      const long n = block_end - block_start;
-      const unsigned workers = static_cast<unsigned>(std::min<long>(threads, std::max<long>(1, n / 256)));
-      std::vector<std::string> parts(workers);
-      std::vector<std::thread> pool;
-      auto work = [&](unsigned w) {
-        PointRater rater(tables);
-        const long from = block_start + n * w / workers;
-        const long to = block_start + n * (w + 1) / workers;
-        std::string& part = parts[w];
-        std::vector<double> point(options.sweeps.size());
-        for (long p = from; p < to; ++p) {
-          GearSetDescription g = base;
-          long rest = p;
-          for (std::size_t k = options.sweeps.size(); k-- > 0;) {
-            const FieldSweep& s = options.sweeps[k];
-            const long i = rest % s.count;
-            rest /= s.count;
-            point[k] = s.field->single ? static_cast<double>(ToSingle(s.At(i))) : std::round(s.At(i));
-            std::string ignored;
-            SetField(g, *s.field, point[k], ignored);
-          }
-          writer.Row(part, file, point, rater.Rate(g), first_row && p == 0);
-        }
-      };
-      for (unsigned w = 1; w < workers; ++w) pool.emplace_back(work, w);
-      work(0);
-      for (std::thread& t : pool) t.join();
-      for (const std::string& part : parts) std::fwrite(part.data(), 1, part.size(), out);
-      first_row = false;
+    auto progress = [&](long done) {
       const auto now = std::chrono::steady_clock::now();
       if (show_progress && now - started > std::chrono::seconds(1) &&
           now - last_progress > std::chrono::milliseconds(250)) {
-        std::fprintf(err, "\rmesher-rate: %s: %ld of %ld points", file.c_str(), block_end, points);
+        std::fprintf(err, "\rmesher-rate: %s: %ld of %ld points", file.c_str(), done, local);
         std::fflush(err);
         last_progress = now;
         progress_shown = true;
       }
-    }
+    };
+    std::fflush(out);
+    const bool written = RunSweepBlocks(local, threads, rate_run, out, progress);
     if (progress_shown) std::fprintf(err, "\r\033[K");
+    if (!written) {
+      std::fprintf(err, "mesher-rate: error writing the output\n");
+      return 1;
+    }
+    if (local > 0) first_row = false;
+    if (std::find(short_by_worker.begin(), short_by_worker.end(), 1) != short_by_worker.end()) short_of_load = true;
+    if (!options.plot.empty() &&
+        !WriteTextFile(options.plot, SweepPlotSvg(options, file, plot_points), reason)) {
+      std::fprintf(err, "mesher-rate: %s: cannot write the chart: %s\n", options.plot.c_str(), reason.c_str());
+      status = 1;
+    }
   }
   if (options.format == OutputFormat::kJson) std::fputs(first_row ? "]\n" : "\n]\n", out);
   if (std::fflush(out) != 0 || std::ferror(out)) {
     std::fprintf(err, "mesher-rate: error writing the output\n");
-    return status == 0 ? 1 : status;
+    return status == 0 || status == 3 ? 1 : status;
   }
+  if (status == 0 && short_of_load) status = 3;
   return status;
 }
 

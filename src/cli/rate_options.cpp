@@ -3,6 +3,8 @@
 #include <charconv>
 #include <cmath>
 
+#include "cli/field_ranges.h"
+#include "cli/solve.h"
 #include "shell/numtext.h"
 
 namespace mesher {
@@ -45,7 +47,9 @@ bool SplitAssignment(const std::string& arg, const std::string& option, std::str
 
 const FieldInfo* LookUpField(const std::string& name, const std::string& option, std::string& error) {
   const FieldInfo* f = FindField(name);
-  if (!f) error = option + ": unknown field '" + name + "' (see --help for the field names)";
+  if (!f)
+    error = option + ": unknown field '" + name + "' (did you mean " + NearestField(name).name +
+            "? see --help for the field names)";
   return f;
 }
 
@@ -79,6 +83,42 @@ bool ParseSweep(const std::string& arg, FieldSweep& sweep, std::string& error) {
         error = "--vary " + arg + ": " + sweep.field->name + " takes whole numbers from -32768 to 32767";
         return false;
       }
+    }
+  }
+  return true;
+}
+
+// Options that only make sense together, or not at all together.
+bool CheckCombination(RateOptions& options, std::string& error) {
+  if (options.solve && !options.power_given) {
+    error = "--solve: give the load to carry with --power";
+    return false;
+  }
+  if (options.solve && !options.sweeps.empty()) {
+    error = "--solve: not with --vary (solve one gear set at a time)";
+    return false;
+  }
+  if (options.shard_count > 0 && options.sweeps.empty()) {
+    error = "--shard: only a sweep (--vary) is sharded";
+    return false;
+  }
+  if (!options.plot.empty()) {
+    if (options.sweeps.empty() || options.sweeps.size() > 2) {
+      error = "--plot: needs one or two --vary";
+      return false;
+    }
+    if (options.shard_count > 0) {
+      error = "--plot: not with --shard (plot the whole sweep)";
+      return false;
+    }
+    if (options.files.size() + (options.defaults ? 1 : 0) != 1) {
+      error = "--plot: plots the sweep of one gear set";
+      return false;
+    }
+    if (options.sweeps.size() == 2 && options.sweeps[0].count > kMaxPlotPanels) {
+      error = std::string("--plot: ") + options.sweeps[0].field->name + " has more than " +
+              std::to_string(kMaxPlotPanels) + " values, one chart each";
+      return false;
     }
   }
   return true;
@@ -162,9 +202,47 @@ bool ParseRateOptions(const std::vector<std::string>& args, RateOptions& options
         return false;
       }
       options.threads = static_cast<int>(n);
+    } else if (a == "--defaults") {
+      options.defaults = true;
+    } else if (is("--power") || is("--service-factor")) {
+      const bool power = is("--power");
+      std::string v;
+      double x = 0;
+      if (!next(v)) return false;
+      if (!ParseNumber(v, x) || !(x > 0.0) || x > 3.0e38) {
+        error = std::string(power ? "--power" : "--service-factor") + " " + v + ": expected a number greater than 0";
+        return false;
+      }
+      if (power) {
+        options.power = x;
+        options.power_given = true;
+      } else {
+        options.service_factor = x;
+      }
+    } else if (is("--solve")) {
+      std::string v;
+      if (!next(v) || !ParseSolve(v, options, error)) return false;
+    } else if (is("--plot")) {
+      if (!next(options.plot)) return false;
+      if (options.plot.empty()) {
+        error = "--plot: expected a file name";
+        return false;
+      }
+    } else if (is("--shard")) {
+      std::string v;
+      if (!next(v)) return false;
+      const std::size_t slash = v.find('/');
+      double k = -1, n = 0;
+      if (slash == std::string::npos || !ParseNumber(v.substr(0, slash), k) || !ParseNumber(v.substr(slash + 1), n) ||
+          k != std::floor(k) || n != std::floor(n) || n < 1 || n > kMaxSweepPoints || k < 0 || k >= n) {
+        error = "--shard " + v + ": expected K/N with whole numbers 0 <= K < N";
+        return false;
+      }
+      options.shard_index = static_cast<long>(k);
+      options.shard_count = static_cast<long>(n);
     } else if (a == "--") {
       for (++i; i < args.size(); ++i) options.files.push_back(args[i]);
-    } else if (a.size() > 1 && a[0] == '-') {
+    } else if (a.size() > 1 && a[0] == '-') {  // a lone "-" is standard input
       error = a + ": unknown option (see --help)";
       return false;
     } else {
@@ -179,11 +257,11 @@ bool ParseRateOptions(const std::vector<std::string>& args, RateOptions& options
     }
     options.format = OutputFormat::kCsv;
   }
-  if (options.files.empty()) {
+  if (options.files.empty() && !options.defaults) {
     error = "no gear-set file given (see --help)";
     return false;
   }
-  return true;
+  return CheckCombination(options, error);
 }
 
 }  // namespace mesher

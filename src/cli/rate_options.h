@@ -30,15 +30,36 @@ struct RateOptions {
   std::vector<FieldSweep> sweeps;
   std::vector<std::string> files;
   int threads = 0;  // 0: one per processor
+  bool defaults = false;  // rate the built-in defaults as well (before the files)
+
+  // The load to carry: transmitted horsepower at the pinion speed and the service factor.
+  bool power_given = false;
+  double power = 0.0;
+  double service_factor = 1.0;
+
+  // The field to solve for, within its own range or the one its entry screen accepts.
+  const FieldInfo* solve = nullptr;
+  bool solve_range_given = false;
+  double solve_low = 0.0, solve_high = 0.0;
+
+  std::string plot;  // an SVG chart of the sweep, when not empty
+
+  // Rate only the points whose index i has i mod shard_count = shard_index.
+  long shard_index = 0, shard_count = 0;  // shard_count 0: every point
   bool help = false;
   bool version = false;
 };
 
 constexpr long kMaxSweepPoints = 100000000;
+// Charts of a two-field sweep: one per value of the slower field, at most this many.
+constexpr long kMaxPlotPanels = 24;
 
 // Parses the arguments (without the program name). On an error returns false with a one-line
 // message naming the offending argument.
 bool ParseRateOptions(const std::vector<std::string>& args, RateOptions& options, std::string& error);
+
+// The name shown for the built-in defaults in place of a file name.
+constexpr const char* kDefaultsName = "(defaults)";
 
 // A number given on the command line: the whole text must be a number (no trailing text).
 bool ParseNumber(const std::string& text, double& value);

@@ -1,4 +1,5 @@
 #include "cli/rate_cli.h"
+#include "cli/cli_run.h"
 
 #include <gtest/gtest.h>
 #include <sys/wait.h>
@@ -19,55 +20,10 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct CliRun {
-  int status = 0;
-  std::string out, err;
-};
-
-std::string ReadAll(std::FILE* f) {
-  std::rewind(f);
-  std::string s;
-  char buf[4096];
-  std::size_t n;
-  while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) s.append(buf, n);
-  return s;
-}
-
-CliRun RunCli(const std::vector<std::string>& args) {
-  std::FILE* out = std::tmpfile();
-  std::FILE* err = std::tmpfile();
-  CliRun r;
-  r.status = RunRateCli(args, out, err, false);
-  r.out = ReadAll(out);
-  r.err = ReadAll(err);
-  std::fclose(out);
-  std::fclose(err);
-  return r;
-}
-
-std::vector<std::string> Lines(const std::string& text) {
-  std::vector<std::string> lines;
-  std::istringstream in(text);
-  for (std::string line; std::getline(in, line);) lines.push_back(line);
-  return lines;
-}
-
-std::vector<std::string> SplitCsv(const std::string& line) {
-  std::vector<std::string> cells;
-  std::string cell;
-  bool quoted = false;
-  for (char c : line) {
-    if (c == '"') quoted = !quoted;
-    else if (c == ',' && !quoted) {
-      cells.push_back(cell);
-      cell.clear();
-    } else {
-      cell += c;
-    }
-  }
-  cells.push_back(cell);
-  return cells;
-}
+using cli_testing::CliRun;
+using cli_testing::Lines;
+using cli_testing::RunCli;
+using cli_testing::SplitCsv;
 
 class RateCliTest : public ::testing::Test {
  protected:

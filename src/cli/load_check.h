@@ -1,0 +1,41 @@
+// The load a gear set must carry: the achieved service factor of each mode and member, the
+// rated power and the mode that governs it.
+#pragma once
+
+#include <string>
+
+#include "cli/rate_options.h"
+#include "rating/rating.h"
+
+namespace mesher {
+
+// The four allowable ratings, in the order of the report and of the columns.
+enum class RatingMode { kGearPitting, kPinionPitting, kGearBending, kPinionBending };
+constexpr int kModeCount = 4;
+const char* ModeName(RatingMode mode);  // "gear pitting", ...
+
+struct LoadCheck {
+  bool rated = false;          // false: the set has no rating (the problem column says why)
+  float allowable[kModeCount] = {};
+  float factor[kModeCount] = {};  // allowable hp / transmitted hp, as singles
+  bool known[kModeCount] = {};    // false: a member's bending rating has no J to stand on
+  bool all_known = false;
+  float rated_hp = 0.0f;       // the least allowable value, when all four are known
+  RatingMode governing = RatingMode::kGearPitting;
+  bool carries = false;        // every achieved factor is at least the service factor
+};
+
+// AGMA's service factor is a ratio of powers: each mode's allowable horsepower over the
+// transmitted horsepower. The set carries the load when every factor, as a single, is at
+// least the required service factor (also a single).
+LoadCheck CheckLoad(const RatingResult& r, double power, double service_factor);
+
+// The column names that follow the existing ones when a load is given ("" otherwise).
+std::string LoadHeader(OutputFormat format);
+void AppendLoadCells(std::string& out, OutputFormat format, const RateOptions& options, const RatingResult& r);
+
+// One line for the text report: the governing mode, the rated power and whether the set
+// carries the load, or why it does not; at most 80 characters.
+std::string LoadLine(const RateOptions& options, const RatingResult& r);
+
+}  // namespace mesher

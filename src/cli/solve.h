@@ -1,0 +1,32 @@
+// The value of one field at which a gear set starts (or stops) carrying its load.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "cli/point_rater.h"
+#include "cli/rate_options.h"
+
+namespace mesher {
+
+// Reads "FIELD" or "FIELD=LOW:HIGH" of --solve into the options; false with a message for a
+// field that cannot be solved for or a malformed range.
+bool ParseSolve(const std::string& arg, RateOptions& options, std::string& error);
+
+// Sets the solved field; the diameters keep the gear ratio (the other diameter follows).
+void SetSolvedField(GearSetDescription& g, const FieldInfo& field, double value);
+
+struct SolveRow {
+  double value = 0.0;  // the field's value at the boundary, on the carrying side
+  RatingResult result;
+  std::string note;    // a boundary among several, or no value in the range carries
+};
+
+// Scans the range (the options' own, or the one the field's entry screen accepts) and refines
+// every boundary between carrying the load and not carrying it by bisection to 1e-6 relative,
+// or to the single step of a whole-number field. On a range that cannot be used returns false
+// with the reason in `error`.
+bool SolveField(const GearSetDescription& base, const RateOptions& options, const BuiltInTables& tables,
+                std::vector<SolveRow>& rows, std::string& error);
+
+}  // namespace mesher
