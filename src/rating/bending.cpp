@@ -365,6 +365,13 @@ void CriticalSectionSearch::Finish() {
     return;
   }
   FinishFactor(*in_, r);
+  // A section at the very edge of the fillet (a height or a form term of 0) gives no J either;
+  // the member then has no J, like one without a critical section.
+  if (!std::isfinite(r.J)) {
+    r.converged = false;
+    r.ending = SearchEnding::kJNotFinite;
+    r.J = 0.0f;
+  }
 }
 
 }  // namespace

@@ -6,12 +6,13 @@
 //
 // Sine, cosine and tangent are the costly part of the critical-section search, so for arguments
 // of magnitude 2^-26 to 1 (every angle of the search in an ordinary gear) they are evaluated
-// inline by short polynomials in double precision, whose error there is below 2^-44 relative. Such a result is taken only when every double within a wide error bound of it
-// (2^-40 relative, which holds the C library's double result too) rounds to the same single; that
-// single is then the library's double result rounded once, bit for bit. A result near the middle
-// between two singles, and any argument outside that range, is taken from the C library's double
-// function instead. The "Quick" forms have no branch: they flag such an argument instead, so that
-// two independent searches can run interleaved and redo a flagged pass with the full functions.
+// inline by short polynomials in double precision, whose error there is below 2^-44 relative.
+// Such a result is taken only when every double within 2^-40 relative of it (a bound that holds
+// the C library's double result too) rounds to the same single; that single is then the
+// library's double result rounded once, bit for bit. A result near the middle between two
+// singles, and any argument outside that range, is taken from the C library's double function
+// instead. The "Quick" forms have no branch: they flag such an argument instead, so that two
+// independent searches can run interleaved and redo a flagged pass with the full functions.
 #pragma once
 
 #include <cmath>

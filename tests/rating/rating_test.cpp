@@ -609,6 +609,19 @@ TEST(ComputeRating, CriticalSectionSearchEndings) {
          g.pinion_hob_tip_radius_factor = 0.0f;
        },
        false, 0.0f},
+      {"6-tooth spur pinion at 14 degrees, sharp hob: a section with no thickness, J not finite",
+       [](GearSetDescription& g) {
+         g.normal_pressure_angle = 14.0f;
+         g.pinion_diameter = 0.5f;
+         g.gear_diameter = 1.25f;
+         g.pinion_addendum_factor = 1.5f;
+         g.gear_addendum_factor = 0.5f;
+         g.pinion_dedendum_factor = 2.0f;
+         g.gear_dedendum_factor = 2.0f;
+         g.pinion_hob_tip_radius_factor = 0.0f;
+         g.gear_hob_tip_radius_factor = 0.0f;
+       },
+       false, 0.0f},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
