@@ -166,6 +166,82 @@ TEST_F(RateCliTest, CsvAndJsonFieldByField) {
   EXPECT_EQ(std::count(json.out.begin(), json.out.end(), '{'), 2);
 }
 
+// A member without J, in each format: the text report's '-' fields and row-19 note, empty csv
+// cells, json null, and the `problem` column naming the member. The pitting values and the other
+// member's J stay numbers.
+TEST_F(RateCliTest, AMemberWithoutJInEveryFormat) {
+  struct Case {
+    const char* name;
+    void (*change)(GearSetDescription&);
+  };
+  const Case cases[] = {
+      {"5-tooth pinion whose search finds no critical section",
+       [](GearSetDescription& g) {
+         g.normal_pressure_angle = 22.0f;
+         g.pinion_diameter = 5.0f / 12.0f;
+         g.gear_diameter = 7.0f;
+         g.face_width = 2.0f;
+         g.pinion_addendum_factor = 1.45f;
+         g.pinion_dedendum_factor = 1.85f;
+         g.pinion_hob_tip_radius_factor = 0.0f;
+       }},
+      {"6-tooth pinion whose section has no thickness, J not finite",
+       [](GearSetDescription& g) {
+         g.normal_pressure_angle = 14.0f;
+         g.pinion_diameter = 0.5f;
+         g.gear_diameter = 1.25f;
+         g.pinion_addendum_factor = 1.5f;
+         g.gear_addendum_factor = 0.5f;
+         g.pinion_dedendum_factor = 2.0f;
+         g.gear_dedendum_factor = 2.0f;
+         g.pinion_hob_tip_radius_factor = 0.0f;
+         g.gear_hob_tip_radius_factor = 0.0f;
+       }},
+  };
+  const std::string note = "NOTE: NO CRITICAL SECTION FOUND FOR PINION; CHECK DEDENDUM, HOB TIP (CHOICE 4).";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    GearSetDescription g{};
+    SetDefaults(g);
+    c.change(g);
+    Write("nojp.ors", g);
+
+    const CliRun text = RunCli({Path("nojp.ors")});
+    ASSERT_EQ(text.status, 0) << text.err;
+    const std::vector<std::string> lines = Lines(text.out);
+    ASSERT_EQ(lines.size(), 9u) << text.out;
+    EXPECT_EQ(lines[3].substr(lines[3].size() - 18), "  PINION =--------") << lines[3];
+    EXPECT_EQ(lines[3].find('-', 34), lines[3].size() - 8) << "the gear's bending rating is a number";
+    EXPECT_EQ(lines[4], note);
+    EXPECT_EQ(lines[6].substr(lines[6].size() - 16), "J(PINION)= -----") << lines[6];
+    EXPECT_EQ(lines[2].find('-'), std::string::npos) << lines[2];
+
+    const CliRun csv = RunCli({"--format", "csv", Path("nojp.ors")});
+    ASSERT_EQ(csv.status, 0) << csv.err;
+    const std::vector<std::string> rows = Lines(csv.out);
+    ASSERT_EQ(rows.size(), 2u);
+    const std::vector<std::string> header = SplitCsv(rows[0]);
+    const std::vector<std::string> row = SplitCsv(rows[1]);
+    ASSERT_EQ(row.size(), header.size());
+    auto cell = [&](const char* name) {
+      return row[std::find(header.begin(), header.end(), name) - header.begin()];
+    };
+    EXPECT_EQ(cell("J_pinion"), "");
+    EXPECT_EQ(cell("pinion_bending_hp"), "");
+    EXPECT_GT(std::stof(cell("J_gear")), 0.0f);
+    EXPECT_GT(std::stof(cell("gear_bending_hp")), 0.0f);
+    EXPECT_GT(std::stof(cell("pinion_pitting_hp")), 0.0f);
+    EXPECT_EQ(cell("problem"), note);
+
+    const CliRun json = RunCli({"--format", "json", Path("nojp.ors")});
+    ASSERT_EQ(json.status, 0) << json.err;
+    EXPECT_NE(json.out.find("\"J_pinion\": null, "), std::string::npos) << json.out;
+    EXPECT_NE(json.out.find("\"pinion_bending_hp\": null, "), std::string::npos) << json.out;
+    EXPECT_EQ(json.out.find("\"J_gear\": null"), std::string::npos) << json.out;
+    EXPECT_NE(json.out.find("\"problem\": \"" + note + "\"}"), std::string::npos) << json.out;
+  }
+}
+
 TEST_F(RateCliTest, FaceWidthSweepAndTwoFieldGrid) {
   const CliRun sweep = RunCli({"--vary", "face_width=0.5:2:0.5", "--threads", "3", Path("spur.ors")});
   ASSERT_EQ(sweep.status, 0) << sweep.err;
