@@ -10,6 +10,7 @@
 #include <sstream>
 
 #include "cli/rate_options.h"
+#include "rating/members_without_j.h"
 #include "rating/rating.h"
 #include "rating/report.h"
 #include "support/harness.h"
@@ -175,28 +176,8 @@ TEST_F(RateCliTest, AMemberWithoutJInEveryFormat) {
     void (*change)(GearSetDescription&);
   };
   const Case cases[] = {
-      {"5-tooth pinion whose search finds no critical section",
-       [](GearSetDescription& g) {
-         g.normal_pressure_angle = 22.0f;
-         g.pinion_diameter = 5.0f / 12.0f;
-         g.gear_diameter = 7.0f;
-         g.face_width = 2.0f;
-         g.pinion_addendum_factor = 1.45f;
-         g.pinion_dedendum_factor = 1.85f;
-         g.pinion_hob_tip_radius_factor = 0.0f;
-       }},
-      {"6-tooth pinion whose section has no thickness, J not finite",
-       [](GearSetDescription& g) {
-         g.normal_pressure_angle = 14.0f;
-         g.pinion_diameter = 0.5f;
-         g.gear_diameter = 1.25f;
-         g.pinion_addendum_factor = 1.5f;
-         g.gear_addendum_factor = 0.5f;
-         g.pinion_dedendum_factor = 2.0f;
-         g.gear_dedendum_factor = 2.0f;
-         g.pinion_hob_tip_radius_factor = 0.0f;
-         g.gear_hob_tip_radius_factor = 0.0f;
-       }},
+      {"5-tooth pinion whose search finds no critical section", testing::PinionWithoutCriticalSection},
+      {"6-tooth pinion whose section has no thickness, J not finite", testing::PinionSectionWithoutThickness},
   };
   const std::string note = "NOTE: NO CRITICAL SECTION FOUND FOR PINION; CHECK DEDENDUM, HOB TIP (CHOICE 4).";
   for (const Case& c : cases) {

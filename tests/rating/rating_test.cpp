@@ -10,6 +10,7 @@
 
 #include "rating/bending.h"
 #include "rating/geometry.h"
+#include "rating/members_without_j.h"
 #include "shell/record.h"
 
 namespace mesher {
@@ -598,30 +599,10 @@ TEST(ComputeRating, CriticalSectionSearchEndings) {
          g.pinion_hob_tip_radius_factor = 0.1f;
        },
        true, 0.411f},
-      {"5-tooth spur pinion: theta runs off, no critical section",
-       [](GearSetDescription& g) {
-         g.normal_pressure_angle = 22.0f;
-         g.pinion_diameter = 5.0f / 12.0f;
-         g.gear_diameter = 7.0f;
-         g.face_width = 2.0f;
-         g.pinion_addendum_factor = 1.45f;
-         g.pinion_dedendum_factor = 1.85f;
-         g.pinion_hob_tip_radius_factor = 0.0f;
-       },
-       false, 0.0f},
+      {"5-tooth spur pinion: theta runs off, no critical section", testing::PinionWithoutCriticalSection, false,
+       0.0f},
       {"6-tooth spur pinion at 14 degrees, sharp hob: a section with no thickness, J not finite",
-       [](GearSetDescription& g) {
-         g.normal_pressure_angle = 14.0f;
-         g.pinion_diameter = 0.5f;
-         g.gear_diameter = 1.25f;
-         g.pinion_addendum_factor = 1.5f;
-         g.gear_addendum_factor = 0.5f;
-         g.pinion_dedendum_factor = 2.0f;
-         g.gear_dedendum_factor = 2.0f;
-         g.pinion_hob_tip_radius_factor = 0.0f;
-         g.gear_hob_tip_radius_factor = 0.0f;
-       },
-       false, 0.0f},
+       testing::PinionSectionWithoutThickness, false, 0.0f},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
