@@ -239,9 +239,11 @@ struct QuickFunctions {
   float Tan(float x) const { return TanQuick(x, *unsure); }
 };
 
-// One pass of the critical-section search at theta.
+// One pass of the critical-section search at theta. Always inlined, so that the gear's and the
+// pinion's passes, written one after the other, become one block whose two independent chains
+// of operations the processor runs side by side.
 template <typename Functions>
-SectionPass EvaluatePass(const Functions& fn, const BendingDetail& r, float rho, float theta) {
+[[gnu::always_inline]] inline SectionPass EvaluatePass(const Functions& fn, const BendingDetail& r, float rho, float theta) {
   SectionPass p;
   const float Rn = r.Rn;
   p.theta = theta;
@@ -303,7 +305,7 @@ SearchEnding Settle(BendingDetail& r, const SectionPass& kept, SearchEnding why)
   return std::fabs(kept.f) < kSettledResidualLimit ? SearchEnding::kFound : why;
 }
 
-SectionPass CriticalSectionSearch::QuickPass(bool& unsure) const {
+[[gnu::always_inline]] inline SectionPass CriticalSectionSearch::QuickPass(bool& unsure) const {
   return EvaluatePass(QuickFunctions{&unsure}, *detail_, rho_, theta_);
 }
 
