@@ -15,7 +15,9 @@
 // independent searches can run interleaved and redo a flagged pass with the full functions.
 #pragma once
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 
 namespace mesher {
 
@@ -56,13 +58,15 @@ inline bool InlineRange(double x) {
 }
 
 // True, with the single in `out`, when every double within the error bound of y rounds to the
-// same single.
+// same single. The bound is at most 2^13 units of y's last place; a single drops the low 29 bits
+// of y's fraction, and the rounding can only go either way when those bits lie within 2^14
+// units of one half (y a normal number of a single's range, as every result here is).
 inline bool RoundsUnambiguously(double y, float& out) {
-  const double margin = std::fabs(y) * kErrorBound;
-  const float low = static_cast<float>(y - margin);
-  const float high = static_cast<float>(y + margin);
-  out = low;
-  return low == high;
+  out = static_cast<float>(y);
+  const std::uint64_t bits = std::bit_cast<std::uint64_t>(y);
+  const std::uint64_t dropped = bits & ((std::uint64_t{1} << 29) - 1);
+  const std::uint64_t from_half = dropped - (std::uint64_t{1} << 28) + (std::uint64_t{1} << 14);
+  return from_half > (std::uint64_t{2} << 14);
 }
 
 }  // namespace single_math_detail
