@@ -33,20 +33,31 @@ constexpr double kErrorBound = 0x1p-40;
 // Minimax polynomials of sin r and cos r, made for |r| <= pi/4, each there within about one unit
 // of the last place of a double; up to |r| = 1 they stay within 2^-44 of the value (measured
 // against long double over every third single from 2^-26 to 1), well inside kErrorBound.
+constexpr double kS1 = -1.66666666666666324348e-01;
+constexpr double kS2 = 8.33333333332248946124e-03;
+constexpr double kS3 = -1.98412698298579493134e-04;
+constexpr double kS4 = 2.75573137070700676789e-06;
+constexpr double kS5 = -2.50507602534068634195e-08;
+constexpr double kS6 = 1.58969099521155010221e-10;
+constexpr double kC1 = 4.16666666666666019037e-02;
+constexpr double kC2 = -1.38888888888741095749e-03;
+constexpr double kC3 = 2.48015872894767294178e-05;
+constexpr double kC4 = -2.75573143513906633035e-07;
+constexpr double kC5 = 2.08757232129817482790e-09;
+constexpr double kC6 = -1.13596475577881948265e-11;
+
 inline double SinPolynomial(double r) {
   const double z = r * r;
   const double w = z * z;
-  const double p = 8.33333333332248946124e-03 + z * (-1.98412698298579493134e-04 + z * 2.75573137070700676789e-06) +
-                   z * w * (-2.50507602534068634195e-08 + z * 1.58969099521155010221e-10);
+  const double p = kS2 + z * (kS3 + z * kS4) + z * w * (kS5 + z * kS6);
   const double v = z * r;
-  return r + v * (-1.66666666666666324348e-01 + z * p);
+  return r + v * (kS1 + z * p);
 }
 
 inline double CosPolynomial(double r) {
   const double z = r * r;
   const double w = z * z;
-  const double p = z * (4.16666666666666019037e-02 + z * (-1.38888888888741095749e-03 + z * 2.48015872894767294178e-05)) +
-                   w * w * (-2.75573143513906633035e-07 + z * (2.08757232129817482790e-09 + z * -1.13596475577881948265e-11));
+  const double p = z * (kC1 + z * (kC2 + z * kC3)) + w * w * (kC4 + z * (kC5 + z * kC6));
   const double half_z = 0.5 * z;
   const double one_less = 1.0 - half_z;
   return one_less + (((1.0 - one_less) - half_z) + z * p);

@@ -88,13 +88,19 @@ TEST(SingleMath, QuickFormsAgreeOrFlag) {
     const float tan_quick = TanQuick(x, unsure);
     ++checked;
     if (unsure) {
+      // A flagged argument is one the full functions take from the library.
       ++flagged;
+      const double xd = static_cast<double>(x);
+      ASSERT_TRUE(SameBits(Sin(x), static_cast<float>(std::sin(xd)))) << x;
+      ASSERT_TRUE(SameBits(Cos(x), static_cast<float>(std::cos(xd)))) << x;
+      ASSERT_TRUE(SameBits(Tan(x), static_cast<float>(std::tan(xd)))) << x;
       continue;
     }
     ASSERT_TRUE(SameBits(quick.sin, Sin(x))) << x;
     ASSERT_TRUE(SameBits(quick.cos, Cos(x))) << x;
     ASSERT_TRUE(SameBits(tan_quick, Tan(x))) << x;
   }
+  EXPECT_GT(flagged, 0) << "the walk meets near-midpoint results too";
   EXPECT_LT(flagged * 1000, checked) << flagged << " of " << checked;
   for (float x : {0.0f, 1.25f, -2.0f, 40.0f, std::numeric_limits<float>::quiet_NaN()}) {
     bool unsure = false;
