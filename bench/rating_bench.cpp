@@ -1,5 +1,5 @@
-// Cost of one rating of the default gear set: with both bending geometry factors computed, and
-// with them taken from the cache (the common case of a speed or material change).
+// Cost of one rating of the default gear set, spur and at a helix angle of 20 degrees: with both
+// bending geometry factors computed, and with them taken from the cache.
 #include <benchmark/benchmark.h>
 
 #include "rating/bending.h"
@@ -23,8 +23,9 @@ struct Prepared {
   }
 };
 
-void BM_RatingWithJ(benchmark::State& state) {
-  const Prepared p;
+// Both J computed on every rating.
+void BM_RatingWithJ(benchmark::State& state, float helix_angle) {
+  const Prepared p(helix_angle);
   const BuiltInTables& tables = FullTables();
   for (auto _ : state) {
     JFactorCache cache;  // not current: both J are computed
@@ -33,10 +34,12 @@ void BM_RatingWithJ(benchmark::State& state) {
   }
   state.SetItemsProcessed(state.iterations());
 }
-BENCHMARK(BM_RatingWithJ);
+BENCHMARK_CAPTURE(BM_RatingWithJ, spur, 0.0f);
+BENCHMARK_CAPTURE(BM_RatingWithJ, helical_20_degrees, 20.0f);
 
-void BM_RatingWithCachedJ(benchmark::State& state) {
-  const Prepared p;
+// J taken from the cache (the common case of a speed or material change).
+void BM_RatingWithCachedJ(benchmark::State& state, float helix_angle) {
+  const Prepared p(helix_angle);
   const BuiltInTables& tables = FullTables();
   JFactorCache cache;
   ComputeRating(p.g, p.factors, p.geometry, tables, cache);  // fills the cache
@@ -46,33 +49,8 @@ void BM_RatingWithCachedJ(benchmark::State& state) {
   }
   state.SetItemsProcessed(state.iterations());
 }
-BENCHMARK(BM_RatingWithCachedJ);
-
-// A helical set (20 degrees): both J computed, and cached.
-void BM_HelicalRatingWithJ(benchmark::State& state) {
-  const Prepared p(20.0f);
-  const BuiltInTables& tables = FullTables();
-  for (auto _ : state) {
-    JFactorCache cache;
-    RatingResult r = ComputeRating(p.g, p.factors, p.geometry, tables, cache);
-    benchmark::DoNotOptimize(r);
-  }
-  state.SetItemsProcessed(state.iterations());
-}
-BENCHMARK(BM_HelicalRatingWithJ);
-
-void BM_HelicalRatingWithCachedJ(benchmark::State& state) {
-  const Prepared p(20.0f);
-  const BuiltInTables& tables = FullTables();
-  JFactorCache cache;
-  ComputeRating(p.g, p.factors, p.geometry, tables, cache);
-  for (auto _ : state) {
-    RatingResult r = ComputeRating(p.g, p.factors, p.geometry, tables, cache);
-    benchmark::DoNotOptimize(r);
-  }
-  state.SetItemsProcessed(state.iterations());
-}
-BENCHMARK(BM_HelicalRatingWithCachedJ);
+BENCHMARK_CAPTURE(BM_RatingWithCachedJ, spur, 0.0f);
+BENCHMARK_CAPTURE(BM_RatingWithCachedJ, helical_20_degrees, 20.0f);
 
 // A start-to-finish rating as a command-line tool makes it: factors, geometry, rating.
 void BM_RateFresh(benchmark::State& state) {

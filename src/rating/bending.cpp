@@ -38,8 +38,13 @@ struct SectionPass {
 class CriticalSectionSearch {
  public:
   CriticalSectionSearch(const BendingInputs& in, BendingDetail& detail);
-  SearchEnding Step();  // one pass; kSearching while the search goes on
-  void Finish();        // J from the pass that ended the search
+  // The pass at the present theta by the branch-free functions; when `unsure` comes back set, it
+  // must be made again by FullPass.
+  SectionPass QuickPass(bool& unsure) const;
+  SectionPass FullPass() const;
+  SearchEnding Advance(const SectionPass& p);  // takes the pass; kSearching while the search goes on
+  SearchEnding Step();                         // one pass
+  void Finish();                               // J from the pass that ended the search
 
  private:
   SearchEnding Decide(const SectionPass& p);
@@ -220,44 +225,58 @@ void FinishFactor(const BendingInputs& in, BendingDetail& r) {
 }
 
 
-// One pass of the critical-section search at theta.
-SectionPass EvaluatePass(const BendingDetail& r, float rho, float theta) {
+// The elementary functions of a pass: the full ones, or the branch-free ones that flag an
+// argument whose result they cannot vouch for (then the pass is made again with the full ones).
+struct FullFunctions {
+  SinCosPair SinCos(float x) const { return mesher::SinCos(x); }
+  float Sin(float x) const { return mesher::Sin(x); }
+  float Tan(float x) const { return mesher::Tan(x); }
+};
+struct QuickFunctions {
+  bool* unsure;
+  SinCosPair SinCos(float x) const { return SinCosQuick(x, *unsure); }
+  float Sin(float x) const { return SinCosQuick(x, *unsure).sin; }
+  float Tan(float x) const { return TanQuick(x, *unsure); }
+};
+
+// One pass of the critical-section search at theta. Always inlined, so that the gear's and the
+// pinion's passes, written one after the other, become one block whose two independent chains
+// of operations the processor runs side by side.
+template <typename Functions>
+[[gnu::always_inline]] inline SectionPass EvaluatePass(const Functions& fn, const BendingDetail& r, float rho, float theta) {
   SectionPass p;
   const float Rn = r.Rn;
   p.theta = theta;
-  const float sin_theta = Sin(theta);
-  p.A = r.eta / sin_theta;
+  const SinCosPair of_theta = fn.SinCos(theta);
+  p.A = r.eta / of_theta.sin;
   p.B = p.A - rho;
-  const float cos_theta = Cos(theta);
-  const float cos_theta_A = cos_theta * p.A;
+  const float cos_theta_A = of_theta.cos * p.A;
   const float xi_less = r.xi - cos_theta_A;
   p.beta = xi_less / Rn;
   p.gamma = theta - p.beta;
-  const float cos_gamma = Cos(p.gamma);
-  const float sin_beta = Sin(p.beta);
-  const float cos_gamma_B = cos_gamma * p.B;
-  const float sin_beta_Rn = sin_beta * Rn;
+  const SinCosPair of_gamma = fn.SinCos(p.gamma);
+  const SinCosPair of_beta = fn.SinCos(p.beta);
+  const float cos_gamma_B = of_gamma.cos * p.B;
+  const float sin_beta_Rn = of_beta.sin * Rn;
   p.t = cos_gamma_B + sin_beta_Rn;
-  const float cos_beta = Cos(p.beta);
-  const float cos_beta_Rn = cos_beta * Rn;
+  const float cos_beta_Rn = of_beta.cos * Rn;
   const float rL_less = r.rL - cos_beta_Rn;
-  const float sin_gamma = Sin(p.gamma);
-  const float B_sin_gamma = p.B * sin_gamma;
+  const float B_sin_gamma = p.B * of_gamma.sin;
   p.hF = rL_less - B_sin_gamma;
 
   // Residual: zero at the tangency, tan gamma = sF / (4 hF).
-  const float tan_gamma = Tan(p.gamma);
+  const float tan_gamma = fn.Tan(p.gamma);
   const float tan_hF = tan_gamma * p.hF;
   const float twice = tan_hF * 2.0f;
   p.f = twice - p.t;
 
-  const float A_sin_gamma = p.A * sin_gamma;
+  const float A_sin_gamma = p.A * of_gamma.sin;
   const float Rn_theta = Rn * theta;
   const float arc = p.A / Rn_theta;
-  const float sin_arc = Sin(arc);
+  const float sin_arc = fn.Sin(arc);
   const float weight = 1.0f - sin_arc;
   const float two_hF = 2.0f * p.hF;
-  const float slant = two_hF / cos_gamma;
+  const float slant = two_hF / of_gamma.cos;
   const float slant_sq = slant * slant;
   const float bracket = slant_sq - B_sin_gamma;
   const float weighted = weight * bracket;
@@ -286,9 +305,16 @@ SearchEnding Settle(BendingDetail& r, const SectionPass& kept, SearchEnding why)
   return std::fabs(kept.f) < kSettledResidualLimit ? SearchEnding::kFound : why;
 }
 
-SearchEnding CriticalSectionSearch::Step() {
+[[gnu::always_inline]] inline SectionPass CriticalSectionSearch::QuickPass(bool& unsure) const {
+  return EvaluatePass(QuickFunctions{&unsure}, *detail_, rho_, theta_);
+}
+
+SectionPass CriticalSectionSearch::FullPass() const {
+  return EvaluatePass(FullFunctions{}, *detail_, rho_, theta_);
+}
+
+SearchEnding CriticalSectionSearch::Advance(const SectionPass& p) {
   BendingDetail& r = *detail_;
-  const SectionPass p = EvaluatePass(r, rho_, theta_);
   ++r.passes;
   Keep(r, p);
   r.ending = Decide(p);
@@ -297,6 +323,12 @@ SearchEnding CriticalSectionSearch::Step() {
     has_previous_ = true;
   }
   return r.ending;
+}
+
+SearchEnding CriticalSectionSearch::Step() {
+  bool unsure = false;
+  const SectionPass quick = QuickPass(unsure);
+  return Advance(unsure ? FullPass() : quick);
 }
 
 SearchEnding CriticalSectionSearch::Decide(const SectionPass& p) {
@@ -335,6 +367,13 @@ void CriticalSectionSearch::Finish() {
     return;
   }
   FinishFactor(*in_, r);
+  // A section at the very edge of the fillet (a height or a form term of 0) gives no J either;
+  // the member then has no J, like one without a critical section.
+  if (!std::isfinite(r.J)) {
+    r.converged = false;
+    r.ending = SearchEnding::kJNotFinite;
+    r.J = 0.0f;
+  }
 }
 
 }  // namespace
@@ -357,8 +396,15 @@ void BendingGeometryPair(const BendingInputs& first_in, const BendingInputs& sec
   bool a_running = true;
   bool b_running = true;
   while (a_running && b_running) {
-    a_running = a.Step() == SearchEnding::kSearching;
-    b_running = b.Step() == SearchEnding::kSearching;
+    // Both passes by the branch-free functions first, so that their instructions interleave.
+    bool a_unsure = false;
+    bool b_unsure = false;
+    SectionPass pa = a.QuickPass(a_unsure);
+    SectionPass pb = b.QuickPass(b_unsure);
+    if (a_unsure) pa = a.FullPass();
+    if (b_unsure) pb = b.FullPass();
+    a_running = a.Advance(pa) == SearchEnding::kSearching;
+    b_running = b.Advance(pb) == SearchEnding::kSearching;
   }
   while (a_running) a_running = a.Step() == SearchEnding::kSearching;
   while (b_running) b_running = b.Step() == SearchEnding::kSearching;

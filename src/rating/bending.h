@@ -32,6 +32,7 @@ enum class SearchEnding {
   kStalled,    // the step no longer moves theta and the residual stays at 1e-4 or above
   kCycle,      // theta alternates between two values, both residuals at 1e-4 or above
   kPassLimit,  // no end within kMaxCriticalSectionPasses passes
+  kJNotFinite, // a critical section was found, but J from it is not a finite number
 };
 
 // The working values of one J computation. The critical-section values are those of the pass
@@ -60,10 +61,10 @@ struct BendingDetail {
   float w = 0.0f, Ch = 1.0f;
   float X = 0.0f, H = 0.0f, L = 0.0f, M = 0.0f;
   float Kf = 0.0f, Y = 0.0f;
-  float J = 0.0f;                         // 0 when no critical section was found
+  float J = 0.0f;                         // 0 when no J was found
   int passes = 0;
   SearchEnding ending = SearchEnding::kSearching;
-  bool converged = false;                 // a critical section was found: J has a value
+  bool converged = false;                 // J was found: a critical section and a finite J
   bool stalled = false;                   // the search ended where its step no longer moved theta
   bool cycled = false;                    // the search ended on a two-pass cycle of theta
 };

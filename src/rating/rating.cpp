@@ -18,6 +18,7 @@ constexpr double kHorsepowerConstant = 126000.0;
 // The stored base of the surface-finish term, not the exact value of e.
 constexpr float kE = 2.71828f;
 
+constexpr const char* kMeanPointOffLine = "MEAN POINT OF CONTACT OFF THE LINE OF ACTION (MAIN MENU CHOICE 4).";
 constexpr const char* kContactInsideBase =
     "PINION SINGLE CONTACT INSIDE BASE CIRCLE (MAIN MENU CHOICE 4 OR 5).";
 
@@ -216,6 +217,11 @@ RatingResult ComputeRating(const GearSetDescription& g, const CorrectionFactors&
   // ratio above 1 takes I at the mean point instead.
   if (!(r.pitting.face_contact_ratio > 1.0f) && !(r.pitting.lpstc_contact_height_factor > 0.0f))
     return Unratable(std::move(r), kContactInsideBase);
+  // A helical set takes the mean point of contact (for its overlap factor, and for I when mF is
+  // above 1). Addenda far apart put that point past the end of the line of action, where the
+  // curvature ratio CxM is 0 or negative and neither has a value.
+  if (r.pitting.face_contact_ratio > 0.0f && !(r.pitting.mean_contact_height_factor > 0.0f))
+    return Unratable(std::move(r), kMeanPointOffLine);
   if (const char* quantity = PittingFault(r.pitting))
     return Unratable(std::move(r), std::string(quantity) + " HAS NO FINITE VALUE.");
   const float I = r.pitting.pitting_geometry_factor;

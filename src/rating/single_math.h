@@ -3,15 +3,138 @@
 // single-precision functions miss the nearest single for a few percent of arguments, and by
 // different amounts from one library to the next; every tooth-geometry and rating formula uses
 // these instead, so that J, I and the horsepower values are the same wherever they are computed.
+//
+// Sine, cosine and tangent are the costly part of the critical-section search, so for arguments
+// of magnitude 2^-26 to 1 (every angle of the search in an ordinary gear) they are evaluated
+// inline by short polynomials in double precision, whose error there is below 2^-44 relative.
+// Such a result is taken only when every double within 2^-40 relative of it (a bound that holds
+// the C library's double result too) rounds to the same single; that single is then the
+// library's double result rounded once, bit for bit. A result near the middle between two
+// singles, and any argument outside that range, is taken from the C library's double function
+// instead. The "Quick" forms have no branch: they flag such an argument instead, so that two
+// independent searches can run interleaved and redo a flagged pass with the full functions.
 #pragma once
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 
 namespace mesher {
 
-inline float Sin(float x) { return static_cast<float>(std::sin(static_cast<double>(x))); }
-inline float Cos(float x) { return static_cast<float>(std::cos(static_cast<double>(x))); }
-inline float Tan(float x) { return static_cast<float>(std::tan(static_cast<double>(x))); }
+namespace single_math_detail {
+
+// The arguments the polynomials take.
+constexpr double kSmallest = 0x1p-26;
+constexpr double kLargest = 1.0;
+// Relative bound on the distance between the inline result, the library's double result and the
+// exact value.
+constexpr double kErrorBound = 0x1p-40;
+
+// Minimax polynomials of sin r and cos r, made for |r| <= pi/4, each there within about one unit
+// of the last place of a double; up to |r| = 1 they stay within 2^-44 of the value (measured
+// against long double over every third single from 2^-26 to 1), well inside kErrorBound.
+constexpr double kS1 = -1.66666666666666324348e-01;
+constexpr double kS2 = 8.33333333332248946124e-03;
+constexpr double kS3 = -1.98412698298579493134e-04;
+constexpr double kS4 = 2.75573137070700676789e-06;
+constexpr double kS5 = -2.50507602534068634195e-08;
+constexpr double kS6 = 1.58969099521155010221e-10;
+constexpr double kC1 = 4.16666666666666019037e-02;
+constexpr double kC2 = -1.38888888888741095749e-03;
+constexpr double kC3 = 2.48015872894767294178e-05;
+constexpr double kC4 = -2.75573143513906633035e-07;
+constexpr double kC5 = 2.08757232129817482790e-09;
+constexpr double kC6 = -1.13596475577881948265e-11;
+
+inline double SinPolynomial(double r) {
+  const double z = r * r;
+  const double w = z * z;
+  const double p = kS2 + z * (kS3 + z * kS4) + z * w * (kS5 + z * kS6);
+  const double v = z * r;
+  return r + v * (kS1 + z * p);
+}
+
+inline double CosPolynomial(double r) {
+  const double z = r * r;
+  const double w = z * z;
+  const double p = z * (kC1 + z * (kC2 + z * kC3)) + w * w * (kC4 + z * (kC5 + z * kC6));
+  const double half_z = 0.5 * z;
+  const double one_less = 1.0 - half_z;
+  return one_less + (((1.0 - one_less) - half_z) + z * p);
+}
+
+inline bool InlineRange(double x) {
+  const double ax = std::fabs(x);
+  return (ax >= kSmallest) & (ax <= kLargest);
+}
+
+// True, with the single in `out`, when every double within the error bound of y rounds to the
+// same single. The bound is at most 2^13 units of y's last place; a single drops the low 29 bits
+// of y's fraction, and the rounding can only go either way when those bits lie within 2^14
+// units of one half (y a normal number of a single's range, as every result here is).
+inline bool RoundsUnambiguously(double y, float& out) {
+  out = static_cast<float>(y);
+  const std::uint64_t bits = std::bit_cast<std::uint64_t>(y);
+  const std::uint64_t dropped = bits & ((std::uint64_t{1} << 29) - 1);
+  const std::uint64_t from_half = dropped - (std::uint64_t{1} << 28) + (std::uint64_t{1} << 14);
+  return from_half > (std::uint64_t{2} << 14);
+}
+
+}  // namespace single_math_detail
+
+struct SinCosPair {
+  float sin;
+  float cos;
+};
+
+// Sine and cosine of one argument without a branch. When `unsure` comes back set, at least one
+// of them may differ from Sin or Cos and must be taken from those instead; it is never cleared.
+inline SinCosPair SinCosQuick(float x, bool& unsure) {
+  namespace d = single_math_detail;
+  const double xd = static_cast<double>(x);
+  SinCosPair out;
+  const bool sin_sure = d::RoundsUnambiguously(d::SinPolynomial(xd), out.sin);
+  const bool cos_sure = d::RoundsUnambiguously(d::CosPolynomial(xd), out.cos);
+  unsure |= !(d::InlineRange(xd) & sin_sure & cos_sure);
+  return out;
+}
+
+// Tangent without a branch, flagged as SinCosQuick.
+inline float TanQuick(float x, bool& unsure) {
+  namespace d = single_math_detail;
+  const double xd = static_cast<double>(x);
+  const double ratio = d::SinPolynomial(xd) / d::CosPolynomial(xd);
+  float out;
+  const bool sure = d::RoundsUnambiguously(ratio, out);
+  unsure |= !(d::InlineRange(xd) & sure);
+  return out;
+}
+
+inline float Sin(float x) {
+  bool unsure = false;
+  const float quick = SinCosQuick(x, unsure).sin;
+  return unsure ? static_cast<float>(std::sin(static_cast<double>(x))) : quick;
+}
+
+inline float Cos(float x) {
+  bool unsure = false;
+  const float quick = SinCosQuick(x, unsure).cos;
+  return unsure ? static_cast<float>(std::cos(static_cast<double>(x))) : quick;
+}
+
+inline SinCosPair SinCos(float x) {
+  bool unsure = false;
+  const SinCosPair quick = SinCosQuick(x, unsure);
+  if (!unsure) return quick;
+  return SinCosPair{Sin(x), Cos(x)};
+}
+
+inline float Tan(float x) {
+  bool unsure = false;
+  const float quick = TanQuick(x, unsure);
+  return unsure ? static_cast<float>(std::tan(static_cast<double>(x))) : quick;
+}
+
 inline float Atan(float x) { return static_cast<float>(std::atan(static_cast<double>(x))); }
 inline float Sqrt(float x) { return static_cast<float>(std::sqrt(static_cast<double>(x))); }
 inline float Pow(float base, float exponent) {

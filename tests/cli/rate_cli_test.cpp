@@ -11,6 +11,7 @@
 #include <sstream>
 
 #include "cli/rate_options.h"
+#include "rating/members_without_j.h"
 #include "rating/rating.h"
 #include "rating/report.h"
 #include "support/harness.h"
@@ -120,6 +121,62 @@ TEST_F(RateCliTest, CsvAndJsonFieldByField) {
   EXPECT_NE(json.out.find("\"over_velocity_limit\": false"), std::string::npos);
   EXPECT_NE(json.out.find("\"problem\": null}\n]\n"), std::string::npos);
   EXPECT_EQ(std::count(json.out.begin(), json.out.end(), '{'), 2);
+}
+
+// A member without J, in each format: the text report's '-' fields and row-19 note, empty csv
+// cells, json null, and the `problem` column naming the member. The pitting values and the other
+// member's J stay numbers.
+TEST_F(RateCliTest, AMemberWithoutJInEveryFormat) {
+  struct Case {
+    const char* name;
+    void (*change)(GearSetDescription&);
+  };
+  const Case cases[] = {
+      {"5-tooth pinion whose search finds no critical section", testing::PinionWithoutCriticalSection},
+      {"6-tooth pinion whose section has no thickness, J not finite", testing::PinionSectionWithoutThickness},
+  };
+  const std::string note = "NOTE: NO CRITICAL SECTION FOUND FOR PINION; CHECK DEDENDUM, HOB TIP (CHOICE 4).";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    GearSetDescription g{};
+    SetDefaults(g);
+    c.change(g);
+    Write("nojp.ors", g);
+
+    const CliRun text = RunCli({Path("nojp.ors")});
+    ASSERT_EQ(text.status, 0) << text.err;
+    const std::vector<std::string> lines = Lines(text.out);
+    ASSERT_EQ(lines.size(), 9u) << text.out;
+    EXPECT_EQ(lines[3].substr(lines[3].size() - 18), "  PINION =--------") << lines[3];
+    EXPECT_EQ(lines[3].find('-', 34), lines[3].size() - 8) << "the gear's bending rating is a number";
+    EXPECT_EQ(lines[4], note);
+    EXPECT_EQ(lines[6].substr(lines[6].size() - 16), "J(PINION)= -----") << lines[6];
+    EXPECT_EQ(lines[2].find('-'), std::string::npos) << lines[2];
+
+    const CliRun csv = RunCli({"--format", "csv", Path("nojp.ors")});
+    ASSERT_EQ(csv.status, 0) << csv.err;
+    const std::vector<std::string> rows = Lines(csv.out);
+    ASSERT_EQ(rows.size(), 2u);
+    const std::vector<std::string> header = SplitCsv(rows[0]);
+    const std::vector<std::string> row = SplitCsv(rows[1]);
+    ASSERT_EQ(row.size(), header.size());
+    auto cell = [&](const char* name) {
+      return row[std::find(header.begin(), header.end(), name) - header.begin()];
+    };
+    EXPECT_EQ(cell("J_pinion"), "");
+    EXPECT_EQ(cell("pinion_bending_hp"), "");
+    EXPECT_GT(std::stof(cell("J_gear")), 0.0f);
+    EXPECT_GT(std::stof(cell("gear_bending_hp")), 0.0f);
+    EXPECT_GT(std::stof(cell("pinion_pitting_hp")), 0.0f);
+    EXPECT_EQ(cell("problem"), note);
+
+    const CliRun json = RunCli({"--format", "json", Path("nojp.ors")});
+    ASSERT_EQ(json.status, 0) << json.err;
+    EXPECT_NE(json.out.find("\"J_pinion\": null, "), std::string::npos) << json.out;
+    EXPECT_NE(json.out.find("\"pinion_bending_hp\": null, "), std::string::npos) << json.out;
+    EXPECT_EQ(json.out.find("\"J_gear\": null"), std::string::npos) << json.out;
+    EXPECT_NE(json.out.find("\"problem\": \"" + note + "\"}"), std::string::npos) << json.out;
+  }
 }
 
 TEST_F(RateCliTest, FaceWidthSweepAndTwoFieldGrid) {

@@ -227,6 +227,34 @@ TEST(BendingGeometryFactor, SearchThatStallsEndsOnTheStalledPass) {
   }
 }
 
+// A 6-tooth spur pinion on 15 teeth at 14 degrees, cut by a sharp hob with a deep dedendum: the
+// search settles on a section where the tooth has no thickness left, so the form factor's power
+// of sF has no value. That member has no J, as when no section is found.
+TEST(BendingGeometryFactor, SectionWithoutThicknessGivesNoJ) {
+  BendingInputs in = DefaultPinion();
+  in.own_teeth = 6.0f;
+  in.mate_teeth = 15.0f;
+  in.normal_pressure_angle = 14.0f;
+  in.center_distance_n = (0.5f + 1.25f) / 2.0f * 12.0f;
+  in.own_outside_radius_n = 12.0f * 0.5f / 2.0f + 1.5f;
+  in.mate_outside_radius_n = 12.0f * 1.25f / 2.0f + 0.5f;
+  in.dedendum_factor = 2.0f;
+  in.hob_tip_radius_factor = 0.0f;
+  const BendingDetail b = BendingGeometryDetail(in);
+  EXPECT_LT(std::fabs(b.f), 0.000001f) << "the search itself ends as found";
+  EXPECT_LE(b.sF, 0.0f);
+  EXPECT_EQ(b.ending, SearchEnding::kJNotFinite);
+  EXPECT_FALSE(b.converged);
+  EXPECT_EQ(b.J, 0.0f);
+  EXPECT_EQ(J(in), 0.0f);
+  // Run beside the default pinion, the outcome is the same.
+  BendingDetail first;
+  BendingDetail second;
+  BendingGeometryPair(DefaultPinion(), in, first, second);
+  EXPECT_TRUE(first.converged);
+  EXPECT_EQ(second.ending, SearchEnding::kJNotFinite);
+}
+
 // The gear's and the pinion's searches run side by side give every bit the searches alone give.
 TEST(BendingGeometryFactor, PairRunSideBySideMatchesEachAlone) {
   BendingInputs gear = DefaultPinion();

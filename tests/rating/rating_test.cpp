@@ -10,6 +10,7 @@
 
 #include "rating/bending.h"
 #include "rating/geometry.h"
+#include "rating/members_without_j.h"
 #include "shell/record.h"
 
 namespace mesher {
@@ -477,6 +478,8 @@ TEST(ComputeRating, UnratableSetsAreRefusedWithAReason) {
   const char* const kPinionMaterial =
       "CANNOT RATE: PINION MATERIAL IS NOT 1 TO 7 (MAIN MENU CHOICE 3).";
   const char* const kType = "CANNOT RATE: GEARSET TYPE IS NOT 1 TO 4 (MAIN MENU CHOICE 9).";
+  const char* const kMeanPointOffLine =
+      "CANNOT RATE: MEAN POINT OF CONTACT OFF THE LINE OF ACTION (MAIN MENU CHOICE 4).";
   const Row rows[] = {
       {"pinion rounds to 0 teeth", [](GearSetDescription& g) { g.pinion_diameter = 0.01f; },
        kPinionTeeth},
@@ -529,6 +532,32 @@ TEST(ComputeRating, UnratableSetsAreRefusedWithAReason) {
          g.helix_angle = 20.0f;
        },
        "CANNOT RATE: PINION MEAN DIAMETER BELOW ITS BASE CIRCLE (MAIN MENU CHOICE 4)."},
+      // Pinion addendum far above the gear's: the mean point lies past the end of the line of
+      // action (CxM below 0), for the overlap factor of mF <= 1 and for I of mF > 1.
+      {"helical, face contact ratio 0.83, mean point off the line of action",
+       [](GearSetDescription& g) {
+         g.normal_pressure_angle = 17.3787384f;
+         g.helix_angle = 9.26604939f;
+         g.pinion_addendum_factor = 1.62431717f;
+         g.gear_addendum_factor = 0.155326337f;
+         g.normal_diametral_pitch = 4.62247133f;
+         g.pinion_diameter = 1.47393179f;
+         g.gear_diameter = 1.68378162f;
+         g.face_width = 3.52156997f;
+       },
+       kMeanPointOffLine},
+      {"helical, face contact ratio 11, mean point off the line of action",
+       [](GearSetDescription& g) {
+         g.normal_pressure_angle = 18.6624203f;
+         g.helix_angle = 35.5415802f;
+         g.pinion_addendum_factor = 1.85940444f;
+         g.gear_addendum_factor = 0.81090796f;
+         g.normal_diametral_pitch = 1.88153255f;
+         g.pinion_diameter = 0.34257412f;
+         g.gear_diameter = 0.747367263f;
+         g.face_width = 32.7649155f;
+       },
+       kMeanPointOffLine},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
@@ -598,17 +627,10 @@ TEST(ComputeRating, CriticalSectionSearchEndings) {
          g.pinion_hob_tip_radius_factor = 0.1f;
        },
        true, 0.411f},
-      {"5-tooth spur pinion: theta runs off, no critical section",
-       [](GearSetDescription& g) {
-         g.normal_pressure_angle = 22.0f;
-         g.pinion_diameter = 5.0f / 12.0f;
-         g.gear_diameter = 7.0f;
-         g.face_width = 2.0f;
-         g.pinion_addendum_factor = 1.45f;
-         g.pinion_dedendum_factor = 1.85f;
-         g.pinion_hob_tip_radius_factor = 0.0f;
-       },
-       false, 0.0f},
+      {"5-tooth spur pinion: theta runs off, no critical section", testing::PinionWithoutCriticalSection, false,
+       0.0f},
+      {"6-tooth spur pinion at 14 degrees, sharp hob: a section with no thickness, J not finite",
+       testing::PinionSectionWithoutThickness, false, 0.0f},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "rating/members_without_j.h"
 #include "rating/report.h"
 #include "support/harness.h"
 
@@ -74,14 +75,7 @@ TEST(RatingReport, JIsReusedAfterASpeedChangeAndRecomputedAfterAHelixChange) {
 TEST(RatingReport, AMemberWithoutJShowsDashesAndIsNamedOnRow19) {
   // A 5-tooth spur pinion whose critical-section search runs off: no J for it.
   Harness h;
-  GearSetDescription& g = h.state.gear_set;
-  g.normal_pressure_angle = 22.0f;
-  g.pinion_diameter = 5.0f / 12.0f;
-  g.gear_diameter = 7.0f;
-  g.face_width = 2.0f;
-  g.pinion_addendum_factor = 1.45f;
-  g.pinion_dedendum_factor = 1.85f;
-  g.pinion_hob_tip_radius_factor = 0.0f;
+  testing::PinionWithoutCriticalSection(h.state.gear_set);
   RateFromMainMenu(h);
   EXPECT_EQ(h.Row(19), "NOTE: NO CRITICAL SECTION FOUND FOR PINION; CHECK DEDENDUM, HOB TIP (CHOICE 4).") << h.Text();
   const std::string bending = h.Row(18);

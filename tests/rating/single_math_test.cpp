@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <limits>
 
 namespace mesher {
 namespace {
@@ -22,6 +23,9 @@ TEST(SingleMath, EachFunctionIsTheDoubleOneRoundedOnce) {
   const Row rows[] = {
       {"sine", Sin, [](float x) { return std::sin(x); }, [](double x) { return std::sin(x); }, 0.01f, 1.6f},
       {"cosine", Cos, [](float x) { return std::cos(x); }, [](double x) { return std::cos(x); }, 0.01f, 1.6f},
+      {"sine, negative angles", Sin, [](float x) { return std::sin(x); }, [](double x) { return std::sin(x); }, -1.6f, -0.01f},
+      {"cosine, negative angles", Cos, [](float x) { return std::cos(x); }, [](double x) { return std::cos(x); }, -1.6f, -0.01f},
+      {"tangent, negative angles", Tan, [](float x) { return std::tan(x); }, [](double x) { return std::tan(x); }, -1.5f, -0.01f},
       {"tangent", Tan, [](float x) { return std::tan(x); }, [](double x) { return std::tan(x); }, 0.01f, 1.5f},
       {"arctangent", Atan, [](float x) { return std::atan(x); }, [](double x) { return std::atan(x); }, 0.01f, 4.0f},
       {"square root", Sqrt, [](float x) { return std::sqrt(x); }, [](double x) { return std::sqrt(x); }, 0.5f, 900.0f},
@@ -45,6 +49,66 @@ TEST(SingleMath, EachFunctionIsTheDoubleOneRoundedOnce) {
     // The point of the wrapping; a library that rounds correctly everywhere would make the
     // table moot, not wrong.
     if (library_differs == 0) GTEST_LOG_(INFO) << row.name << ": the library's float function agrees here";
+  }
+}
+
+bool SameBits(float a, float b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+
+// The arguments on and beyond the edges of the inline polynomials, and those where a single lies
+// so near the middle between two singles that the inline result cannot vouch for it, come from
+// the library's double functions: same bits, signed zeros and NaN included.
+TEST(SingleMath, EdgeArgumentsAreTheDoubleFunctionsRoundedOnce) {
+  const float inf = std::numeric_limits<float>::infinity();
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  const float table[] = {0.0f, -0.0f, 1e-30f, -1e-30f, 0x1p-26f, std::nextafter(0x1p-26f, 0.0f),
+                         1.0f, std::nextafter(1.0f, 2.0f), -1.0f, 1.5707963f, 3.14159f, -3.14159f,
+                         100.0f, -1000.5f, 1e30f, inf, -inf};
+  for (float x : table) {
+    SCOPED_TRACE(x);
+    const double xd = static_cast<double>(x);
+    EXPECT_TRUE(SameBits(Sin(x), static_cast<float>(std::sin(xd))));
+    EXPECT_TRUE(SameBits(Cos(x), static_cast<float>(std::cos(xd))));
+    EXPECT_TRUE(SameBits(Tan(x), static_cast<float>(std::tan(xd))));
+    const SinCosPair both = SinCos(x);
+    EXPECT_TRUE(SameBits(both.sin, Sin(x)));
+    EXPECT_TRUE(SameBits(both.cos, Cos(x)));
+  }
+  EXPECT_TRUE(std::isnan(Sin(nan)) && std::isnan(Cos(nan)) && std::isnan(Tan(nan)));
+}
+
+// The branch-free forms either agree with the full ones or say that they may not; over the
+// search's angles they vouch for almost every argument (a pass made again for each flag costs
+// time, not bits). Outside their range they always flag.
+TEST(SingleMath, QuickFormsAgreeOrFlag) {
+  int flagged = 0;
+  int checked = 0;
+  for (float x = -1.0f; x <= 1.0f; x = std::nextafter(x + 1e-5f, 2.0f)) {
+    bool unsure = false;
+    const SinCosPair quick = SinCosQuick(x, unsure);
+    const float tan_quick = TanQuick(x, unsure);
+    ++checked;
+    if (unsure) {
+      // A flagged argument is one the full functions take from the library.
+      ++flagged;
+      const double xd = static_cast<double>(x);
+      ASSERT_TRUE(SameBits(Sin(x), static_cast<float>(std::sin(xd)))) << x;
+      ASSERT_TRUE(SameBits(Cos(x), static_cast<float>(std::cos(xd)))) << x;
+      ASSERT_TRUE(SameBits(Tan(x), static_cast<float>(std::tan(xd)))) << x;
+      continue;
+    }
+    ASSERT_TRUE(SameBits(quick.sin, Sin(x))) << x;
+    ASSERT_TRUE(SameBits(quick.cos, Cos(x))) << x;
+    ASSERT_TRUE(SameBits(tan_quick, Tan(x))) << x;
+  }
+  EXPECT_GT(flagged, 0) << "the walk meets near-midpoint results too";
+  EXPECT_LT(flagged * 1000, checked) << flagged << " of " << checked;
+  for (float x : {0.0f, 1.25f, -2.0f, 40.0f, std::numeric_limits<float>::quiet_NaN()}) {
+    bool unsure = false;
+    SinCosQuick(x, unsure);
+    EXPECT_TRUE(unsure) << x;
+    unsure = false;
+    TanQuick(x, unsure);
+    EXPECT_TRUE(unsure) << x;
   }
 }
 
