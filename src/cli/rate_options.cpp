@@ -20,7 +20,12 @@ bool ParseNumber(const std::string& text, double& value) {
 
 bool SetField(GearSetDescription& g, const FieldInfo& field, double value, std::string& error) {
   if (field.single) {
-    g.*field.single = ToSingle(value);
+    const float single = ToSingle(value);
+    if (!std::isfinite(single)) {
+      error = std::string(field.name) + " takes a number within the single-precision range";
+      return false;
+    }
+    g.*field.single = single;
     return true;
   }
   if (value != std::floor(value) || value < -32768.0 || value > 32767.0) {
@@ -76,6 +81,10 @@ bool ParseSweep(const std::string& arg, FieldSweep& sweep, std::string& error) {
     return false;
   }
   sweep.count = static_cast<long>(steps) + 1;
+  if (sweep.field->single && !(std::isfinite(ToSingle(sweep.from)) && std::isfinite(ToSingle(sweep.At(sweep.count - 1))))) {
+    error = "--vary " + arg + ": " + sweep.field->name + " takes numbers within the single-precision range";
+    return false;
+  }
   if (!sweep.field->single) {
     for (long i = 0; i < sweep.count; ++i) {
       const double v = sweep.At(i);
