@@ -8,10 +8,10 @@
 #include <exception>
 #include <string>
 
-#include "shell/flow.h"
-#include "shell/screen.h"
-#include "shell/state.h"
-#include "shell/terminal.h"
+#include "screens/flow.h"
+#include "ui/screen.h"
+#include "screens/state.h"
+#include "terminal/terminal.h"
 
 namespace {
 

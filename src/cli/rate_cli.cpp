@@ -19,9 +19,9 @@
 #include "cli/utf8_json.h"
 #include "rating/rating.h"
 #include "rating/report.h"
-#include "shell/input.h"
-#include "shell/numtext.h"
-#include "shell/record.h"
+#include "model/files.h"
+#include "model/numtext.h"
+#include "model/record.h"
 
 namespace mesher {
 

@@ -2,7 +2,7 @@
 // pitch line velocity with its limit for the AGMA quality number, and the dynamic factor.
 #pragma once
 
-#include "shell/record.h"
+#include "model/record.h"
 
 namespace mesher {
 

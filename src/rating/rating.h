@@ -7,7 +7,7 @@
 
 #include "rating/geometry.h"
 #include "rating/pitting.h"
-#include "shell/record.h"
+#include "model/record.h"
 
 namespace mesher {
 

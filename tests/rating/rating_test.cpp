@@ -10,7 +10,7 @@
 
 #include "rating/bending.h"
 #include "rating/geometry.h"
-#include "shell/record.h"
+#include "model/record.h"
 
 namespace mesher {
 namespace {
