@@ -8,6 +8,7 @@
 
 #include "screens/load_sharing_note.h"
 #include "screens/flow.h"
+#include "ui/frame.h"
 #include "ui/readers.h"
 #include "model/numtext.h"
 
@@ -58,16 +59,7 @@ ScreenId GearsetGeometryEntry(App& app) {
   for (;;) {
     // Title and the pinion diameter.
     app.state.j_factors_current = 0;
-    s.SetWindow(15, 25);
-    s.SetColours(kNormalColours);
-    s.ClearWindow();
-    s.SetColours(kEntryTitleBar);
-    s.WriteRepeated(' ', 29);
-    s.Write("GEARSET GEOMETRY ENTRY");
-    s.WriteRepeated(' ', 29);
-    s.SetWindow(16, 25);
-    s.SetColours(kNormalColours);
-    s.ClearWindow();
+    DrawFrame(s, kEntryTitleBar, BarText(' ', 29, "GEARSET GEOMETRY ENTRY"));
     s.WriteLine();
 
     // Each diameter is stored as soon as it is typed, and checked afterwards: an invalid one
@@ -153,14 +145,7 @@ ScreenId DiametralPitchEntry(App& app) {
   GearSetDescription& g = app.state.gear_set;
 
   for (;;) {
-    s.SetWindow(15, 25);
-    s.SetColours(kNormalColours);
-    s.ClearWindow();
-    s.SetColours(kPlainBar);
-    s.WriteRepeated(' ', 80);
-    s.SetWindow(16, 25);
-    s.SetColours(kNormalColours);
-    s.ClearWindow();
+    DrawFrame(s, kPlainBar, PlainBarText());
     s.WriteLine();
     s.WriteLine();
 

@@ -11,6 +11,7 @@
 #include "screens/flow.h"
 #include "model/description_file.h"
 #include "model/files.h"
+#include "ui/frame.h"
 #include "ui/readers.h"
 #include "model/numtext.h"
 #include "model/record.h"
@@ -114,16 +115,7 @@ ScreenId MainMenuWithRedraw(App& app) {
 
 ScreenId MainMenu(App& app) {
   Screen& s = app.screen;
-  s.ResetWindow();
-  s.Locate(15, 1);
-  s.SetColours(kMainMenuBar);
-  s.WriteRepeated('-', 36);
-  s.Write("MAIN MENU");
-  s.WriteRepeated('-', 35);
-  s.NewLine();
-  s.SetColours(kNormalColours);
-  s.SetWindow(16, 25);
-  s.ClearWindow();
+  DrawFrame(s, kMainMenuBar, BarText('-', 36, "MAIN MENU"));
   s.WriteLine();
   s.WriteLine("0. SAVE OR LOAD VALUES OR QUIT.   5. ENTER DIAMETERS AND FACE WIDTH.");
   s.WriteLine("1. PROGRAM DESCRIPTION.           6. ENTER NORMAL DIAMETRAL PITCH.");
@@ -142,14 +134,7 @@ ScreenId MainMenu(App& app) {
 
 ScreenId SaveLoadMenu(App& app) {
   Screen& s = app.screen;
-  s.SetWindow(15, 25);
-  s.SetColours(kNormalColours);
-  s.ClearWindow();
-  s.SetColours(kPlainBar);
-  s.WriteRepeated(' ', 80);
-  s.NewLine();
-  s.SetWindow(16, 25);
-  s.SetColours(kNormalColours);
+  DrawFrame(s, kPlainBar, PlainBarText());
   s.WriteLine();
   s.WriteLine("0. RETURN TO MAIN MENU.");
   s.WriteLine("1. SAVE GEAR SET DESCRIBED ABOVE.");

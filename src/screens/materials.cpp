@@ -9,6 +9,7 @@
 #include <optional>
 #include <string_view>
 
+#include "ui/frame.h"
 #include "ui/readers.h"
 #include "model/numtext.h"
 
@@ -16,17 +17,9 @@ namespace mesher {
 
 namespace {
 
-// The title bar on row 15, then the menu window of rows 16 to 25, cleared.
-void TitleBar(Screen& s, Colours colours, int left_dashes, std::string_view title, int right_dashes) {
-  s.ResetWindow();
-  s.Locate(15, 1);
-  s.SetColours(colours);
-  s.WriteRepeated('-', left_dashes);
-  s.Write(title);
-  s.WriteRepeated('-', right_dashes);
-  s.SetColours(kNormalColours);
-  s.SetWindow(16, 25);
-  s.ClearWindow();
+// The title bar on row 15 in dashes, then the menu window of rows 16 to 25, cleared.
+void TitleBar(Screen& s, Colours colours, int left_dashes, std::string_view title) {
+  DrawFrame(s, colours, BarText('-', left_dashes, title));
 }
 
 std::string WithoutOuterBlanks(const std::string& text) {
@@ -340,7 +333,7 @@ ScreenId MaterialsMenu(App& app) {
   ProgramState& st = app.state;
   GearSetDescription& g = st.gear_set;
   for (;;) {
-    TitleBar(s, kPanelTitleBar, 30, "MATERIALS AND FACTORS", 29);
+    TitleBar(s, kPanelTitleBar, 30, "MATERIALS AND FACTORS");
     s.WriteLine();
     s.WriteLine("0. RETURN TO MAIN MENU.");
     s.WriteLine("1. ENTER MATERIAL AND ALLOWABLE STRESS FACTORS FOR GEAR.");
@@ -354,9 +347,9 @@ ScreenId MaterialsMenu(App& app) {
 
     const bool gear = choice == 1;
     if (gear) {
-      TitleBar(s, kEntryTitleBar, 24, "MATERIALS AND FACTORS FOR GEAR", 26);
+      TitleBar(s, kEntryTitleBar, 24, "MATERIALS AND FACTORS FOR GEAR");
     } else {
-      TitleBar(s, kEntryTitleBar, 24, "MATERIALS AND FACTORS FOR PINION", 24);
+      TitleBar(s, kEntryTitleBar, 24, "MATERIALS AND FACTORS FOR PINION");
     }
     const MemberFields fields = FieldsOf(g, gear);
     const MemberMaterial existing = Read(fields);

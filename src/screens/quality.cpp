@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "screens/flow.h"
+#include "ui/frame.h"
 #include "ui/readers.h"
 #include "model/numtext.h"
 
@@ -168,13 +169,7 @@ QualityRefusal RefuseQualityNumber(Screen& s, double typed) {
 
 ScreenId QualityMenu(App& app) {
   Screen& s = app.screen;
-  s.SetWindow(15, 25);
-  s.SetColours(kNormalColours);
-  s.ClearWindow();
-  s.SetColours(kPlainBar);
-  s.WriteRepeated(' ', 80);
-  s.SetWindow(16, 25);
-  s.SetColours(kNormalColours);
+  DrawFrame(s, kPlainBar, PlainBarText());
   s.WriteLine();
   s.WriteLine("0. RETURN TO MAIN MENU.");
   s.WriteLine("1. ENTER AGMA QUALITY NO.");

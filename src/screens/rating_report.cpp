@@ -1,6 +1,7 @@
 // Main menu choice 2: the rating of the gear set with the factors used, below the panel.
 #include "rating/report.h"
 #include "screens/flow.h"
+#include "ui/frame.h"
 #include "ui/readers.h"
 
 namespace mesher {
@@ -41,13 +42,7 @@ ScreenId CalculateRatings(App& app) {
   st.geometry.center_distance = r.center_distance;
 
   s.ClearWindow();
-  s.SetWindow(15, 25);
-  s.ClearWindow();
-  s.Locate(15, 1);
-  s.SetColours(kEntryTitleBar);
-  s.WriteLine(ReportTitle(st.gear_set.helix_angle != 0.0f));
-  s.SetWindow(16, 25);
-  s.SetColours(kNormalColours);
+  DrawFrame(s, kEntryTitleBar, ReportTitle(st.gear_set.helix_angle != 0.0f));
   for (const std::string& row : ReportRows(r)) s.WriteLine(row);
   PressAnyKey(s, app.keys);
   return ScreenId::kMainMenu;

@@ -6,6 +6,7 @@
 
 #include "screens/load_sharing_note.h"
 #include "screens/flow.h"
+#include "ui/frame.h"
 #include "ui/readers.h"
 #include "model/numtext.h"
 
@@ -15,24 +16,12 @@ namespace {
 
 constexpr float kMaxHelixAngle = 45.0f;
 
-// Row 15 as an empty blue bar, then the menu window in white on black; the window is left as
-// the clear of rows 15 to 25 made it.
-void DrawPlainBar(Screen& s) {
-  s.SetWindow(15, 25);
-  s.SetColours(kNormalColours);
-  s.ClearWindow();
-  s.SetColours(kPlainBar);
-  s.WriteRepeated(' ', 80);
-  s.SetWindow(16, 25);
-  s.SetColours(kNormalColours);
-}
-
 }  // namespace
 
 ScreenId PinionSpeedEntry(App& app) {
   Screen& s = app.screen;
   GearSetDescription& g = app.state.gear_set;
-  DrawPlainBar(s);
+  DrawFrame(s, kPlainBar, PlainBarText());
   s.WriteLine();
   for (;;) {
     s.Write(FormatWithPattern("ENTER PINION RPM (&)", {ShortNumberText(g.pinion_rpm)}));
@@ -61,7 +50,7 @@ ScreenId HelixAngleEntry(App& app) {
   // warning and the next rating recomputes J.
   app.state.velocity_warning_suppressed = 1;
   app.state.j_factors_current = 0;
-  DrawPlainBar(s);
+  DrawFrame(s, kPlainBar, PlainBarText());
 
   for (;;) {
     s.WriteLine();

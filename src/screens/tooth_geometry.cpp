@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "screens/flow.h"
+#include "ui/frame.h"
 #include "ui/readers.h"
 #include "model/numtext.h"
 
@@ -177,15 +178,7 @@ void DrawFactorDisplay(Screen& s, const GearSetDescription& g) {
 }
 
 void DrawFactorMenu(Screen& s) {
-  s.SetWindow(15, 25);
-  s.SetColours(kNormalColours);
-  s.ClearWindow();
-  s.SetColours(kEntryTitleBar);
-  s.WriteRepeated(' ', 30);
-  s.Write("GEOMETRY FACTOR MENU");
-  s.WriteRepeated(' ', 30);
-  s.SetColours(kNormalColours);
-  s.SetWindow(16, 25);
+  DrawFrame(s, kEntryTitleBar, BarText(' ', 30, "GEOMETRY FACTOR MENU"));
   s.WriteLine();
   s.WriteLine("0. RETURN TO MAIN MENU.");
   s.WriteLine("1. ENTER PINION TOOTH GEOMETRY FACTORS.");
