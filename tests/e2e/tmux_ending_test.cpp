@@ -62,7 +62,7 @@ INSTANTIATE_TEST_SUITE_P(
                       SignalCase{"TRAP", SIGTRAP, true}, SignalCase{"SYS", SIGSYS, true},
                       SignalCase{"SEGV", SIGSEGV, false}, SignalCase{"BUS", SIGBUS, false},
                       SignalCase{"FPE", SIGFPE, false}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test_info) { return std::string(test_info.param.name); });
 
 TEST(TmuxQuitKey, CtrlBackslashEndsTheProgramWithTheTerminalGivenBack) {
   REQUIRE_TMUX();

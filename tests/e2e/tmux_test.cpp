@@ -94,8 +94,8 @@ TEST_P(TmuxTerminal, StartsAtTheTitleShowsTheMenuAndQuits) {
 }
 
 INSTANTIATE_TEST_SUITE_P(TerminalTypes, TmuxTerminal, ::testing::Values("tmux-256color", "screen"),
-                         [](const auto& info) {
-                           std::string name = info.param;
+                         [](const auto& test_info) {
+                           std::string name = test_info.param;
                            for (char& c : name) if (c == '-') c = '_';
                            return name;
                          });

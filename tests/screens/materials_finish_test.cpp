@@ -80,7 +80,7 @@ TEST(StrengthNote, NotShownWhenThePinionIsAtLeastAsStrong) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, AfterEveryVisit, ::testing::ValuesIn(kVisits),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test_info) { return std::string(test_info.param.name); });
 
 struct GateCase {
   const char* name;
@@ -112,7 +112,7 @@ TEST_P(SurfaceFinishGate, AsksOnlyForSurfaceHardenedPinionWithThroughHardenedGea
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, SurfaceFinishGate, ::testing::ValuesIn(kGateCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test_info) { return std::string(test_info.param.name); });
 
 struct FinishCase {
   const char* name;
@@ -162,7 +162,7 @@ TEST_P(SurfaceFinishEntry, BoundsAndEmptyEntry) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, SurfaceFinishEntry, ::testing::ValuesIn(kFinishCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test_info) { return std::string(test_info.param.name); });
 
 TEST(SurfaceFinishTexts, Screen) {
   MaterialsRun r;

@@ -121,7 +121,7 @@ TEST_P(HardnessEntry, RangeAndDefault) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, HardnessEntry, ::testing::ValuesIn(kHardnessCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test_info) { return std::string(test_info.param.name); });
 
 // ---- Material choice keys ----
 
@@ -165,7 +165,7 @@ TEST_P(MaterialChoiceRefuses, OneBeepAndOneLineFeedEach) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, MaterialChoiceRefuses, ::testing::ValuesIn(kRefusedKeys),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test_info) { return std::string(test_info.param.name); });
 
 // ---- Material numbers outside the table ----
 
@@ -230,7 +230,7 @@ TEST_P(StrayMaterial, EnterKeepsItWithoutCrashing) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, StrayMaterial, ::testing::ValuesIn(kStrayMaterials),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test_info) { return std::string(test_info.param.name); });
 
 TEST(StrayMaterialTexts, SatPromptWithoutLimits) {
   MaterialsRun r;

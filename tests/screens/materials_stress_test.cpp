@@ -55,7 +55,7 @@ TEST_P(StressFromBrinell, MultiplesOf200RoundedDown) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, StressFromBrinell, ::testing::ValuesIn(kBrinellCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test_info) { return std::string(test_info.param.name); });
 
 TEST(StressFromBrinellValues, NonFiniteHardnessGivesNoNumberWithoutTrouble) {
   EXPECT_TRUE(std::isnan(SacFromBrinell(std::numeric_limits<float>::quiet_NaN())));
@@ -136,7 +136,7 @@ TEST_P(StressEntry, CommitOrCancel) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, StressEntry, ::testing::ValuesIn(kStressCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test_info) { return std::string(test_info.param.name); });
 
 TEST(StressEntryTexts, TooLargeANumberSaysSoAndAsksAgain) {
   for (const char* sac_first : {"", "10000\r"}) {

@@ -321,8 +321,8 @@ TEST_P(TerminalKeys, DecodesKeysAsTheTerminalSendsThem) {
 
 INSTANTIATE_TEST_SUITE_P(TerminalTypes, TerminalKeys,
                          ::testing::Values("xterm-256color", "tmux-256color", "screen", "linux", "vt220"),
-                         [](const auto& info) {
-                           std::string name = info.param;
+                         [](const auto& test_info) {
+                           std::string name = test_info.param;
                            for (char& c : name) if (c == '-') c = '_';
                            return name;
                          });
