@@ -21,6 +21,7 @@
 #include "rating/report.h"
 #include "model/files.h"
 #include "model/numtext.h"
+#include "model/version.h"
 #include "model/record.h"
 
 namespace mesher {
@@ -321,7 +322,7 @@ int RunRateCli(const std::vector<std::string>& args, std::FILE* out, std::FILE* 
     return 0;
   }
   if (options.version) {
-    std::fprintf(out, "mesher-rate 1.1 (MESHER 1.1, AGMA 218.01-1982)\n");
+    std::fprintf(out, "mesher-rate %s (MESHER %s, AGMA 218.01-1982)\n", kVersion, kVersion);
     return 0;
   }
 

@@ -92,14 +92,26 @@ void SetDefaults(GearSetDescription& g) {
   g.lapped_flag = 0.0f;
 }
 
-void DeriveCorrectionFactors(const GearSetDescription& g, CorrectionFactors& f) {
-  // Any value other than the two of a flag's domain leaves its factor as it was.
+// Any value other than the two of a flag's domain leaves its factor as it was.
+void DeriveLeadCorrectionFactor(const GearSetDescription& g, CorrectionFactors& f) {
   if (g.crowned_flag == 0.0f) f.lead_correction_factor = 1.0f;
   else if (g.crowned_flag == 1.0f) f.lead_correction_factor = 0.8f;
+}
+
+void DeriveAlignmentCorrectionFactor(const GearSetDescription& g, CorrectionFactors& f) {
   if (g.lapped_flag == 0.0f) f.alignment_correction_factor = 1.0f;
   else if (g.lapped_flag == 1.0f) f.alignment_correction_factor = 0.8f;
+}
+
+void DerivePinionProportionModifier(const GearSetDescription& g, CorrectionFactors& f) {
   if (g.pinion_mounting == 1) f.pinion_proportion_modifier = 1.0f;
   else if (g.pinion_mounting == 2) f.pinion_proportion_modifier = 1.1f;
+}
+
+void DeriveCorrectionFactors(const GearSetDescription& g, CorrectionFactors& f) {
+  DeriveLeadCorrectionFactor(g, f);
+  DeriveAlignmentCorrectionFactor(g, f);
+  DerivePinionProportionModifier(g, f);
 }
 
 // ---- Built-in tables ----

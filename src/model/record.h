@@ -70,7 +70,14 @@ struct CorrectionFactors {
 };
 
 void SetDefaults(GearSetDescription& g);
-void DeriveCorrectionFactors(const GearSetDescription& g, CorrectionFactors& f);
+// Each factor from its input, as the entry screens set them: Cmc 0.8 for a crowned or
+// lead-corrected set and 1.0 otherwise, Ce the same for a lapped or adjusted one, Cpm 1.0 for
+// S1/S < 0.175 and 1.1 for S1/S >= 0.175. A flag or mounting outside its two values leaves its
+// factor as it was.
+void DeriveLeadCorrectionFactor(const GearSetDescription& g, CorrectionFactors& f);       // Cmc
+void DeriveAlignmentCorrectionFactor(const GearSetDescription& g, CorrectionFactors& f);  // Ce
+void DerivePinionProportionModifier(const GearSetDescription& g, CorrectionFactors& f);   // Cpm
+void DeriveCorrectionFactors(const GearSetDescription& g, CorrectionFactors& f);          // all three
 
 // ---- Built-in tables ----
 constexpr int kMaterialCount = 7;

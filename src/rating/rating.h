@@ -77,6 +77,12 @@ RatingResult ComputeRating(const GearSetDescription& g, const CorrectionFactors&
                            const DerivedGeometry& geometry, const BuiltInTables& tables,
                            JFactorCache& cache);
 
+// The gear ratio and center distance a rating works out again, stored beside the record.
+inline void StoreRederivedGeometry(const RatingResult& r, DerivedGeometry& geometry) {
+  geometry.gear_ratio = r.gear_ratio;
+  geometry.center_distance = r.center_distance;
+}
+
 // A rating as after a fresh start that loads `g`: correction factors derived from zero, the
 // geometry derived (diameters snapped, dynamic factor for the present speed) and an empty J cache.
 RatingResult RateFresh(GearSetDescription g, const BuiltInTables& tables);

@@ -58,7 +58,7 @@ ScreenId GearsetGeometryEntry(App& app) {
 
   for (;;) {
     // Title and the pinion diameter.
-    app.state.j_factors_current = 0;
+    app.state.j_cache.j_factors_current = 0;
     DrawFrame(s, kEntryTitleBar, BarText(' ', 29, "GEARSET GEOMETRY ENTRY"));
     s.WriteLine();
 
@@ -111,7 +111,7 @@ ScreenId GearsetGeometryEntry(App& app) {
       PressAnyKey(s, app.keys);
     }
     g.face_width = face;
-    app.state.j_factors_current = 0;
+    app.state.j_cache.j_factors_current = 0;
 
     // Helical sets only; a pitch from a loaded file that gives no finite axial pitch leaves
     // axial_pitch as it was and shows no note.
@@ -119,17 +119,17 @@ ScreenId GearsetGeometryEntry(App& app) {
 
     // Face-to-diameter proportions.
     s.ClearWindow();
-    app.state.pinion_face_ratio = g.face_width / g.pinion_diameter;
-    app.state.gear_face_ratio = g.face_width / g.gear_diameter;
-    const bool pinion_ok = FaceRatioInRange(app.state.pinion_face_ratio);
-    const bool gear_ok = FaceRatioInRange(app.state.gear_face_ratio);
+    const float pinion_face_ratio = g.face_width / g.pinion_diameter;
+    const float gear_face_ratio = g.face_width / g.gear_diameter;
+    const bool pinion_ok = FaceRatioInRange(pinion_face_ratio);
+    const bool gear_ok = FaceRatioInRange(gear_face_ratio);
     if (pinion_ok && gear_ok) return ScreenId::kMainMenuRedraw;
 
     if (!pinion_ok)
-      s.WriteLine(FormatWithPattern("Face of pinion is###.### times its diameter.", {app.state.pinion_face_ratio}));
+      s.WriteLine(FormatWithPattern("Face of pinion is###.### times its diameter.", {pinion_face_ratio}));
     if (!gear_ok) {
       s.WriteLine();
-      s.WriteLine(FormatWithPattern("Face of gear is ###.### times its diameter.", {app.state.gear_face_ratio}));
+      s.WriteLine(FormatWithPattern("Face of gear is ###.### times its diameter.", {gear_face_ratio}));
     }
     s.BellLine();
     s.WriteLine("NOTE--This may not meet normal design practices.");
@@ -152,7 +152,7 @@ ScreenId DiametralPitchEntry(App& app) {
     // Opening the screen is enough: whatever is entered, the next panel shows no over-speed
     // warning and the next rating recomputes J.
     app.state.velocity_warning_suppressed = 1;
-    app.state.j_factors_current = 0;
+    app.state.j_cache.j_factors_current = 0;
 
     bool restart = false;
     while (!restart) {

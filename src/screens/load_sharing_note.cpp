@@ -2,29 +2,15 @@
 
 #include <cmath>
 
-#include "rating/single_math.h"
+#include "rating/geometry.h"
 #include "ui/readers.h"
 
 namespace mesher {
 
 namespace {
-constexpr float kPi = 3.14159f;           // the stored value used for pi throughout
 constexpr float kLoadSharingPitches = 1.6f;  // face width wanted, in axial pitches
 
-// psi = helix angle x 3.14159 / 180, multiplied first and then divided.
-float HelixAngleRadians(float helix_angle) {
-  const float degrees_times_pi = helix_angle * kPi;
-  return degrees_times_pi / 180.0f;
-}
-
 bool UsablePitch(float pitch) { return pitch > 0.0f && std::isfinite(pitch); }
-
-// px = 3.14159 / (sin psi x Pn), inches.
-float AxialPitch(float helix_angle_rad, float pitch) {
-  const float sin_psi = Sin(helix_angle_rad);
-  const float denom = sin_psi * pitch;
-  return kPi / denom;
-}
 }  // namespace
 
 bool HelixAngleGivesNoAxialPitch(float helix_angle, float normal_diametral_pitch) {

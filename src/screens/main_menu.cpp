@@ -14,6 +14,7 @@
 #include "ui/frame.h"
 #include "ui/readers.h"
 #include "model/numtext.h"
+#include "model/version.h"
 #include "model/record.h"
 #include "screens/state.h"
 
@@ -68,10 +69,11 @@ ScreenId StartUp(App& app) {
   s.ResetWindow();
   s.ClearWindow();
 
-  const struct { int row; const char* text; } kTitle[] = {
+  const std::string version_line = std::string(33, ' ') + "VERSION " + kVersion;
+  const struct { int row; std::string_view text; } kTitle[] = {
       {3, "                                   MESHER"},
       {5, "                HELICAL AND SPUR GEAR RATINGS PER AGMA 218.01-1982"},
-      {7, "                                 VERSION 1.1"},
+      {7, version_line},
       {12, "     This program is intended for use by the experienced gear designer who"},
       {13, "     is capable of exercising appropriate judgement in its application."},
       {16, "   Select PROGRAM DESCRIPTION from main menu for an explanation of this program."},
@@ -82,7 +84,7 @@ ScreenId StartUp(App& app) {
   }
 
   st.velocity_warning_suppressed = 0;
-  st.j_factors_current = 0;
+  st.j_cache.j_factors_current = 0;
   LoadYesNoNames(st.tables);
 
   st.loading_background = DrawColour(draw, st.screen_background);

@@ -21,8 +21,6 @@ constexpr float kMinQualityNumber = 5.0f;
 constexpr float kMaxQualityNumber = 11.0f;
 // S1/S below this gives Cpm 1.0, at or above it 1.1.
 constexpr float kStraddleRatioLimit = 0.175f;
-constexpr float kCorrectedFactor = 0.8f;  // Cmc or Ce of a crowned or lapped set
-constexpr float kPlainFactor = 1.0f;
 
 std::string Fmt(std::string_view format, const std::vector<FormatItem>& items) {
   return FormatWithPattern(format, items);
@@ -34,9 +32,9 @@ void ClearMenuWindow(Screen& s) {
   s.ClearWindow();
 }
 
-void SetMounting(ProgramState& st, std::int16_t mounting, float modifier) {
+void SetMounting(ProgramState& st, std::int16_t mounting) {
   st.gear_set.pinion_mounting = mounting;
-  st.factors.pinion_proportion_modifier = modifier;
+  DerivePinionProportionModifier(st.gear_set, st.factors);
 }
 
 // Reads one bearing distance; false when the entry is not a number greater than 0. A distance
@@ -79,9 +77,9 @@ ScreenId BearingLocationEntry(App& app) {
   const float offset = std::fabs(half_span - to_bearing);
   const float ratio = offset / span;
   if (ratio < kStraddleRatioLimit) {
-    SetMounting(st, 1, 1.0f);
+    SetMounting(st, 1);
   } else {
-    SetMounting(st, 2, 1.1f);
+    SetMounting(st, 2);
   }
   if (const auto handed_over = UpdateSummaryPanel(app)) return *handed_over;
   s.ClearWindow();
@@ -95,9 +93,9 @@ ScreenId BearingLocationEntry(App& app) {
 }
 
 // Choices 2 and 3 of the mounting menu: the mounting set directly, with its confirmation.
-ScreenId ChosenMounting(App& app, std::int16_t mounting, float modifier, std::string_view message) {
+ScreenId ChosenMounting(App& app, std::int16_t mounting, std::string_view message) {
   Screen& s = app.screen;
-  SetMounting(app.state, mounting, modifier);
+  SetMounting(app.state, mounting);
   if (const auto handed_over = UpdateSummaryPanel(app)) return *handed_over;
   s.ClearWindow();
   s.Locate(20, 15);
@@ -122,9 +120,10 @@ void MountingExplanation(App& app) {
   PressAnyKey(s, app.keys);
 }
 
-// A yes/no question on a flag with its correction factor: 0.8 for yes, 1.0 for no; Enter keeps
-// both. Any other key beeps and the question is asked again.
-ScreenId YesNoQuestion(App& app, std::string_view question, float& flag, float& factor) {
+// A yes/no question on a flag, whose correction factor `derive` works out again (0.8 for yes,
+// 1.0 for no); Enter keeps both. Any other key beeps and the question is asked again.
+ScreenId YesNoQuestion(App& app, std::string_view question, float& flag,
+                       void (*derive)(const GearSetDescription&, CorrectionFactors&)) {
   Screen& s = app.screen;
   for (;;) {
     ClearMenuWindow(s);
@@ -135,7 +134,7 @@ ScreenId YesNoQuestion(App& app, std::string_view question, float& flag, float& 
     if (key == 'Y' || key == 'y' || key == 'N' || key == 'n') {
       const bool yes = key == 'Y' || key == 'y';
       flag = yes ? 1.0f : 0.0f;
-      factor = yes ? kCorrectedFactor : kPlainFactor;
+      derive(app.state.gear_set, app.state.factors);
       if (const auto handed_over = UpdateSummaryPanel(app)) return *handed_over;
       return ScreenId::kQualityMenu;
     }
@@ -253,8 +252,8 @@ ScreenId PinionMountingMenu(App& app) {
     switch (MenuChoice(s, app.keys, 5)) {
       case 0: return ScreenId::kMainMenu;
       case 1: MountingExplanation(app); continue;
-      case 2: return ChosenMounting(app, 1, 1.0f, "Cpm set = 1.0 for S1/S < 0.175.");
-      case 3: return ChosenMounting(app, 2, 1.1f, "Cpm set = 1.1 for S1/S >= 0.175.");
+      case 2: return ChosenMounting(app, 1, "Cpm set = 1.0 for S1/S < 0.175.");
+      case 3: return ChosenMounting(app, 2, "Cpm set = 1.1 for S1/S >= 0.175.");
       case 4: return BearingLocationEntry(app);
       default: return ScreenId::kQualityMenu;
     }
@@ -263,12 +262,12 @@ ScreenId PinionMountingMenu(App& app) {
 
 ScreenId CrownedQuestion(App& app) {
   return YesNoQuestion(app, "IS GEARSET EITHER CROWNED OR LEAD CORRECTED? [Y OR N] (&)",
-                       app.state.gear_set.crowned_flag, app.state.factors.lead_correction_factor);
+                       app.state.gear_set.crowned_flag, DeriveLeadCorrectionFactor);
 }
 
 ScreenId LappedQuestion(App& app) {
   return YesNoQuestion(app, "IS GEARSET EITHER LAPPED OR ADJUSTED AT ASSEMBLY? [Y OR N] (&)",
-                       app.state.gear_set.lapped_flag, app.state.factors.alignment_correction_factor);
+                       app.state.gear_set.lapped_flag, DeriveAlignmentCorrectionFactor);
 }
 
 }  // namespace mesher

@@ -21,14 +21,7 @@ ScreenId CalculateRatings(App& app) {
   s.WriteLine();
   s.Present();  // the banner is up while the geometry factors are worked out
 
-  JFactorCache cache{st.gear_j_factor, st.pinion_j_factor, st.j_factors_current, st.gear_j_found,
-                     st.pinion_j_found};
-  const RatingResult r = ComputeRating(st.gear_set, st.factors, st.geometry, st.tables, cache);
-  st.gear_j_factor = cache.gear_j_factor;
-  st.pinion_j_factor = cache.pinion_j_factor;
-  st.j_factors_current = cache.j_factors_current;
-  st.gear_j_found = cache.gear_j_found;
-  st.pinion_j_found = cache.pinion_j_found;
+  const RatingResult r = ComputeRating(st.gear_set, st.factors, st.geometry, st.tables, st.j_cache);
   if (r.j_recomputed) ++st.j_computations;
 
   if (r.status != RatingStatus::kRated) {
@@ -38,8 +31,7 @@ ScreenId CalculateRatings(App& app) {
     PressAnyKey(s, app.keys);
     return ScreenId::kMainMenu;
   }
-  st.geometry.gear_ratio = r.gear_ratio;
-  st.geometry.center_distance = r.center_distance;
+  StoreRederivedGeometry(r, st.geometry);
 
   s.ClearWindow();
   DrawFrame(s, kEntryTitleBar, ReportTitle(st.gear_set.helix_angle != 0.0f));

@@ -49,7 +49,7 @@ ScreenId HelixAngleEntry(App& app) {
   // Opening the screen is enough: whatever is entered, the next panel shows no over-speed
   // warning and the next rating recomputes J.
   app.state.velocity_warning_suppressed = 1;
-  app.state.j_factors_current = 0;
+  app.state.j_cache.j_factors_current = 0;
   DrawFrame(s, kPlainBar, PlainBarText());
 
   for (;;) {

@@ -6,6 +6,7 @@
 
 #include "model/description_file.h"
 #include "rating/geometry.h"
+#include "rating/rating.h"
 #include "model/record.h"
 
 namespace mesher {
@@ -16,28 +17,18 @@ struct ProgramState {
   DerivedGeometry geometry{};
   BuiltInTables tables{};
 
-  // Program flags, both 0 after start-up and never saved.
+  // Program flags, both 0 after start-up and never saved; the second, j_factors_current, is
+  // kept in the J cache below.
   int velocity_warning_suppressed = 0;  // the next over-limit panel run shows no warning
-  int j_factors_current = 0;            // gear_j_factor and pinion_j_factor fit the inputs
 
   // Whether a panel run has computed the dynamic factor yet. A suppressed over-speed warning
   // keeps the earlier dynamic factor; before the first one there is none to keep.
   bool dynamic_factor_known = false;
 
-  // The bending geometry factors of the last rating, reused while j_factors_current is 1.
-  float gear_j_factor = 0.0f;
-  float pinion_j_factor = 0.0f;
-  bool gear_j_found = true;  // false: no critical section was found, the factor has no value
-  bool pinion_j_found = true;
+  // The bending geometry factors of the last rating, reused while j_factors_current is 1;
+  // handed to the rating as it is.
+  JFactorCache j_cache{};
   long j_computations = 0;  // how many times the pair of J factors was computed
-
-  // Texts of the panel's hardness line, built anew on every panel run.
-  std::string gear_hardness_text;
-  std::string pinion_hardness_text;
-
-  // Face-to-diameter ratios of the proportion check.
-  float pinion_face_ratio = 0.0f;
-  float gear_face_ratio = 0.0f;
 
   // The program description, lines 1..1000 (index 0 unused).
   std::vector<std::string> description_lines = std::vector<std::string>(kMaxDescriptionLines + 1);

@@ -53,13 +53,13 @@ std::optional<ScreenId> OverSpeedWarning(App& app) {
   }
 }
 
-void DrawPanel(App& app) {
-  Screen& s = app.screen;
-  ProgramState& st = app.state;
+// Draws the panel from the state; it changes nothing in it.
+void DrawPanel(Screen& s, const ProgramState& st) {
   const GearSetDescription& g = st.gear_set;
-  st.gear_hardness_text = HardnessText(g.gear_hardness_kind, g.gear_brinell, g.gear_rockwell);
-  st.pinion_hardness_text = HardnessText(g.pinion_hardness_kind, g.pinion_brinell, g.pinion_rockwell);
-  DerivedGeometry& d = st.geometry;
+  const std::string gear_hardness = HardnessText(g.gear_hardness_kind, g.gear_brinell, g.gear_rockwell);
+  const std::string pinion_hardness =
+      HardnessText(g.pinion_hardness_kind, g.pinion_brinell, g.pinion_rockwell);
+  const DerivedGeometry& d = st.geometry;
   const BuiltInTables& t = st.tables;
   const bool spur = g.helix_angle == 0.0f;
 
@@ -94,7 +94,7 @@ void DrawPanel(App& app) {
   put(4, Fmt(" &", {PanelMaterialName(t, g.pinion_material)}));
   put(4, Fmt("     GEAR DIA.   ###.### IN.", {g.gear_diameter}));
   put(4, Fmt(" (### TEETH)", {d.gear_teeth}));
-  put(5, Fmt("HARDNESS......... &   &", {st.gear_hardness_text, st.pinion_hardness_text}));
+  put(5, Fmt("HARDNESS......... &   &", {gear_hardness, pinion_hardness}));
   right(5, "FACE WIDTH   ##.### IN.", {g.face_width});
   put(6, Fmt("Sat............... ######", {g.gear_sat}));
   put(6, Fmt("     ######", {g.pinion_sat}));
@@ -118,7 +118,6 @@ void DrawPanel(App& app) {
   right(12, "PITCH LINE VELOCITY ###### FPM.", {d.pitch_line_velocity});
   put(13, "MESH ADJ. AT ASSEMBLY OR SET LAPPED? - ");
   put(13, g.lapped_flag == 1.0f ? "YES" : "NO");
-  d.gear_ratio = d.gear_teeth / d.pinion_teeth;
   right(13, "RATIO ##.### TO ONE.", {d.gear_ratio});
   put(14, PinionMountingName(t, g.pinion_mounting));
   if (!spur) right(14, "AXIAL PITCH ##.### IN.", {d.axial_pitch});
@@ -157,7 +156,7 @@ std::optional<ScreenId> UpdateSummaryPanel(App& app) {
         // The entry screen chosen runs below a panel that shows the tooth numbers, diameters
         // and velocity just worked out, not those of the gear set before its change. The
         // dynamic factor and the flag stay as they were.
-        DrawPanel(app);
+        DrawPanel(app.screen, st);
         return chosen;
       }
     }
@@ -165,7 +164,7 @@ std::optional<ScreenId> UpdateSummaryPanel(App& app) {
     st.dynamic_factor_known = true;
   }
   st.velocity_warning_suppressed = 0;
-  DrawPanel(app);
+  DrawPanel(app.screen, st);
   return std::nullopt;
 }
 

@@ -32,7 +32,7 @@ class StaleFlagKeyboard : public Keyboard {
   StaleFlagKeyboard(testing::ScriptedKeyboard& keys, ProgramState& state) : keys_(keys), state_(state) {}
   int ReadKey() override {
     const int k = keys_.ReadKey();
-    state_.j_factors_current = 1;
+    state_.j_cache.j_factors_current = 1;
     state_.velocity_warning_suppressed = 0;
     return k;
   }
@@ -212,9 +212,6 @@ TEST(GearsetGeometryEntry, ProportionCheck) {
     Harness h;
     h.keys.Line(c.pinion).Line(c.gear).Line(c.face);
     const std::optional<ScreenId> next = RunOnce(h.app, ScreenId::kGearsetGeometryEntry);
-    const GearSetDescription& g = h.state.gear_set;
-    EXPECT_EQ(h.state.pinion_face_ratio, g.face_width / g.pinion_diameter);
-    EXPECT_EQ(h.state.gear_face_ratio, g.face_width / g.gear_diameter);
     EXPECT_EQ(next, c.note ? std::nullopt : std::optional(ScreenId::kMainMenuRedraw));
     EXPECT_EQ(h.screen.BellCount(), c.note ? 1 : 0);
     for (const auto& [row, text] : c.rows) EXPECT_EQ(h.Row(row), text) << "row " << row;
@@ -333,13 +330,13 @@ TEST(GearsetGeometryEntry, JFactorsGoStaleOnEveryStartAndAcceptedFace) {
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.name);
     Harness h;
-    h.state.j_factors_current = 1;
+    h.state.j_cache.j_factors_current = 1;
     h.state.velocity_warning_suppressed = 0;
     StaleFlagKeyboard keys(h.keys, h.state);
     App app{h.screen, keys, h.state};
     h.keys.Type(c.keys);
     RunOnce(app, ScreenId::kGearsetGeometryEntry);
-    EXPECT_EQ(h.state.j_factors_current, c.j_factors_current);
+    EXPECT_EQ(h.state.j_cache.j_factors_current, c.j_factors_current);
     EXPECT_EQ(h.state.velocity_warning_suppressed, 0);  // this screen never sets it
   }
 }
@@ -431,7 +428,7 @@ TEST(DiametralPitchEntry, ChoiceThreeStartsAgainWithBothFlags) {
   h.keys.Line("8.75").Type("3");
   EXPECT_EQ(RunOnce(app, ScreenId::kDiametralPitchEntry), std::nullopt);
   EXPECT_EQ(h.state.velocity_warning_suppressed, 1);
-  EXPECT_EQ(h.state.j_factors_current, 0);
+  EXPECT_EQ(h.state.j_cache.j_factors_current, 0);
   EXPECT_EQ(h.Row(15), "");
   EXPECT_TRUE(RowHasColours(h.screen, 15, 1, 80, kBlack, kBlue));
   EXPECT_EQ(h.Row(16), "");
@@ -445,11 +442,11 @@ TEST(DiametralPitchEntry, FlagsAreSetOnOpening) {
     SCOPED_TRACE(keys);
     Harness h;
     h.state.velocity_warning_suppressed = 0;
-    h.state.j_factors_current = 1;
+    h.state.j_cache.j_factors_current = 1;
     h.keys.Type(keys);
     RunOnce(h.app, ScreenId::kDiametralPitchEntry);
     EXPECT_EQ(h.state.velocity_warning_suppressed, 1);
-    EXPECT_EQ(h.state.j_factors_current, 0);
+    EXPECT_EQ(h.state.j_cache.j_factors_current, 0);
   }
 }
 

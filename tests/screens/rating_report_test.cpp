@@ -23,7 +23,7 @@ TEST(RatingReport, DefaultsGoldenAndColours) {
   EXPECT_EQ(CompareGolden(h, "report_defaults"), "");
   EXPECT_EQ(h.Row(17), "    FOR PITTING RESISTANCE: GEAR =    1.00   PINION =    1.51");
   EXPECT_EQ(h.Row(18), "      FOR BENDING STRENGTH: GEAR =    2.52   PINION =    2.70");
-  EXPECT_EQ(h.state.j_factors_current, 1);
+  EXPECT_EQ(h.state.j_cache.j_factors_current, 1);
   // The key returns to the main menu without a new panel.
   h.keys.Type(" ");
   EXPECT_FALSE(h.Run(ScreenId::kCalculateRatings));
@@ -54,21 +54,21 @@ TEST(RatingReport, JIsReusedAfterASpeedChangeAndRecomputedAfterAHelixChange) {
   Harness h;
   RateFromMainMenu(h);
   EXPECT_EQ(h.state.j_computations, 1);
-  const float j = h.state.pinion_j_factor;
+  const float j = h.state.j_cache.pinion_j_factor;
   h.state.gear_set.pinion_rpm = 1750;  // as the speed screen stores it; it leaves the J cache alone
   h.keys.Type(" ");
   h.Run(ScreenId::kCalculateRatings);
   RateFromMainMenu(h);
   EXPECT_EQ(h.state.j_computations, 1);
-  EXPECT_EQ(h.state.pinion_j_factor, j);
+  EXPECT_EQ(h.state.j_cache.pinion_j_factor, j);
   EXPECT_EQ(h.Row(21), "           I= 0.104       J(GEAR)= 0.415     J(PINION)= 0.356");
   h.state.gear_set.helix_angle = 15.0f;  // as the helix screen does
-  h.state.j_factors_current = 0;
+  h.state.j_cache.j_factors_current = 0;
   h.keys.Type(" ");
   h.Run(ScreenId::kCalculateRatings);
   RateFromMainMenu(h);
   EXPECT_EQ(h.state.j_computations, 2);
-  EXPECT_NE(h.state.pinion_j_factor, j);
+  EXPECT_NE(h.state.j_cache.pinion_j_factor, j);
 }
 
 TEST(RatingReport, AMemberWithoutJShowsDashesAndIsNamedOnRow19) {

@@ -112,14 +112,14 @@ TEST_F(SaveLoadTest, SaveToTheDefaultFileAndLoadItBack) {
   // Change the record and its factors, then load the saved file with a typed name.
   h_.state.gear_set = Distinct();
   DeriveCorrectionFactors(h_.state.gear_set, h_.state.factors);
-  h_.state.j_factors_current = 1;
+  h_.state.j_cache.j_factors_current = 1;
   h_.keys.Type("2").Line("DEFAULT.ORS");
   EXPECT_FALSE(h_.Run(ScreenId::kSaveLoadMenu));
   EXPECT_EQ(CompareGolden(h_, "load_done"), "");
   EXPECT_EQ(GearSetFileText(h_.state.gear_set), GearSetFileText(Defaults()));
   EXPECT_EQ(h_.state.factors.lead_correction_factor, 1.0f);
   EXPECT_EQ(h_.state.factors.pinion_proportion_modifier, 1.0f);
-  EXPECT_EQ(h_.state.j_factors_current, 0);
+  EXPECT_EQ(h_.state.j_cache.j_factors_current, 0);
   h_.keys.Type("2").Line("DEFAULT.ORS").Type(" ");
   EXPECT_FALSE(h_.Run(ScreenId::kSaveLoadMenu));
   EXPECT_EQ(h_.last, ScreenId::kSaveLoadMenu);
@@ -279,14 +279,14 @@ TEST_F(SaveLoadTest, LoadsEveryFormOfTheFile) {
     SCOPED_TRACE(c.label);
     Put("IN.ORS", c.text);
     Harness h;
-    h.state.j_factors_current = 1;
+    h.state.j_cache.j_factors_current = 1;
     h.keys.Type("2").Line("IN.ORS");
     EXPECT_FALSE(h.Run(ScreenId::kSaveLoadMenu));
     EXPECT_EQ(GearSetFileText(h.state.gear_set), GearSetFileText(g));
     EXPECT_EQ(h.state.factors.lead_correction_factor, 0.8f);
     EXPECT_EQ(h.state.factors.alignment_correction_factor, 1.0f);
     EXPECT_EQ(h.state.factors.pinion_proportion_modifier, 1.1f);
-    EXPECT_EQ(h.state.j_factors_current, 0);
+    EXPECT_EQ(h.state.j_cache.j_factors_current, 0);
     // The panel shows the loaded set; the message stands on row 19.
     EXPECT_EQ(h.Row(12).substr(0, 32), "CROWNED OR LEAD CORRECTED? - YES");
     EXPECT_EQ(h.Row(14), "PINION IS STRADDLE MOUNT WITH S1/S >=0.175");
@@ -325,7 +325,7 @@ TEST_F(SaveLoadTest, LoadFailuresLeaveTheGearSetAsItWas) {
     h.state.gear_set = Distinct();
     ASSERT_FALSE(UpdateSummaryPanel(h.app).has_value());
     h.state.factors = CorrectionFactors{0.25f, 0.5f, 0.75f};  // not what the record derives
-    h.state.j_factors_current = 1;
+    h.state.j_cache.j_factors_current = 1;
     const GearSetDescription before = h.state.gear_set;
     std::vector<std::string> panel;
     for (int r = 1; r <= 14; ++r) panel.push_back(h.Row(r));
@@ -334,10 +334,10 @@ TEST_F(SaveLoadTest, LoadFailuresLeaveTheGearSetAsItWas) {
     EXPECT_FALSE(h.Run(ScreenId::kSaveLoadMenu));
     if (c.name_failure) {
       EXPECT_EQ(h.Row(20), std::string(20, ' ') + "Unable to read file '" + c.typed + "'.");
-      EXPECT_EQ(h.state.j_factors_current, 1);
+      EXPECT_EQ(h.state.j_cache.j_factors_current, 1);
     } else {
       EXPECT_EQ(h.Row(18), std::string(13, ' ') + "Unable to read file '" + c.typed + "'.");
-      EXPECT_EQ(h.state.j_factors_current, 0);
+      EXPECT_EQ(h.state.j_cache.j_factors_current, 0);
     }
     EXPECT_EQ(h.screen.BellCount(), 1);
     EXPECT_EQ(GearSetFileText(h.state.gear_set), GearSetFileText(before));

@@ -72,13 +72,13 @@ TEST(PinionSpeedEntry, Entries) {
     SCOPED_TRACE(c.typed);
     Harness h;
     h.state.velocity_warning_suppressed = 0;
-    h.state.j_factors_current = 1;
+    h.state.j_cache.j_factors_current = 1;
     h.keys.Line(c.typed);
     EXPECT_EQ(RunOnce(h.app, ScreenId::kPinionSpeedEntry), c.next);
     EXPECT_EQ(h.state.gear_set.pinion_rpm, c.rpm);
     // The speed is no input of J, and the next panel checks the velocity.
     EXPECT_EQ(h.state.velocity_warning_suppressed, 0);
-    EXPECT_EQ(h.state.j_factors_current, 1);
+    EXPECT_EQ(h.state.j_cache.j_factors_current, 1);
     if (c.next) {
       EXPECT_EQ(h.screen.BellCount(), 0);
       continue;
@@ -255,11 +255,11 @@ TEST(HelixAngleEntry, FlagsAreSetOnOpening) {
     SCOPED_TRACE(keys);
     Harness h;
     h.state.velocity_warning_suppressed = 0;
-    h.state.j_factors_current = 1;
+    h.state.j_cache.j_factors_current = 1;
     h.keys.Type(keys);
     RunOnce(h.app, ScreenId::kHelixAngleEntry);
     EXPECT_EQ(h.state.velocity_warning_suppressed, 1);
-    EXPECT_EQ(h.state.j_factors_current, 0);
+    EXPECT_EQ(h.state.j_cache.j_factors_current, 0);
   }
   // A blank entry changes nothing else.
   Harness h;

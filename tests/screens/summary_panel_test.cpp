@@ -107,7 +107,7 @@ TEST(SummaryPanel, DefaultsGolden) {
   EXPECT_EQ(CompareGolden(p.h, "panel_defaults"), "");
   EXPECT_EQ(p.h.screen.WindowTop(), 16);
   EXPECT_EQ(p.h.screen.CursorRow(), 16);
-  EXPECT_EQ(p.h.state.gear_hardness_text, " 180 BHN");
+  EXPECT_EQ(p.h.Row(5).substr(0, 37), "HARDNESS.........  180 BHN    245 BHN");
 }
 
 TEST(SummaryPanel, HelicalRockwellPinionGolden) {
@@ -125,13 +125,20 @@ TEST(SummaryPanel, HelicalRockwellPinionGolden) {
   PanelRun p(g);
   EXPECT_EQ(UpdateSummaryPanel(p.h.app), std::nullopt);
   EXPECT_EQ(CompareGolden(p.h, "panel_helical"), "");
-  EXPECT_EQ(p.h.state.pinion_hardness_text, "  58 Rc ");
+  EXPECT_EQ(p.h.Row(5).substr(0, 37), "HARDNESS.........  180 BHN     58 Rc ");
 }
 
 TEST(SummaryPanel, HardnessTextsAndFinishLine) {
-  const struct { float pinion_kind, gear_kind; bool finish; const char* pinion_text; } kCases[] = {
-      {2, 0, true, "  58 Rc "}, {2, 1, true, "  58 Rc "}, {2, 2, false, "  58 Rc "},
-      {3, 0, false, "       "}, {0, 0, false, " 245 BHN"}, {1, 3, false, " 245 BHN"},
+  // The hardness row shows the gear's text, three blanks and the pinion's.
+  const struct {
+    float pinion_kind, gear_kind;
+    bool finish;
+    const char* gear_text;
+    const char* pinion_text;
+  } kCases[] = {
+      {2, 0, true, " 180 BHN", "  58 Rc "}, {2, 1, true, " 180 BHN", "  58 Rc "},
+      {2, 2, false, "  0 Rc ", "  58 Rc "}, {3, 0, false, " 180 BHN", "       "},
+      {0, 0, false, " 180 BHN", " 245 BHN"}, {1, 3, false, "       ", " 245 BHN"},
   };
   for (const auto& c : kCases) {
     GearSetDescription g = Defaults();
@@ -140,7 +147,8 @@ TEST(SummaryPanel, HardnessTextsAndFinishLine) {
     g.pinion_rockwell = 58;
     PanelRun p(g);
     UpdateSummaryPanel(p.h.app);
-    EXPECT_EQ(p.h.state.pinion_hardness_text, c.pinion_text);
+    const std::string hardness = std::string("HARDNESS......... ") + c.gear_text + "   " + c.pinion_text;
+    EXPECT_EQ(p.h.Row(5).substr(0, hardness.size()), hardness) << c.pinion_kind << " " << c.gear_kind;
     EXPECT_EQ(p.h.Row(11).find("MICROINCHES RMS PINION FINISH") != std::string::npos, c.finish)
         << c.pinion_kind << " " << c.gear_kind;
   }

@@ -166,7 +166,7 @@ TEST(ToothGeometryEntry, FactorEntriesAcceptedOrRefusedWithTheirMessages) {
   for (const FactorCase& c : kCases) {
     SCOPED_TRACE(c.name);
     auto script = [&c](Harness& h) {
-      h.state.j_factors_current = 1;  // blank entries keep it, so no advice on the way
+      h.state.j_cache.j_factors_current = 1;  // blank entries keep it, so no advice on the way
       h.keys.Type(std::string(1, c.member));
       for (int i = 1; i < c.step; ++i) h.keys.Enter();
       h.keys.Line(c.typed);
@@ -177,11 +177,11 @@ TEST(ToothGeometryEntry, FactorEntriesAcceptedOrRefusedWithTheirMessages) {
     EXPECT_FALSE(h.Run(ScreenId::kToothGeometryEntry));
     if (c.accepted) {
       EXPECT_EQ(h.state.gear_set.*c.field, c.stored);
-      EXPECT_EQ(h.state.j_factors_current, 0);
+      EXPECT_EQ(h.state.j_cache.j_factors_current, 0);
       continue;
     }
     EXPECT_EQ(h.state.gear_set.*c.field, before);
-    EXPECT_EQ(h.state.j_factors_current, 1);
+    EXPECT_EQ(h.state.j_cache.j_factors_current, 1);
     EXPECT_EQ(h.screen.BellCount(), 1);
     EXPECT_EQ(h.Row(17), c.prompt);
     // The backlash prompt has its explanation lines and reads the entry below them.
@@ -278,7 +278,7 @@ TEST(TipInterferenceCheck, AdviceByFactorsAndByTheJFlag) {
     Harness h;
     h.state.gear_set.pinion_addendum_factor = c.pinion_addendum;
     h.state.gear_set.gear_addendum_factor = c.gear_addendum;
-    h.state.j_factors_current = c.j_factors_current;
+    h.state.j_cache.j_factors_current = c.j_factors_current;
     h.keys.Type(std::string(1, c.member)).Line(c.first).Enter();
     EXPECT_FALSE(h.Run(ScreenId::kToothGeometryEntry));
     if (c.lines.empty()) {
@@ -321,7 +321,7 @@ TEST(ToothGeometryEntry, ChoiceTwoCopiesAllFivePinionFactors) {
   g.pinion_hob_tip_radius_factor = 0.3f;
   g.pinion_protuberance_factor = 0.1f;
   g.pinion_backlash_factor = 0.04f;
-  h.state.j_factors_current = 1;
+  h.state.j_cache.j_factors_current = 1;
   h.keys.Type("2");
   EXPECT_FALSE(h.Run(ScreenId::kToothGeometryEntry));
   EXPECT_EQ(g.gear_addendum_factor, 0.8f);
@@ -329,7 +329,7 @@ TEST(ToothGeometryEntry, ChoiceTwoCopiesAllFivePinionFactors) {
   EXPECT_EQ(g.gear_hob_tip_radius_factor, 0.3f);
   EXPECT_EQ(g.gear_protuberance_factor, 0.1f);
   EXPECT_EQ(g.gear_backlash_factor, 0.04f);
-  EXPECT_EQ(h.state.j_factors_current, 0);
+  EXPECT_EQ(h.state.j_cache.j_factors_current, 0);
   EXPECT_EQ(h.screen.BellCount(), 0);  // no advice
   EXPECT_EQ(h.Row(6), "GEAR BACKLASH FACTOR........ 0.040    PINION BACKLASH FACTOR....... 0.040");
   EXPECT_EQ(h.Row(13), "        TOTAL BACKLASH FOR SET.... 0.007 IN.");
@@ -358,11 +358,11 @@ TEST(PressureAngleEntry, LimitsAndTheRepeatedPrompt) {
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.typed);
     Harness h;
-    h.state.j_factors_current = 1;
+    h.state.j_cache.j_factors_current = 1;
     h.keys.Type("4").Line(c.typed);
     EXPECT_FALSE(h.Run(ScreenId::kToothGeometryEntry));
     EXPECT_EQ(h.state.gear_set.normal_pressure_angle, c.stored);
-    EXPECT_EQ(h.state.j_factors_current, c.accepted ? 0 : 1);
+    EXPECT_EQ(h.state.j_cache.j_factors_current, c.accepted ? 0 : 1);
     if (c.accepted) {
       EXPECT_EQ(h.last, ScreenId::kToothGeometryEntry);
       EXPECT_EQ(h.Row(14), c.row14);
@@ -391,7 +391,7 @@ TEST(PressureAngleEntry, LimitsAndTheRepeatedPrompt) {
 TEST(ToothGeometryEntry, ScriptedRunFromTheMainMenuAndBack) {
   Harness h;
   h.state.gear_set.pinion_rpm = 10000;  // over the velocity limit of Qv 6
-  h.state.j_factors_current = 1;
+  h.state.j_cache.j_factors_current = 1;
   h.keys.Type("4");                     // the first panel warns: proceed
   h.keys.Type("4");                     // main menu choice 4
   h.keys.Type("1").Line("0.9").Line("1.25").Enter().Enter().Line("0.036");
@@ -422,7 +422,7 @@ TEST(ToothGeometryEntry, ScriptedRunFromTheMainMenuAndBack) {
   EXPECT_EQ(testing::ReportRowsDiff(h, expected), "");
   EXPECT_EQ(h.Row(21).find("J(GEAR)= 0.415     J(PINION)= 0.356"), std::string::npos);
   EXPECT_EQ(h.state.j_computations, 1);
-  EXPECT_EQ(h.state.j_factors_current, 1);
+  EXPECT_EQ(h.state.j_cache.j_factors_current, 1);
 
   // Choice 2 and a rating again: J is computed anew.
   h.keys.Type("42").Type("0").Type("2");
