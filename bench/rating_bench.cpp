@@ -6,7 +6,7 @@
 #include "rating/geometry.h"
 #include "rating/pitting.h"
 #include "rating/rating.h"
-#include "shell/record.h"
+#include "model/record.h"
 
 namespace mesher {
 namespace {

@@ -10,10 +10,11 @@
 #include <string>
 
 #include "fuzz_support.h"
-#include "shell/flow.h"
-#include "shell/input.h"
-#include "shell/record.h"
-#include "shell/state.h"
+#include "screens/flow.h"
+#include "model/files.h"
+#include "ui/readers.h"
+#include "model/record.h"
+#include "screens/state.h"
 
 namespace mesher::fuzz {
 namespace {

@@ -10,8 +10,8 @@
 #include <functional>
 #include <string>
 
-#include "shell/record.h"
-#include "shell/screen.h"
+#include "model/record.h"
+#include "ui/screen.h"
 
 namespace mesher::fuzz {
 

@@ -7,8 +7,8 @@
 #include <string>
 
 #include "fuzz_support.h"
-#include "shell/numtext.h"
-#include "shell/record.h"
+#include "model/numtext.h"
+#include "model/record.h"
 
 namespace mesher::fuzz {
 namespace {

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "fuzz_support.h"
-#include "shell/numtext.h"
+#include "model/numtext.h"
 
 namespace mesher::fuzz {
 namespace {

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "fuzz_support.h"
-#include "shell/input.h"
-#include "shell/screen.h"
+#include "ui/readers.h"
+#include "ui/screen.h"
 
 namespace mesher::fuzz {
 namespace {

@@ -8,10 +8,11 @@
 #include <exception>
 #include <string>
 
-#include "shell/flow.h"
-#include "shell/screen.h"
-#include "shell/state.h"
-#include "shell/terminal.h"
+#include "model/version.h"
+#include "screens/flow.h"
+#include "ui/screen.h"
+#include "screens/state.h"
+#include "terminal/terminal.h"
 
 namespace {
 
@@ -55,7 +56,7 @@ int main(int argc, char** argv) {
       return 0;
     }
     if (std::strcmp(argv[i], "--version") == 0) {
-      std::puts("mesher 1.1 (AGMA 218.01-1982)");
+      std::printf("mesher %s (AGMA 218.01-1982)\n", mesher::kVersion);
       return 0;
     }
   }

@@ -19,9 +19,10 @@
 #include "cli/utf8_json.h"
 #include "rating/rating.h"
 #include "rating/report.h"
-#include "shell/input.h"
-#include "shell/numtext.h"
-#include "shell/record.h"
+#include "model/files.h"
+#include "model/numtext.h"
+#include "model/version.h"
+#include "model/record.h"
 
 namespace mesher {
 
@@ -321,7 +322,7 @@ int RunRateCli(const std::vector<std::string>& args, std::FILE* out, std::FILE* 
     return 0;
   }
   if (options.version) {
-    std::fprintf(out, "mesher-rate 1.1 (MESHER 1.1, AGMA 218.01-1982)\n");
+    std::fprintf(out, "mesher-rate %s (MESHER %s, AGMA 218.01-1982)\n", kVersion, kVersion);
     return 0;
   }
 

@@ -5,7 +5,7 @@
 
 #include "cli/field_ranges.h"
 #include "cli/solve.h"
-#include "shell/numtext.h"
+#include "model/numtext.h"
 
 namespace mesher {
 

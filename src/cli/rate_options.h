@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "shell/record.h"
+#include "model/record.h"
 
 namespace mesher {
 

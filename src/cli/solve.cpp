@@ -7,7 +7,7 @@
 
 #include "cli/field_ranges.h"
 #include "cli/load_check.h"
-#include "shell/numtext.h"
+#include "model/numtext.h"
 
 namespace mesher {
 

@@ -3,12 +3,12 @@
 #include <cmath>
 #include <cstring>
 
+#include "rating/constants.h"
 #include "rating/single_math.h"
 
 namespace mesher {
 
 namespace {
-constexpr float kPi = 3.14159f;       // the stored value used for pi throughout
 constexpr float kHalfPi = 1.5708f;    // the stored value used in the arc cosine
 constexpr float kResidualLimit = 0.000001f;
 // A search that single precision cannot take further ends at a residual below this.

@@ -2,12 +2,12 @@
 
 #include <cmath>
 
+#include "rating/constants.h"
 #include "rating/single_math.h"
 
 namespace mesher {
 
 namespace {
-constexpr float kPi = 3.14159f;          // the stored value used for pi throughout
 constexpr float kToothRounding = 0.49999f;
 constexpr float kVelocityFactor = 0.2618f;  // pi / 12: ft/min from rpm and inches
 constexpr float kExponentPower = 0.667f;
@@ -16,6 +16,18 @@ constexpr float kExponentPower = 0.667f;
 // product is carried as the float floor itself (NaN and inf stay what they are).
 float FloorSingle(float x) { return std::floor(x); }
 }  // namespace
+
+float HelixAngleRadians(float helix_angle) { return helix_angle * kPi / 180.0f; }
+
+float AxialPitch(float helix_angle_rad, float normal_diametral_pitch) {
+  return kPi / (Sin(helix_angle_rad) * normal_diametral_pitch);
+}
+
+float GearRatio(const DerivedGeometry& d) { return d.gear_teeth / d.pinion_teeth; }
+
+float CenterDistance(float pinion_diameter, float gear_diameter) {
+  return (pinion_diameter + gear_diameter) / 2.0f;
+}
 
 DynamicFactorTerms DynamicFactorAt(float qv, float vt) {
   DynamicFactorTerms t;
@@ -50,13 +62,9 @@ GeometryRun ComputeDerivedGeometry(const GearSetDescription& g, const DerivedGeo
   DerivedGeometry& d = run.geometry;
   d = previous;
 
-  const float psi = g.helix_angle * kPi / 180.0f;
+  const float psi = HelixAngleRadians(g.helix_angle);
   d.helix_angle_rad = psi;
-  if (g.helix_angle > 0.0f) {
-    const float sin_psi = Sin(psi);
-    const float denom = sin_psi * g.normal_diametral_pitch;
-    d.axial_pitch = kPi / denom;
-  }
+  if (g.helix_angle > 0.0f) d.axial_pitch = AxialPitch(psi, g.normal_diametral_pitch);
   const float cos_psi = Cos(psi);
   d.transverse_diametral_pitch = cos_psi * g.normal_diametral_pitch;
 
@@ -75,8 +83,7 @@ GeometryRun ComputeDerivedGeometry(const GearSetDescription& g, const DerivedGeo
 
   const float rpm_term = kVelocityFactor * g.pinion_rpm;
   d.pitch_line_velocity = rpm_term * run.pinion_diameter;
-  const float diameter_sum = run.pinion_diameter + run.gear_diameter;
-  d.center_distance = diameter_sum / 2.0f;
+  d.center_distance = CenterDistance(run.pinion_diameter, run.gear_diameter);
 
   const DynamicFactorTerms terms = DynamicFactorAt(g.quality_number, d.pitch_line_velocity);
   if (terms.has_constants) {
@@ -87,7 +94,7 @@ GeometryRun ComputeDerivedGeometry(const GearSetDescription& g, const DerivedGeo
   run.over_limit = d.pitch_line_velocity > d.max_pitch_line_velocity;
   run.dynamic_factor = terms.dynamic_factor;
 
-  d.gear_ratio = d.gear_teeth / d.pinion_teeth;
+  d.gear_ratio = GearRatio(d);
   return run;
 }
 

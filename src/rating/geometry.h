@@ -2,7 +2,7 @@
 // pitch line velocity with its limit for the AGMA quality number, and the dynamic factor.
 #pragma once
 
-#include "shell/record.h"
+#include "model/record.h"
 
 namespace mesher {
 
@@ -21,6 +21,15 @@ struct DerivedGeometry {
   float dynamic_factor = 0.0f;              // Kv = Cv
   float gear_ratio = 0.0f;                  // mG
 };
+
+// psi = helix angle x 3.14159 / 180, radians (multiplied first, then divided).
+float HelixAngleRadians(float helix_angle);
+// px = 3.14159 / (sin psi x Pn), inch; not finite when sin psi x Pn is 0.
+float AxialPitch(float helix_angle_rad, float normal_diametral_pitch);
+// mG = Ng / Np.
+float GearRatio(const DerivedGeometry& d);
+// C = (d + D) / 2, inch, from the snapped pitch diameters.
+float CenterDistance(float pinion_diameter, float gear_diameter);
 
 // One run of the derived geometry. `geometry` starts from the previous values, so the values
 // that a run leaves alone (axial pitch of a spur set, A and B at Qv 5) carry over. The

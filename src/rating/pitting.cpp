@@ -2,12 +2,12 @@
 
 #include <cmath>
 
+#include "rating/constants.h"
 #include "rating/single_math.h"
 
 namespace mesher {
 
 namespace {
-constexpr float kPi = 3.14159f;  // the stored value used for pi throughout
 
 // Ratio of the curvature product at a point x from the pitch point to that at the pitch point.
 float ContactHeightFactor(float R1, float R2, float x) {

@@ -2,7 +2,7 @@
 #pragma once
 
 #include "rating/geometry.h"
-#include "shell/record.h"
+#include "model/record.h"
 
 namespace mesher {
 

@@ -426,11 +426,8 @@ RatingResult ComputeRating(const GearSetDescription& g, const CorrectionFactors&
   }
 
   // Ratio and center distance again, from the tooth numbers and the snapped diameters.
-  r.gear_ratio = geometry.gear_teeth / geometry.pinion_teeth;
-  {
-    const float sum = d + D;
-    r.center_distance = sum / 2.0f;
-  }
+  r.gear_ratio = GearRatio(geometry);
+  r.center_distance = CenterDistance(d, D);
 
   const std::pair<float, const char*> outcomes[] = {
       {r.elastic_coefficient, "ELASTIC COEFFICIENT Cp"},

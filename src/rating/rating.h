@@ -7,7 +7,7 @@
 
 #include "rating/geometry.h"
 #include "rating/pitting.h"
-#include "shell/record.h"
+#include "model/record.h"
 
 namespace mesher {
 
@@ -76,6 +76,12 @@ struct RatingResult {
 RatingResult ComputeRating(const GearSetDescription& g, const CorrectionFactors& factors,
                            const DerivedGeometry& geometry, const BuiltInTables& tables,
                            JFactorCache& cache);
+
+// The gear ratio and center distance a rating works out again, stored beside the record.
+inline void StoreRederivedGeometry(const RatingResult& r, DerivedGeometry& geometry) {
+  geometry.gear_ratio = r.gear_ratio;
+  geometry.center_distance = r.center_distance;
+}
 
 // A rating as after a fresh start that loads `g`: correction factors derived from zero, the
 // geometry derived (diameters snapped, dynamic factor for the present speed) and an empty J cache.

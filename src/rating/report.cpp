@@ -1,11 +1,9 @@
-// Main menu choice 2: the rating of the gear set with the factors used, below the panel.
+// The rows of the rating report: the four ratings and the factors used, as text.
 #include "rating/report.h"
 
 #include <algorithm>
 
-#include "shell/flow.h"
-#include "shell/input.h"
-#include "shell/numtext.h"
+#include "model/numtext.h"
 
 namespace mesher {
 
@@ -79,54 +77,6 @@ std::vector<std::string> ReportRows(const RatingResult& r) {
                          r.hardness_ratio_factor}),
       "                 Cf,Cs,Ca,CL,CT,CR=1  Ks,Ka,KL,KT,KR=1",
   };
-}
-
-ScreenId CalculateRatings(App& app) {
-  Screen& s = app.screen;
-  ProgramState& st = app.state;
-
-  s.ClearWindow();
-  s.SetWindow(15, 16);
-  s.SetColours(kBanner);
-  s.Locate(15, 34);
-  s.WriteLine("  CALCULATING  ");
-  s.SetColours(kNormalColours);
-  s.SetWindow(16, 25);
-  s.ClearWindow();
-  s.WriteLine();
-  s.Present();  // the banner is up while the geometry factors are worked out
-
-  JFactorCache cache{st.gear_j_factor, st.pinion_j_factor, st.j_factors_current, st.gear_j_found,
-                     st.pinion_j_found};
-  const RatingResult r = ComputeRating(st.gear_set, st.factors, st.geometry, st.tables, cache);
-  st.gear_j_factor = cache.gear_j_factor;
-  st.pinion_j_factor = cache.pinion_j_factor;
-  st.j_factors_current = cache.j_factors_current;
-  st.gear_j_found = cache.gear_j_found;
-  st.pinion_j_found = cache.pinion_j_found;
-  if (r.j_recomputed) ++st.j_computations;
-
-  if (r.status != RatingStatus::kRated) {
-    // Nothing is rated and the gear set stays as it is, so the user can put it right.
-    if (r.status == RatingStatus::kBrinellZero) s.WriteLine("OOPS! THERE'S A PROBLEM SOMEWHERE.");
-    s.WriteLine(r.message);
-    PressAnyKey(s, app.keys);
-    return ScreenId::kMainMenu;
-  }
-  st.geometry.gear_ratio = r.gear_ratio;
-  st.geometry.center_distance = r.center_distance;
-
-  s.ClearWindow();
-  s.SetWindow(15, 25);
-  s.ClearWindow();
-  s.Locate(15, 1);
-  s.SetColours(kEntryTitleBar);
-  s.WriteLine(ReportTitle(st.gear_set.helix_angle != 0.0f));
-  s.SetWindow(16, 25);
-  s.SetColours(kNormalColours);
-  for (const std::string& row : ReportRows(r)) s.WriteLine(row);
-  PressAnyKey(s, app.keys);
-  return ScreenId::kMainMenu;
 }
 
 }  // namespace mesher

@@ -2,6 +2,7 @@
 #include "cli/cli_run.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 #include <sys/wait.h>
 
 #include <algorithm>
@@ -30,7 +31,7 @@ class RateCliTest : public ::testing::Test {
  protected:
   void SetUp() override {
     dir_ = fs::temp_directory_path() /
-           ("mesher_rate_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+           ("mesher_rate_" + std::to_string(::getpid()) + "_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
     fs::remove_all(dir_);
     fs::create_directories(dir_);
     GearSetDescription spur{};

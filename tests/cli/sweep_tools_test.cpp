@@ -33,7 +33,7 @@ class SweepTools : public ::testing::Test {
  protected:
   void SetUp() override {
     dir_ = fs::temp_directory_path() /
-           ("mesher_tools_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+           ("mesher_tools_" + std::to_string(::getpid()) + "_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
     fs::remove_all(dir_);
     fs::create_directories(dir_);
   }

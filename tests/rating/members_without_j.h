@@ -2,7 +2,7 @@
 // rating shows its J and bending horsepower as '-' fields and names it on row 19.
 #pragma once
 
-#include "shell/record.h"
+#include "model/record.h"
 
 namespace mesher::testing {
 

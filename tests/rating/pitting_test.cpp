@@ -7,7 +7,7 @@
 #include <limits>
 
 #include "rating/geometry.h"
-#include "shell/record.h"
+#include "model/record.h"
 
 namespace mesher {
 namespace {

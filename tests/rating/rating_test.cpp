@@ -10,8 +10,8 @@
 
 #include "rating/bending.h"
 #include "rating/geometry.h"
+#include "model/record.h"
 #include "rating/members_without_j.h"
-#include "shell/record.h"
 
 namespace mesher {
 namespace {

@@ -9,9 +9,9 @@
 #include <string_view>
 #include <vector>
 
-#include "shell/flow.h"
-#include "shell/screen.h"
-#include "shell/state.h"
+#include "screens/flow.h"
+#include "ui/screen.h"
+#include "screens/state.h"
 
 namespace mesher::testing {
 

@@ -124,7 +124,7 @@ TEST_P(GoldenColourDiff, PointsToTheCellAndNamesBothColours) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, GoldenColourDiff, ::testing::ValuesIn(kCellChanges),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test_info) { return std::string(test_info.param.name); });
 
 TEST(GoldenDiff, TextChangeIsReportedByRowAndColoursStayQuiet) {
   const Screen before = MenuLikeScreen();

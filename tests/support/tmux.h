@@ -21,7 +21,7 @@
 
 #include <gtest/gtest.h>
 
-#include "shell/screen.h"
+#include "ui/screen.h"
 
 namespace mesher::testing {
 

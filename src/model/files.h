@@ -1,0 +1,16 @@
+// Opening named files for reading without ever blocking on one that is not a regular file.
+#pragma once
+
+#include <cstdio>
+#include <string>
+
+namespace mesher {
+
+// 0 the file can be opened for reading, 1 not found, 2 any other error.
+int FileProbe(const std::string& name);
+
+// Opens a regular file for reading in binary; nullptr when it cannot be opened or is not a
+// regular file (a pipe with no writer, a device or a directory would block or never end).
+std::FILE* OpenRegularFile(const std::string& name);
+
+}  // namespace mesher

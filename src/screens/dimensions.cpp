@@ -1,0 +1,207 @@
+// Gearset dimensions: pinion and gear pitch diameters with the face width, and the normal
+// diametral pitch. The diameters typed here are nominal: the next summary panel snaps them to
+// the pitch diameters of whole tooth numbers.
+#include <cmath>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "screens/load_sharing_note.h"
+#include "screens/flow.h"
+#include "ui/frame.h"
+#include "ui/readers.h"
+#include "model/numtext.h"
+
+namespace mesher {
+
+namespace {
+
+constexpr float kMinFaceWidth = 0.01f;
+constexpr float kMaxFaceWidth = 40.0f;
+constexpr float kMinFaceRatio = 0.1f;
+constexpr float kMaxFaceRatio = 1.5f;
+// Pinion diameter times normal pitch at or below which the pinion has fewer than 17 teeth
+// after rounding, where the J factor may not hold because of undercutting.
+constexpr float kUndercutProduct = 17.5f;
+
+// Writes "TEXT (&)" with the current value as its short text and reads the typed line; the
+// entry follows the closing parenthesis directly.
+std::string PromptWithCurrent(App& app, std::string_view format, float current) {
+  app.screen.Write(FormatWithPattern(format, {ShortNumberText(current)}));
+  return ReadTypedLine(app.screen, app.keys, "", false);
+}
+
+// A typed value stored in single precision, or nothing for a number beyond the single range,
+// which no dimension can be: the callers refuse it as too large before anything is stored.
+std::optional<float> TypedValue(const std::string& line) {
+  const double typed = LeadingNumber(line);
+  if (TooLargeForSingle(typed)) return std::nullopt;
+  return ToSingle(typed);
+}
+
+bool PositiveFinite(float v) { return v > 0.0f && std::isfinite(v); }
+
+bool FaceRatioInRange(float r) { return r >= kMinFaceRatio && r <= kMaxFaceRatio; }
+
+void ShowEntryError(Screen& s, Keyboard& keys, std::string_view message) {
+  s.WriteLine();
+  s.BellLine();
+  s.WriteLine(message);
+  PressAnyKey(s, keys);
+}
+
+}  // namespace
+
+ScreenId GearsetGeometryEntry(App& app) {
+  Screen& s = app.screen;
+  GearSetDescription& g = app.state.gear_set;
+
+  for (;;) {
+    // Title and the pinion diameter.
+    app.state.j_cache.j_factors_current = 0;
+    DrawFrame(s, kEntryTitleBar, BarText(' ', 29, "GEARSET GEOMETRY ENTRY"));
+    s.WriteLine();
+
+    // Each diameter is stored as soon as it is typed, and checked afterwards: an invalid one
+    // shows as the current value of the next prompt.
+    const std::string pinion = PromptWithCurrent(app, "ENTER PINION DIAMETER (&)", g.pinion_diameter);
+    const std::optional<float> typed_pinion = pinion.empty() ? g.pinion_diameter : TypedValue(pinion);
+    if (!typed_pinion) {
+      ShowEntryError(s, app.keys, kNumberTooLarge);
+      continue;
+    }
+    g.pinion_diameter = *typed_pinion;
+    if (!PositiveFinite(g.pinion_diameter)) {
+      ShowEntryError(s, app.keys, "MUST BE GREATER THAN ZERO.");
+      continue;
+    }
+
+    for (;;) {
+      s.ClearWindow();
+      s.WriteLine();
+      const std::string gear = PromptWithCurrent(app, "ENTER GEAR DIAMETER (&)", g.gear_diameter);
+      const std::optional<float> typed_gear = gear.empty() ? g.gear_diameter : TypedValue(gear);
+      if (typed_gear) g.gear_diameter = *typed_gear;
+      if (typed_gear && PositiveFinite(g.gear_diameter)) break;
+      ShowEntryError(s, app.keys, typed_gear ? std::string_view("MUST BE GREATER THAN ZERO.") : kNumberTooLarge);
+    }
+
+    if (g.pinion_diameter > g.gear_diameter) {
+      ShowEntryError(s, app.keys, "Gear diameter must not be less than pinion diameter");
+      continue;
+    }
+
+    // Face width: the candidate is stored only once it is in range.
+    float face = 0.0f;
+    for (;;) {
+      s.ClearWindow();
+      s.WriteLine();
+      const std::string line = PromptWithCurrent(app, "ENTER FACE WIDTH IN INCHES [.01-40.0] (&)", g.face_width);
+      const std::optional<float> typed = line.empty() ? g.face_width : TypedValue(line);
+      face = typed.value_or(0.0f);
+      if (typed && face >= kMinFaceWidth && face <= kMaxFaceWidth) break;
+      s.BellLine();
+      // A NaN face width (only a loaded file can hold one, kept by a blank entry) is not at
+      // least .01 either and gets that message.
+      if (!typed) {
+        s.WriteLine(kNumberTooLarge);
+      } else {
+        s.WriteLine(face > kMaxFaceWidth ? "MUST NOT BE MORE THAN 40." : "MUST NOT BE LESS THAN .01.");
+      }
+      PressAnyKey(s, app.keys);
+    }
+    g.face_width = face;
+    app.state.j_cache.j_factors_current = 0;
+
+    // Helical sets only; a pitch from a loaded file that gives no finite axial pitch leaves
+    // axial_pitch as it was and shows no note.
+    if (g.helix_angle != 0.0f) LoadSharingCheck(app);
+
+    // Face-to-diameter proportions.
+    s.ClearWindow();
+    const float pinion_face_ratio = g.face_width / g.pinion_diameter;
+    const float gear_face_ratio = g.face_width / g.gear_diameter;
+    const bool pinion_ok = FaceRatioInRange(pinion_face_ratio);
+    const bool gear_ok = FaceRatioInRange(gear_face_ratio);
+    if (pinion_ok && gear_ok) return ScreenId::kMainMenuRedraw;
+
+    if (!pinion_ok)
+      s.WriteLine(FormatWithPattern("Face of pinion is###.### times its diameter.", {pinion_face_ratio}));
+    if (!gear_ok) {
+      s.WriteLine();
+      s.WriteLine(FormatWithPattern("Face of gear is ###.### times its diameter.", {gear_face_ratio}));
+    }
+    s.BellLine();
+    s.WriteLine("NOTE--This may not meet normal design practices.");
+    s.WriteLine();
+    s.WriteLine("0. ACCEPT VALUES AS ENTERED AND RETURN TO MAIN MENU.");
+    s.WriteLine("1. RE-ENTER DIAMETERS AND/OR FACE WIDTH.");
+    if (MenuChoice(s, app.keys, 1) == 0) return ScreenId::kMainMenuRedraw;
+  }
+}
+
+ScreenId DiametralPitchEntry(App& app) {
+  Screen& s = app.screen;
+  GearSetDescription& g = app.state.gear_set;
+
+  for (;;) {
+    DrawFrame(s, kPlainBar, PlainBarText());
+    s.WriteLine();
+    s.WriteLine();
+
+    // Opening the screen is enough: whatever is entered, the next panel shows no over-speed
+    // warning and the next rating recomputes J.
+    app.state.velocity_warning_suppressed = 1;
+    app.state.j_cache.j_factors_current = 0;
+
+    bool restart = false;
+    while (!restart) {
+      const std::string line = PromptWithCurrent(app, "ENTER NORMAL DIAMETRIAL PITCH (&)", g.normal_diametral_pitch);
+      if (line.empty()) return ScreenId::kMainMenuRedraw;
+      const std::optional<float> typed = TypedValue(line);
+      const float candidate = typed.value_or(0.0f);
+      if (!typed || !PositiveFinite(candidate)) {
+        s.ClearWindow();
+        s.WriteLine();
+        s.BellLine();
+        s.WriteLine(typed ? std::string_view("MUST BE A NUMBER GREATER THAN ZERO.") : kNumberTooLarge);
+        s.WriteLine();
+        continue;
+      }
+
+      // The stored pinion diameter with the normal pitch, as the nominal tooth number.
+      const float nominal_teeth = g.pinion_diameter * candidate;
+      if (nominal_teeth > kUndercutProduct) {
+        g.normal_diametral_pitch = candidate;
+        return ScreenId::kMainMenuRedraw;
+      }
+
+      s.ClearWindow();
+      s.WriteLine();
+      s.WriteLine("The diametral pitch entered results in a pinion with less than 17 teeth.");
+      s.WriteLine("The J factor calculated by this program may not be accurate");
+      s.WriteLine("due to undercutting.");
+      s.WriteLine();
+      s.BellLine();
+      s.WriteLine("0. RETURN TO MAIN MENU.");
+      s.WriteLine("1. ACCEPT DIAMETRAL PITCH AS ENTERED AND RETURN TO MAIN MENU.");
+      s.WriteLine("2. ACCEPT DIAMETRAL PITCH AS ENTERED AND RE-ENTER PINION AND GEAR DIAMETERS.");
+      s.WriteLine("3. RE-ENTER DIAMETRAL PITCH.");
+      switch (MenuChoice(s, app.keys, 3)) {
+        case 0:
+          return ScreenId::kMainMenuRedraw;
+        case 1:
+          g.normal_diametral_pitch = candidate;
+          return ScreenId::kMainMenuRedraw;
+        case 2:
+          g.normal_diametral_pitch = candidate;
+          return ScreenId::kGearsetGeometryEntry;
+        default:
+          restart = true;
+          break;
+      }
+    }
+  }
+}
+
+}  // namespace mesher

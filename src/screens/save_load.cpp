@@ -1,0 +1,138 @@
+// The save and load screens behind the save/load menu: a gear-set description written to a
+// file, or read back from one.
+#include <cstdio>
+#include <string>
+
+#include "model/file_save.h"
+#include "model/files.h"
+#include "screens/flow.h"
+#include "ui/readers.h"
+#include "model/numtext.h"
+#include "model/record.h"
+
+namespace mesher {
+
+namespace {
+
+// Reads a whole gear set from `name` into `into`; false when the file cannot be opened or
+// read, is not a regular file, or holds fewer than 36 values or an integer outside 16 bits.
+bool LoadGearSetFile(const std::string& name, GearSetDescription& into) {
+  // Only a regular file holds a description; a device such as /dev/zero would never end and a
+  // pipe without a writer would never open.
+  std::FILE* file = OpenRegularFile(name);
+  if (!file) return false;
+  const bool read = ReadGearSetFile(file, into) && std::ferror(file) == 0;
+  const bool closed = std::fclose(file) == 0;
+  return read && closed;
+}
+
+// A file that cannot be written, or a name that cannot be read: the message at column 13
+// three rows below a bell line, then back to the save/load menu.
+ScreenId FileNameFailure(App& app, std::string_view format, const std::string& name) {
+  Screen& s = app.screen;
+  s.ClearWindow();
+  s.BellLine();
+  s.WriteLine();
+  s.WriteLine();
+  s.WriteLine();
+  s.LocateColumn(13);
+  s.Write(FormatWithPattern(format, {name}));
+  s.NewLine();
+  PressAnyKey(s, app.keys);
+  return ScreenId::kSaveLoadMenu;
+}
+
+ScreenId WriteFailure(App& app, const std::string& name) {
+  return FileNameFailure(app, "        Unable to write to file '&'.", name);
+}
+
+}  // namespace
+
+ScreenId SaveScreen(App& app) {
+  Screen& s = app.screen;
+  s.SetColours(kNormalColours);
+  s.ClearWindow();
+  s.WriteLine("This procedure saves the description of the gear set displayed above to a");
+  s.WriteLine("file.  If the file already exists, it will be written over and the ");
+  s.WriteLine("previous description will be lost.  The file GEARFACT.ORS (if it exists)");
+  s.WriteLine("is automatically read when the program is started. Any other file may be");
+  s.WriteLine("read using the previous menu.");
+  s.WriteLine();
+  s.WriteLine("0. RETURN TO MAIN MENU.");
+  s.WriteLine("1. SAVE DESCRIPTION TO FILE 'GEARFACT.ORS'.");
+  s.WriteLine("2. SAVE DESCRIPTION TO A DIFFERENT FILE.");
+
+  std::string name;
+  switch (MenuChoice(s, app.keys, 2)) {
+    case 0:
+      return ScreenId::kMainMenu;
+    case 1:
+      name = app.state.default_gear_set_file;
+      break;
+    default:
+      s.ClearWindow();
+      s.WriteLine();
+      name = ReadTypedLine(s, app.keys, " ENTER THE NAME OF THE FILE FOR SAVING THE ABOVE DESCRIPTION. ",
+                           false);
+      // An existing file (0) is replaced and a new one (1) created; anything else cannot be.
+      if (name.empty() || FileProbe(name) == 2) return WriteFailure(app, name);
+      break;
+  }
+
+  s.ClearWindow();
+  s.WriteLine();
+  // A file the user may not write, or that is no regular file, is refused and left as it is.
+  if (!SaveTextFile(name, GearSetFileText(app.state.gear_set)).ok()) return WriteFailure(app, name);
+
+  s.WriteLine();
+  s.WriteLine();
+  s.WriteLine();
+  s.LocateColumn(15);
+  s.Write(FormatWithPattern("New values have been written to file '&'.", {name}));
+  s.NewLine();
+  PressAnyKey(s, app.keys);
+  return ScreenId::kMainMenu;
+}
+
+ScreenId LoadScreen(App& app) {
+  Screen& s = app.screen;
+  ProgramState& st = app.state;
+  s.SetColours(kNormalColours);
+  s.ClearWindow();
+  s.WriteLine();
+  s.WriteLine();
+  s.WriteLine();
+  const std::string name =
+      ReadTypedLine(s, app.keys, "ENTER THE THE NAME OF THE FILE FROM WHICH TO LOAD GEARSET DESC. ", false);
+
+  if (name.empty() || FileProbe(name) != 0) return FileNameFailure(app, "        Unable to read file '&'.", name);
+
+  // The record is about to change: the next rating works out the bending geometry factors
+  // again. A file that cannot be read completely leaves the gear set as it was.
+  st.j_cache.j_factors_current = 0;
+  GearSetDescription loaded = st.gear_set;
+  if (!LoadGearSetFile(name, loaded)) {
+    s.ClearWindow();
+    s.BellLine();
+    s.WriteLine();
+    s.Write(FormatWithPattern("             Unable to read file '&'.", {name}));
+    s.NewLine();
+    PressAnyKey(s, app.keys);
+    return ScreenId::kSaveLoadMenu;
+  }
+
+  st.gear_set = loaded;
+  DeriveCorrectionFactors(st.gear_set, st.factors);
+  s.ClearWindow();
+  if (const auto handed_over = UpdateSummaryPanel(app)) return *handed_over;
+
+  s.WriteLine();
+  s.WriteLine();
+  s.WriteLine();
+  s.Write(FormatWithPattern("       GEARSET DESCRIPTION HAS BEEN LOADED FROM FILE '&'.", {name}));
+  s.NewLine();
+  PressAnyKey(s, app.keys);
+  return ScreenId::kSaveLoadMenu;
+}
+
+}  // namespace mesher

@@ -1,0 +1,95 @@
+// Pinion speed and helix angle: two one-prompt entry screens. The summary panel recomputes
+// the pitch line velocity, the transverse pitch and the snapped diameters from what is
+// entered here when the main menu is shown again.
+#include <string>
+#include <string_view>
+
+#include "screens/load_sharing_note.h"
+#include "screens/flow.h"
+#include "ui/frame.h"
+#include "ui/readers.h"
+#include "model/numtext.h"
+
+namespace mesher {
+
+namespace {
+
+constexpr float kMaxHelixAngle = 45.0f;
+
+}  // namespace
+
+ScreenId PinionSpeedEntry(App& app) {
+  Screen& s = app.screen;
+  GearSetDescription& g = app.state.gear_set;
+  DrawFrame(s, kPlainBar, PlainBarText());
+  s.WriteLine();
+  for (;;) {
+    s.Write(FormatWithPattern("ENTER PINION RPM (&)", {ShortNumberText(g.pinion_rpm)}));
+    const std::string line = ReadTypedLine(s, app.keys, "", false);
+    if (line.empty()) return ScreenId::kMainMenuRedraw;
+    // A number beyond the single range would be an infinite speed: refused as too large.
+    const double typed = LeadingNumber(line);
+    const bool too_large = TooLargeForSingle(typed);
+    const float rpm = ToSingle(typed);
+    if (!too_large && rpm > 0.0f) {
+      g.pinion_rpm = rpm;
+      return ScreenId::kMainMenuRedraw;
+    }
+    s.ClearWindow();
+    s.BellLine();
+    s.WriteLine(too_large ? kNumberTooLarge : "MUST BE GREATER THAN ZERO.");
+    s.WriteLine();
+  }
+}
+
+ScreenId HelixAngleEntry(App& app) {
+  Screen& s = app.screen;
+  GearSetDescription& g = app.state.gear_set;
+
+  // Opening the screen is enough: whatever is entered, the next panel shows no over-speed
+  // warning and the next rating recomputes J.
+  app.state.velocity_warning_suppressed = 1;
+  app.state.j_cache.j_factors_current = 0;
+  DrawFrame(s, kPlainBar, PlainBarText());
+
+  for (;;) {
+    s.WriteLine();
+    s.Write(FormatWithPattern("ENTER HELIX ANGLE IN DEGREES. ENTER ZERO FOR SPUR GEAR (##.###)", {g.helix_angle}));
+    const std::string line = ReadTypedLine(s, app.keys, " ", true);
+    if (line.empty()) return ScreenId::kMainMenuRedraw;
+
+    // Text that does not begin with a number converts to 0 and makes the set spur too. The
+    // axial pitch of a spur set is left as it was: it is neither shown nor used.
+    const double typed = LeadingNumber(line);
+    const float angle = ToSingle(typed);
+    const bool in_range = angle > 0.0f && angle <= kMaxHelixAngle;
+    std::string_view refusal = "Helix angle must be 0 or more, and not more than 45 degrees.";
+    if (TooLargeForSingle(typed)) {
+      refusal = kNumberTooLarge;
+    } else if (angle == 0.0f) {
+      g.helical_flag = 0.0f;
+      g.helix_angle = 0.0f;
+      app.state.geometry.helix_angle_rad = 0.0f;
+      return ScreenId::kMainMenuRedraw;
+    } else if (in_range && HelixAngleGivesNoAxialPitch(angle, g.normal_diametral_pitch)) {
+      // So small an angle has an infinite axial pitch, which neither the panel nor the rating
+      // can use.
+      refusal = "Helix angle is too small to give a finite axial pitch.";
+    } else if (in_range) {
+      g.helical_flag = 1.0f;
+      g.helix_angle = angle;
+      // A normal pitch from a loaded file that is not above 0, or not finite, gives no axial
+      // pitch: axial_pitch keeps its value and no note is shown.
+      LoadSharingCheck(app);
+      return ScreenId::kMainMenuRedraw;
+    }
+
+    s.BellLine();
+    s.WriteLine(refusal);
+    s.BellLine();
+    PressAnyKey(s, app.keys);
+    s.ClearWindow();
+  }
+}
+
+}  // namespace mesher

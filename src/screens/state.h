@@ -1,0 +1,45 @@
+// The whole program state: the gear-set record with everything kept beside it.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "model/description_file.h"
+#include "rating/geometry.h"
+#include "rating/rating.h"
+#include "model/record.h"
+
+namespace mesher {
+
+struct ProgramState {
+  GearSetDescription gear_set{};
+  CorrectionFactors factors{};
+  DerivedGeometry geometry{};
+  BuiltInTables tables{};
+
+  // Program flags, both 0 after start-up and never saved; the second, j_factors_current, is
+  // kept in the J cache below.
+  int velocity_warning_suppressed = 0;  // the next over-limit panel run shows no warning
+
+  // Whether a panel run has computed the dynamic factor yet. A suppressed over-speed warning
+  // keeps the earlier dynamic factor; before the first one there is none to keep.
+  bool dynamic_factor_known = false;
+
+  // The bending geometry factors of the last rating, reused while j_factors_current is 1;
+  // handed to the rating as it is.
+  JFactorCache j_cache{};
+  long j_computations = 0;  // how many times the pair of J factors was computed
+
+  // The program description, lines 1..1000 (index 0 unused).
+  std::vector<std::string> description_lines = std::vector<std::string>(kMaxDescriptionLines + 1);
+  int description_line_count = 0;
+
+  int screen_background = 1;
+  int loading_background = 1;
+
+  // File names, looked up in the current directory.
+  std::string description_file = "MESHER.DOC";
+  std::string default_gear_set_file = "GEARFACT.ORS";
+};
+
+}  // namespace mesher
