@@ -283,6 +283,16 @@ void WarnOutOfRange(const GearSetDescription& g, const RateOptions& options, con
   }
 }
 
+// What one sweep worker keeps from point to point: its rater with the J it last computed, the
+// texts of its columns' last values, whether a point fell short of the load. On cache lines of
+// its own, as the rater's J cache and the flag are written while the other workers run.
+struct alignas(64) SweepWorker {
+  explicit SweepWorker(const BuiltInTables& tables) : rater(tables) {}
+  PointRater rater;
+  NumberTexts texts;
+  bool short_of_load = false;
+};
+
 bool Carries(const RateOptions& options, const RatingResult& r) {
   return !options.power_given || CheckLoad(r, options.power, options.service_factor).carries;
 }
@@ -410,11 +420,9 @@ int RunRateCli(const std::vector<std::string>& args, std::FILE* out, std::FILE* 
     const long shard_n = options.shard_count > 0 ? options.shard_count : 1;
     const long shard_k = options.shard_index;
     const long local = points > shard_k ? (points - shard_k + shard_n - 1) / shard_n : 0;
-    std::vector<PointRater> raters;
-    raters.reserve(threads);
-    for (unsigned w = 0; w < threads; ++w) raters.emplace_back(tables);
-    std::vector<NumberTexts> texts(threads);
-    std::vector<char> short_by_worker(threads, 0);
+    std::vector<SweepWorker> workers;
+    workers.reserve(threads);
+    for (unsigned w = 0; w < threads; ++w) workers.emplace_back(tables);
     std::vector<PlotPoint> plot_points(options.plot.empty() ? 0 : static_cast<std::size_t>(points));
     const bool first_of_output = first_row;
     auto rate_run = [&](unsigned w, long from, long to, std::string& part) {
@@ -431,9 +439,10 @@ int RunRateCli(const std::vector<std::string>& args, std::FILE* out, std::FILE* 
           std::string ignored;
           SetField(g, *s.field, point[k], ignored);
         }
-        const RatingResult r = raters[w].Rate(g);
-        writer.Row(part, file, point, r, first_of_output && j == 0, index, std::string(), &texts[w]);
-        if (!Carries(options, r)) short_by_worker[w] = 1;
+        SweepWorker& worker = workers[w];
+        const RatingResult r = worker.rater.Rate(g);
+        writer.Row(part, file, point, r, first_of_output && j == 0, index, std::string(), &worker.texts);
+        if (!Carries(options, r)) worker.short_of_load = true;
         if (!plot_points.empty()) plot_points[static_cast<std::size_t>(index)] = PlotPointOf(r);
       }
     };
@@ -458,7 +467,8 @@ int RunRateCli(const std::vector<std::string>& args, std::FILE* out, std::FILE* 
       return 1;
     }
     if (local > 0) first_row = false;
-    if (std::find(short_by_worker.begin(), short_by_worker.end(), 1) != short_by_worker.end()) short_of_load = true;
+    for (const SweepWorker& worker : workers)
+      if (worker.short_of_load) short_of_load = true;
     if (!options.plot.empty() &&
         !WriteTextFile(options.plot, SweepPlotSvg(options, file, plot_points), reason)) {
       std::fprintf(err, "mesher-rate: %s: cannot write the chart: %s\n", options.plot.c_str(), reason.c_str());

@@ -1,5 +1,8 @@
 #include "cli/sweep_output.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <atomic>
 #include <charconv>
@@ -24,57 +27,111 @@ void NumberTexts::Append(std::string& out, std::size_t column, float v) {
 
 namespace {
 
-// A worker's text for one block, on cache lines of its own so that workers appending to
-// their buffers do not contend for the lines holding each other's string headers.
-struct alignas(64) WorkerText {
+// A chunk's text, on cache lines of its own so that workers filling neighbouring slots do not
+// contend for the lines holding each other's string headers. Slot s holds chunks s, s + ring,
+// s + 2 ring, ...: round k of the slot is chunk s + k ring. Each side waits on the other's
+// counter of the slot alone, so a chunk written wakes only the worker waiting for that slot.
+struct alignas(64) ChunkSlot {
   std::string text;
+  std::atomic<int> filled{0};   // rounds whose text has been put in the slot
+  std::atomic<int> written{0};  // rounds whose text has been written out; kStopped after a failure
 };
+
+constexpr int kStopped = -1;
+
+// A pipe holds 64 KiB unless asked for more: a large sweep into a pipe would then wake the
+// reader for every 64 KiB, and the writing thread, which must keep up with every worker, would
+// spend its time waiting on the reader. Asks for the largest an unprivileged process may have;
+// a refusal leaves the pipe as it was.
+void WidenPipe(std::FILE* file) {
+#ifdef F_SETPIPE_SZ
+  const int fd = fileno(file);
+  struct stat st {};
+  if (fd < 0 || fstat(fd, &st) != 0 || !S_ISFIFO(st.st_mode)) return;
+  int size = 1 << 20;
+  if (std::FILE* max = std::fopen("/proc/sys/fs/pipe-max-size", "r")) {
+    int allowed = 0;
+    if (std::fscanf(max, "%d", &allowed) == 1 && allowed > 0) size = std::min(size, allowed);
+    std::fclose(max);
+  }
+  if (fcntl(fd, F_GETPIPE_SZ) < size) (void)fcntl(fd, F_SETPIPE_SZ, size);
+#else
+  (void)file;
+#endif
+}
 
 }  // namespace
 
+std::vector<long> SweepChunkStarts(long count, unsigned threads) {
+  // Enough chunks per worker that one slow chunk (a run of J searches, a worker preempted by
+  // another process) leaves the others busy; big enough that handing a chunk over is cheap
+  // next to rating it, and that the worker's rater sees mostly neighbouring points. The first
+  // chunks are small and grow to that size, so that writing starts soon after rating does.
+  const long per_worker = count / (static_cast<long>(std::max(1u, threads)) * 8);
+  const long steady = std::clamp(per_worker, kSweepChunkMin, kSweepChunkMax);
+  std::vector<long> starts;
+  long size = kSweepChunkMin;
+  for (long from = 0; from < count; from += size, size = std::min(steady, 2 * size)) starts.push_back(from);
+  starts.push_back(count);
+  return starts;
+}
+
 bool RunSweepBlocks(long count, unsigned threads, const RateRun& rate_run, std::FILE* file,
                     const std::function<void(long done)>& progress) {
+  if (count <= 0) return true;
   threads = std::max(1u, threads);
-  std::vector<WorkerText> buffers[2] = {std::vector<WorkerText>(threads), std::vector<WorkerText>(threads)};
-  std::thread writer;
-  std::atomic<bool> write_failed{false};
-  auto finish_write = [&] {
-    if (writer.joinable()) writer.join();
-  };
+  const std::vector<long> starts = SweepChunkStarts(count, threads);
+  const long chunks = static_cast<long>(starts.size()) - 1;
+  const unsigned workers = static_cast<unsigned>(std::min<long>(threads, chunks));
+  if (chunks > 4) WidenPipe(file);
+  // Chunks are taken in order by whichever worker is free and written in order by this thread;
+  // a worker waits for its slot only when it has got a whole ring ahead of the writer.
+  const long ring = 3 * static_cast<long>(workers);
+  std::vector<ChunkSlot> slots(static_cast<std::size_t>(ring));
+  std::atomic<long> next{0};
 
-  int set = 0;
-  for (long block_start = 0; block_start < count && !write_failed.load(); block_start += kSweepBlock) {
-    const long block_end = std::min(count, block_start + kSweepBlock);
-    const long n = block_end - block_start;
-    const unsigned workers = static_cast<unsigned>(std::min<long>(threads, std::max<long>(1, n / 256)));
-    std::vector<WorkerText>& parts = buffers[set];
-    for (WorkerText& part : parts) part.text.clear();
-    // Contiguous runs, so that each worker's rater sees neighbouring points.
-    auto work = [&](unsigned w) {
-      rate_run(w, block_start + n * w / workers, block_start + n * (w + 1) / workers, parts[w].text);
-    };
-    std::vector<std::thread> pool;
-    for (unsigned w = 1; w < workers; ++w) pool.emplace_back(work, w);
-    work(0);
-    for (std::thread& t : pool) t.join();
-
-    // The previous block has been written meanwhile (or is finishing); then this one goes.
-    finish_write();
-    if (write_failed.load()) break;
-    writer = std::thread([&parts, workers, file, &write_failed] {
-      for (unsigned w = 0; w < workers; ++w) {
-        const std::string& text = parts[w].text;
-        if (std::fwrite(text.data(), 1, text.size(), file) != text.size() || std::ferror(file)) {
-          write_failed.store(true);
-          return;
-        }
+  auto work = [&](unsigned w) {
+    for (;;) {
+      const long c = next.fetch_add(1, std::memory_order_relaxed);
+      if (c >= chunks) return;
+      ChunkSlot& slot = slots[static_cast<std::size_t>(c % ring)];
+      const int round = static_cast<int>(c / ring);
+      for (int seen; (seen = slot.written.load(std::memory_order_acquire)) != round;) {
+        if (seen == kStopped) return;
+        slot.written.wait(seen, std::memory_order_acquire);
       }
-    });
-    set = 1 - set;
-    progress(block_end);
+      slot.text.clear();
+      rate_run(w, starts[static_cast<std::size_t>(c)], starts[static_cast<std::size_t>(c + 1)], slot.text);
+      slot.filled.store(round + 1, std::memory_order_release);
+      slot.filled.notify_one();
+    }
+  };
+  std::vector<std::thread> pool;
+  pool.reserve(workers);
+  for (unsigned w = 0; w < workers; ++w) pool.emplace_back(work, w);
+
+  bool failed = false;
+  for (long c = 0; c < chunks && !failed; ++c) {
+    ChunkSlot& slot = slots[static_cast<std::size_t>(c % ring)];
+    const int round = static_cast<int>(c / ring);
+    for (int seen; (seen = slot.filled.load(std::memory_order_acquire)) != round + 1;)
+      slot.filled.wait(seen, std::memory_order_acquire);
+    failed = std::fwrite(slot.text.data(), 1, slot.text.size(), file) != slot.text.size() || std::ferror(file);
+    if (failed) {
+      // No worker starts another chunk; those waiting for a slot are woken to stop.
+      next.store(chunks, std::memory_order_relaxed);
+      for (ChunkSlot& s : slots) {
+        s.written.store(kStopped, std::memory_order_release);
+        s.written.notify_all();
+      }
+    } else {
+      slot.written.store(round + 1, std::memory_order_release);
+      slot.written.notify_one();
+      progress(starts[static_cast<std::size_t>(c + 1)]);
+    }
   }
-  finish_write();
-  return !write_failed.load();
+  for (std::thread& t : pool) t.join();
+  return !failed;
 }
 
 }  // namespace mesher

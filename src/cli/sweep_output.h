@@ -1,5 +1,5 @@
-// Running a large sweep: points rated in blocks on worker threads, each worker into its own
-// buffer, and each block written out in point order while the next block is rated.
+// Running a large sweep: points rated in chunks on worker threads, each chunk into its own
+// buffer, and the chunks written out in point order while later ones are rated.
 #pragma once
 
 #include <cstdint>
@@ -26,14 +26,20 @@ class NumberTexts {
   std::vector<Slot> slots_;
 };
 
-// Rates points [from, to) of a block into `out`, on worker `worker` (0 .. threads - 1). A
+// Rates points [from, to) of a chunk into `out`, on worker `worker` (0 .. threads - 1). A
 // worker is on one thread at a time, so state kept per worker needs no lock.
 using RateRun = std::function<void(unsigned worker, long from, long to, std::string& out)>;
 
-// Rates and writes `count` points in blocks of kSweepBlock; `progress(done)` is called on this
-// thread after each block is handed to the writer. Returns false at the first write error; no
-// block after it is rated or written.
-constexpr long kSweepBlock = 65536;
+// Where each chunk of a sweep of `count` points starts, and `count` last: consecutive runs of
+// kSweepChunkMin points at first, growing to at most kSweepChunkMax.
+std::vector<long> SweepChunkStarts(long count, unsigned threads);
+
+// Rates and writes `count` points in the chunks of SweepChunkStarts(count, threads), rated by up to
+// `threads` workers as each becomes free and written in point order on the calling thread;
+// `progress(done)` is called on the calling thread after each chunk is written. Returns false
+// at the first write error; no chunk after it is written, and no worker starts another.
+constexpr long kSweepChunkMin = 256;
+constexpr long kSweepChunkMax = 4096;
 bool RunSweepBlocks(long count, unsigned threads, const RateRun& rate_run, std::FILE* file,
                     const std::function<void(long done)>& progress);
 

@@ -30,8 +30,10 @@ using cli_testing::SplitCsv;
 class RateCliTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    // The process id too: the same test may run at once from another build of the tree.
     dir_ = fs::temp_directory_path() /
-           ("mesher_rate_" + std::to_string(::getpid()) + "_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+           ("mesher_rate_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "_" +
+            std::to_string(::getpid()));
     fs::remove_all(dir_);
     fs::create_directories(dir_);
     GearSetDescription spur{};

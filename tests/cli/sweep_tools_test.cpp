@@ -32,8 +32,10 @@ bool HaveTool(const char* name) { return RunShell(std::string("command -v ") + n
 class SweepTools : public ::testing::Test {
  protected:
   void SetUp() override {
+    // The process id too: the same test may run at once from another build of the tree.
     dir_ = fs::temp_directory_path() /
-           ("mesher_tools_" + std::to_string(::getpid()) + "_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+           ("mesher_tools_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "_" +
+            std::to_string(::getpid()));
     fs::remove_all(dir_);
     fs::create_directories(dir_);
   }
