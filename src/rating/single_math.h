@@ -16,8 +16,16 @@
 #pragma once
 
 #include <bit>
+#include <cfloat>
 #include <cmath>
 #include <cstdint>
+
+// The tooth-geometry and rating formulas are written one statement per quantity, with the stored
+// constants of the method (3.14159 for pi, 1.5708, 2.71828) as singles. That gives the same bits
+// as storing every intermediate result as a single only when each float operation rounds to
+// single precision as it goes, as SSE arithmetic does, and no multiply-add is fused
+// (-ffp-contract=off).
+static_assert(FLT_EVAL_METHOD == 0, "float expressions must be evaluated in single precision");
 
 namespace mesher {
 
@@ -140,5 +148,7 @@ inline float Sqrt(float x) { return static_cast<float>(std::sqrt(static_cast<dou
 inline float Pow(float base, float exponent) {
   return static_cast<float>(std::pow(static_cast<double>(base), static_cast<double>(exponent)));
 }
+// x x x, rounded once to single: the square of a quantity that is itself a formula.
+inline float Squared(float x) { return x * x; }
 
 }  // namespace mesher
