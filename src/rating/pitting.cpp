@@ -44,7 +44,8 @@ void LineOfAction(const GearSetDescription& g, const DerivedGeometry& geometry, 
   // Outside diameters: pitch diameter plus two addenda.
   const float d_o = 2.0f * g.pinion_addendum_factor / Pn + d;
   const float D_o = 2.0f * g.gear_addendum_factor / Pn + D;
-  // Lengths of action from the pitch point to the tip of the pinion (Lp) and of the gear (La).
+  // Lengths of action from the pitch point to the end of contact at the pinion's tip (Lp) and
+  // at the gear's tip (La).
   const float Lp = AddendumAction(d_o, d, db);
   const float La = AddendumAction(D_o, D, Db);
   const float Z = Lp + La;
