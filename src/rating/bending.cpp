@@ -57,17 +57,28 @@ class CriticalSectionSearch {
 // An angle of the inputs in radians.
 float Radians(float degrees) { return degrees * (kPi / 180.0f); }
 
+// The normal pressure angle and the helix angle in radians, with the functions of them that the
+// tooth form takes, each worked out once.
+struct InputAngles {
+  float phi_n, psi;
+  float tan_phi_n, cos_phi_n, cos_psi;
+};
+
+InputAngles AnglesOf(const BendingInputs& in) {
+  const float phi_n = Radians(in.normal_pressure_angle);
+  const float psi = Radians(in.helix_angle);
+  return {phi_n, psi, Tan(phi_n), Cos(phi_n), Cos(psi)};
+}
+
 // Pitch and base radii of the member and of its mate, the operating transverse pressure angle,
 // the transverse base pitch, and along the line of action the start of the member's active
 // profile (C1) and its highest point of single tooth contact (C4), one base pitch further.
-void MeshGeometry(const BendingInputs& in, BendingDetail& r) {
+void MeshGeometry(const BendingInputs& in, const InputAngles& a, BendingDetail& r) {
   const float N = in.own_teeth;
   const float Cn = in.center_distance_n;
-  const float phi_n = Radians(in.normal_pressure_angle);
-  const float psi = Radians(in.helix_angle);
 
-  const float R = 1.0f / (Cos(psi) * 2.0f) * N;
-  const float Rb = Cos(Atan(Tan(phi_n) / Cos(psi))) * R;
+  const float R = 1.0f / (a.cos_psi * 2.0f) * N;
+  const float Rb = Cos(Atan(a.tan_phi_n / a.cos_psi)) * R;
   const float Rb2 = Rb * in.mate_teeth / N;
   // cos phi_r: the sum of the base radii over the center distance; phi_r is its arc cosine.
   const float c = (Rb2 + Rb) / Cn;
@@ -87,11 +98,9 @@ void MeshGeometry(const BendingInputs& in, BendingDetail& r) {
 // Load point: the highest point of single tooth contact of a spur member; for a helical one, the
 // tip of its virtual spur tooth, whose outside radius is the virtual pitch radius plus the
 // member's addendum. Nn, Rn and Rbn are the spur gear on which the tooth form is worked out.
-void LoadPoint(const BendingInputs& in, BendingDetail& r) {
+void LoadPoint(const BendingInputs& in, const InputAngles& a, BendingDetail& r) {
   const float N = in.own_teeth;
-  const float phi_n = Radians(in.normal_pressure_angle);
-  const float psi = Radians(in.helix_angle);
-  if (psi == 0.0f) {
+  if (a.psi == 0.0f) {
     r.Nn = N;
     r.Rn = r.R;
     r.Rbn = r.Rb;
@@ -99,9 +108,9 @@ void LoadPoint(const BendingInputs& in, BendingDetail& r) {
     return;
   }
   // One power of the stored cos psi, rounded once.
-  const float Nn = N / Pow(Cos(psi), 3.0f);
+  const float Nn = N / Pow(a.cos_psi, 3.0f);
   const float Rn = Nn / 2.0f;
-  const float Rbn = Cos(phi_n) * Rn;
+  const float Rbn = a.cos_phi_n * Rn;
   r.Nn = Nn;
   r.Rn = Rn;
   r.Rbn = Rbn;
@@ -110,9 +119,9 @@ void LoadPoint(const BendingInputs& in, BendingDetail& r) {
 
 // Tooth thickness at the pitch line after thinning for backlash, and the load line: its angle
 // phi_L to the tooth centreline and the radius rL at which it crosses it.
-void LoadLine(const BendingInputs& in, BendingDetail& r) {
-  const float phi_n = Radians(in.normal_pressure_angle);
-  const float tan_phi_n = Tan(phi_n);
+void LoadLine(const BendingInputs& in, const InputAngles& a, BendingDetail& r) {
+  const float phi_n = a.phi_n;
+  const float tan_phi_n = a.tan_phi_n;
   // The thinning taken as a shift of the generating rack (the profile shift itself is 0).
   const float xg = 0.0f - in.backlash_factor / (tan_phi_n * 2.0f);
   const float sn = xg * 2.0f * tan_phi_n + kPi / 2.0f;
@@ -125,21 +134,21 @@ void LoadLine(const BendingInputs& in, BendingDetail& r) {
 
 // Centre (xi, eta) of the hob tip radius rho, the hob's addendum taken as the member's dedendum,
 // with the tip protuberance delta.
-void HobTipCentre(const BendingInputs& in, BendingDetail& r) {
+void HobTipCentre(const BendingInputs& in, const InputAngles& a, BendingDetail& r) {
   const float ded = in.dedendum_factor;
   const float rho = in.hob_tip_radius_factor;
   const float delta = in.protuberance_factor;
-  const float phi_n = Radians(in.normal_pressure_angle);
-  r.xi = (ded - rho) * Tan(phi_n) + kPi / 4.0f + (rho - delta) / Cos(phi_n);
+  r.xi = (ded - rho) * a.tan_phi_n + kPi / 4.0f + (rho - delta) / a.cos_phi_n;
   r.eta = r.xg - ded + rho;
 }
 
 // Everything the critical-section search needs.
 void PrepareSection(const BendingInputs& in, BendingDetail& r) {
-  MeshGeometry(in, r);
-  LoadPoint(in, r);
-  LoadLine(in, r);
-  HobTipCentre(in, r);
+  const InputAngles a = AnglesOf(in);
+  MeshGeometry(in, a, r);
+  LoadPoint(in, a, r);
+  LoadLine(in, a, r);
+  HobTipCentre(in, a, r);
 }
 
 // The Dolan-Broghamer stress correction factor Kf at the critical section found, with the fillet
