@@ -16,17 +16,15 @@ constexpr float kSettledResidualLimit = 0.0001f;
 }  // namespace
 
 float DolanBroghamerX(float phi_n) {
-  const float scaled = phi_n * 0.49f;
-  const float hundredths = scaled * 100.0f;
   // Rounded in floating point: no conversion to an integer, so any value is safe (a NaN stays a
   // NaN and shows up in J).
-  const float whole = std::round(hundredths);
-  return whole / 100.0f;
+  return std::round(phi_n * 0.49f * 100.0f) / 100.0f;
 }
 
 namespace {
 
-// The values of steps A to t of one pass, with its residual f and divisor q.
+// The working values of one pass of the critical-section search, with its residual f and
+// divisor q.
 struct SectionPass {
   float theta = 0.0f;
   float A = 0.0f, B = 0.0f, beta = 0.0f, gamma = 0.0f;
@@ -56,174 +54,142 @@ class CriticalSectionSearch {
   bool has_previous_ = false;
 };
 
-// Steps up to the centre of the hob tip radius: everything the critical-section search needs.
-void PrepareSection(const BendingInputs& in, BendingDetail& r) {
+// An angle of the inputs in radians.
+float Radians(float degrees) { return degrees * (kPi / 180.0f); }
+
+// The normal pressure angle and the helix angle in radians, with the functions of them that the
+// tooth form takes, each worked out once.
+struct InputAngles {
+  float phi_n, psi;
+  float tan_phi_n, cos_phi_n, cos_psi;
+};
+
+InputAngles AnglesOf(const BendingInputs& in) {
+  const float phi_n = Radians(in.normal_pressure_angle);
+  const float psi = Radians(in.helix_angle);
+  return {phi_n, psi, Tan(phi_n), Cos(phi_n), Cos(psi)};
+}
+
+// Pitch and base radii of the member and of its mate, the operating transverse pressure angle,
+// the transverse base pitch, and along the line of action the start of the member's active
+// profile (C1) and its highest point of single tooth contact (C4), one base pitch further.
+void MeshGeometry(const BendingInputs& in, const InputAngles& a, BendingDetail& r) {
   const float N = in.own_teeth;
-  const float rho = in.hob_tip_radius_factor;
-  const float delta = in.protuberance_factor;
-  const float ded = in.dedendum_factor;
   const float Cn = in.center_distance_n;
 
-  // Conversions and mesh geometry.
-  const float deg_to_rad = kPi / 180.0f;
-  const float phi_n = in.normal_pressure_angle * deg_to_rad;
-  const float psi = in.helix_angle * deg_to_rad;
-  const float cos_psi = Cos(psi);
-  const float tan_phi_n = Tan(phi_n);
-  const float cos_phi_n = Cos(phi_n);
+  const float R = 1.0f / (a.cos_psi * 2.0f) * N;
+  const float Rb = Cos(Atan(a.tan_phi_n / a.cos_psi)) * R;
+  const float Rb2 = Rb * in.mate_teeth / N;
+  // cos phi_r: the sum of the base radii over the center distance; phi_r is its arc cosine.
+  const float c = (Rb2 + Rb) / Cn;
+  const float phi_r = kHalfPi - 2.0f * Atan(c / (1.0f + Sqrt(1.0f - c * c)));
+  const float pb = Rb * kPi * 2.0f / N;
+  const float C1 = Sin(phi_r) * Cn - Sqrt(Squared(in.mate_outside_radius_n) - Squared(Rb2));
 
-  const float two_cos_psi = cos_psi * 2.0f;
-  const float inverse = 1.0f / two_cos_psi;
-  r.R = inverse * N;
+  r.R = R;
+  r.Rb = Rb;
+  r.Rb2 = Rb2;
+  r.phi_r = phi_r;
+  r.pb = pb;
+  r.C1 = C1;
+  r.C4 = C1 + pb;
+}
 
-  const float tan_phi = tan_phi_n / cos_psi;
-  const float phi = Atan(tan_phi);
-  const float cos_phi = Cos(phi);
-  r.Rb = cos_phi * r.R;
-
-  const float Rb_mate = r.Rb * in.mate_teeth;
-  r.Rb2 = Rb_mate / N;
-
-  const float base_sum = r.Rb2 + r.Rb;
-  const float c = base_sum / Cn;
-  {
-    const float c_sq = c * c;
-    const float s_sq = 1.0f - c_sq;
-    const float s = Sqrt(s_sq);
-    const float denom = 1.0f + s;
-    const float half_tangent = c / denom;
-    const float half_angle = Atan(half_tangent);
-    const float angle = 2.0f * half_angle;
-    r.phi_r = kHalfPi - angle;
-  }
-
-  const float Rb_pi = r.Rb * kPi;
-  const float Rb_two_pi = Rb_pi * 2.0f;
-  r.pb = Rb_two_pi / N;
-
-  {
-    const float sin_phi_r = Sin(r.phi_r);
-    const float along = sin_phi_r * Cn;
-    const float mate_outside_sq = in.mate_outside_radius_n * in.mate_outside_radius_n;
-    const float mate_base_sq = r.Rb2 * r.Rb2;
-    const float mate_tangent = Sqrt(mate_outside_sq - mate_base_sq);
-    r.C1 = along - mate_tangent;
-    r.C4 = r.C1 + r.pb;
-  }
-
-  // Load point: the highest point of single tooth contact of a spur member, the tip of the
-  // virtual spur tooth of a helical one.
-  if (psi == 0.0f) {
+// Load point: the highest point of single tooth contact of a spur member; for a helical one, the
+// tip of its virtual spur tooth, whose outside radius is the virtual pitch radius plus the
+// member's addendum. Nn, Rn and Rbn are the spur gear on which the tooth form is worked out.
+void LoadPoint(const BendingInputs& in, const InputAngles& a, BendingDetail& r) {
+  const float N = in.own_teeth;
+  if (a.psi == 0.0f) {
     r.Nn = N;
     r.Rn = r.R;
     r.Rbn = r.Rb;
     r.tW = r.C4 / r.Rb;
-  } else {
-    // One power of the stored cos psi, rounded once.
-    r.Nn = N / Pow(cos_psi, 3.0f);
-    r.Rn = r.Nn / 2.0f;
-    r.Rbn = cos_phi_n * r.Rn;
-    const float less_pitch = in.own_outside_radius_n - r.R;
-    const float virtual_outside = less_pitch + r.Rn;
-    const float ratio = virtual_outside / r.Rbn;
-    const float ratio_sq = ratio * ratio;
-    const float tan_sq = ratio_sq - 1.0f;
-    r.tW = Sqrt(tan_sq);
+    return;
   }
-
-  // Tooth thickness and load line.
-  {
-    const float twice_tan = tan_phi_n * 2.0f;
-    const float shift = in.backlash_factor / twice_tan;
-    r.xg = 0.0f - shift;
-    const float xg_twice = r.xg * 2.0f;
-    const float thinning = xg_twice * tan_phi_n;
-    const float half_pi = kPi / 2.0f;
-    r.sn = thinning + half_pi;
-    const float sn_angle = r.sn / r.Nn;
-    const float first = phi_n - sn_angle;
-    const float second = r.tW - tan_phi_n;
-    r.phi_L = first + second;
-    const float cos_phi_L = Cos(r.phi_L);
-    r.rL = r.Rbn / cos_phi_L;
-  }
-
-  // Centre of the hob tip radius.
-  {
-    const float flank = ded - rho;
-    const float flank_run = flank * tan_phi_n;
-    const float quarter_pi = kPi / 4.0f;
-    const float with_pitch = flank_run + quarter_pi;
-    const float tip_less_protuberance = rho - delta;
-    const float tip_run = tip_less_protuberance / cos_phi_n;
-    r.xi = with_pitch + tip_run;
-    const float below_shift = r.xg - ded;
-    r.eta = below_shift + rho;
-  }
+  // One power of the stored cos psi, rounded once.
+  const float Nn = N / Pow(a.cos_psi, 3.0f);
+  const float Rn = Nn / 2.0f;
+  const float Rbn = a.cos_phi_n * Rn;
+  r.Nn = Nn;
+  r.Rn = Rn;
+  r.Rbn = Rbn;
+  r.tW = Sqrt(Squared((in.own_outside_radius_n - r.R + Rn) / Rbn) - 1.0f);
 }
 
-// The stress correction factor, the helix angle factor and J, from the pass that ended the
-// search.
-void FinishFactor(const BendingInputs& in, BendingDetail& r) {
+// Tooth thickness at the pitch line after thinning for backlash, and the load line: its angle
+// phi_L to the tooth centreline and the radius rL at which it crosses it.
+void LoadLine(const BendingInputs& in, const InputAngles& a, BendingDetail& r) {
+  const float phi_n = a.phi_n;
+  const float tan_phi_n = a.tan_phi_n;
+  // The thinning taken as a shift of the generating rack (the profile shift itself is 0).
+  const float xg = 0.0f - in.backlash_factor / (tan_phi_n * 2.0f);
+  const float sn = xg * 2.0f * tan_phi_n + kPi / 2.0f;
+  const float phi_L = (phi_n - sn / r.Nn) + (r.tW - tan_phi_n);
+  r.xg = xg;
+  r.sn = sn;
+  r.phi_L = phi_L;
+  r.rL = r.Rbn / Cos(phi_L);
+}
+
+// Centre (xi, eta) of the hob tip radius rho, the hob's addendum taken as the member's dedendum,
+// with the tip protuberance delta.
+void HobTipCentre(const BendingInputs& in, const InputAngles& a, BendingDetail& r) {
+  const float ded = in.dedendum_factor;
   const float rho = in.hob_tip_radius_factor;
-  const float deg_to_rad = kPi / 180.0f;
-  const float phi_n = in.normal_pressure_angle * deg_to_rad;
-  const float psi = in.helix_angle * deg_to_rad;
-  const float cos_psi = Cos(psi);
-  const float Rn = r.Rn;
-  const float eta = r.eta;
-  // Stress correction and result.
-  {
-    const float depth = Rn - eta;
-    const float ratio = eta / depth;
-    const float scaled = ratio * eta;
-    r.rhoF = scaled + rho;
-  }
-  {
-    const float tan_psi = Tan(psi);
-    const float product = tan_psi * Sin(phi_n);
-    const float angle = Atan(product);
-    const float scaled = angle * 1.8f;
-    r.w = scaled / kPi;
-    const float rest = 1.0f - r.w;
-    const float product_w = rest * r.w;
-    const float root = Sqrt(product_w);
-    const float denom = 1.0f - root;
-    r.Ch = 1.0f / denom;
-  }
-  r.X = DolanBroghamerX(phi_n);
-  r.H = 0.35f - r.X;
-  r.L = 0.32f - r.X;
-  r.M = r.X + 0.28f;
-  r.sF = 2.0f * r.t;
-  {
-    const float fillet_ratio = r.sF / r.rhoF;
-    const float fillet_term = Pow(fillet_ratio, r.L);
-    const float height_ratio = r.sF / r.hF;
-    const float height_term = Pow(height_ratio, r.M);
-    const float product = fillet_term * height_term;
-    r.Kf = product + r.H;
-  }
-  {
-    const float six_hF = 6.0f * r.hF;
-    const float by_Ch = six_hF / r.Ch;
-    const float by_sF = by_Ch / r.sF;
-    const float by_sF_sq = by_sF / r.sF;
-    const float tan_phi_L = Tan(r.phi_L);
-    const float radial = tan_phi_L / r.sF;
-    const float bracket = by_sF_sq - radial;
-    const float scaled = bracket * Rn;
-    const float inverse_form = 1.0f / scaled;
-    const float at_load = inverse_form * r.rL;
-    const float once = at_load * cos_psi;
-    r.Y = once * cos_psi;
-  }
-  {
-    const float shared = r.Kf * in.load_sharing_ratio;
-    r.J = r.Y / shared;
-  }
+  const float delta = in.protuberance_factor;
+  r.xi = (ded - rho) * a.tan_phi_n + kPi / 4.0f + (rho - delta) / a.cos_phi_n;
+  r.eta = r.xg - ded + rho;
 }
 
+// Everything the critical-section search needs.
+void PrepareSection(const BendingInputs& in, BendingDetail& r) {
+  const InputAngles a = AnglesOf(in);
+  MeshGeometry(in, a, r);
+  LoadPoint(in, a, r);
+  LoadLine(in, a, r);
+  HobTipCentre(in, a, r);
+}
+
+// The Dolan-Broghamer stress correction factor Kf at the critical section found, with the fillet
+// radius rhoF there, and the helix angle factor Ch.
+void StressCorrection(const BendingInputs& in, BendingDetail& r) {
+  const float rho = in.hob_tip_radius_factor;
+  const float phi_n = Radians(in.normal_pressure_angle);
+  const float psi = Radians(in.helix_angle);
+  const float eta = r.eta;
+
+  const float rhoF = eta / (r.Rn - eta) * eta + rho;
+  // The angle of the contact lines in degrees over 100, 0 for spur.
+  const float w = Atan(Tan(psi) * Sin(phi_n)) * 1.8f / kPi;
+  const float X = DolanBroghamerX(phi_n);
+  const float H = 0.35f - X;
+  const float L = 0.32f - X;
+  const float M = X + 0.28f;
+  const float sF = 2.0f * r.t;
+
+  r.rhoF = rhoF;
+  r.w = w;
+  r.Ch = 1.0f / (1.0f - Sqrt((1.0f - w) * w));
+  r.X = X;
+  r.H = H;
+  r.L = L;
+  r.M = M;
+  r.sF = sF;
+  r.Kf = Pow(sF / rhoF, L) * Pow(sF / r.hF, M) + H;
+}
+
+// The tooth form factor Y of the Lewis parabola through the load point, and J, from the pass
+// that ended the search.
+void FinishFactor(const BendingInputs& in, BendingDetail& r) {
+  StressCorrection(in, r);
+  const float cos_psi = Cos(Radians(in.helix_angle));
+  const float mN = in.load_sharing_ratio;
+  const float sF = r.sF;
+  const float hF = r.hF;
+  r.Y = 1.0f / ((6.0f * hF / r.Ch / sF / sF - Tan(r.phi_L) / sF) * r.Rn) * r.rL * cos_psi * cos_psi;
+  r.J = r.Y / (r.Kf * mN);
+}
 
 // The elementary functions of a pass: the full ones, or the branch-free ones that flag an
 // argument whose result they cannot vouch for (then the pass is made again with the full ones).
@@ -243,44 +209,28 @@ struct QuickFunctions {
 // pinion's passes, written one after the other, become one block whose two independent chains
 // of operations the processor runs side by side.
 template <typename Functions>
-[[gnu::always_inline]] inline SectionPass EvaluatePass(const Functions& fn, const BendingDetail& r, float rho, float theta) {
-  SectionPass p;
+[[gnu::always_inline]] inline SectionPass EvaluatePass(const Functions& fn, const BendingDetail& r,
+                                                       float rho, float theta) {
   const float Rn = r.Rn;
+  SectionPass p;
   p.theta = theta;
+  // The hob tip radius centre turned through theta: its distance A along the normal, B to the
+  // fillet, and the angles beta and gamma of the point on the fillet.
   const SinCosPair of_theta = fn.SinCos(theta);
   p.A = r.eta / of_theta.sin;
   p.B = p.A - rho;
-  const float cos_theta_A = of_theta.cos * p.A;
-  const float xi_less = r.xi - cos_theta_A;
-  p.beta = xi_less / Rn;
+  p.beta = (r.xi - of_theta.cos * p.A) / Rn;
   p.gamma = theta - p.beta;
   const SinCosPair of_gamma = fn.SinCos(p.gamma);
   const SinCosPair of_beta = fn.SinCos(p.beta);
-  const float cos_gamma_B = of_gamma.cos * p.B;
-  const float sin_beta_Rn = of_beta.sin * Rn;
-  p.t = cos_gamma_B + sin_beta_Rn;
-  const float cos_beta_Rn = of_beta.cos * Rn;
-  const float rL_less = r.rL - cos_beta_Rn;
-  const float B_sin_gamma = p.B * of_gamma.sin;
-  p.hF = rL_less - B_sin_gamma;
-
-  // Residual: zero at the tangency, tan gamma = sF / (4 hF).
-  const float tan_gamma = fn.Tan(p.gamma);
-  const float tan_hF = tan_gamma * p.hF;
-  const float twice = tan_hF * 2.0f;
-  p.f = twice - p.t;
-
-  const float A_sin_gamma = p.A * of_gamma.sin;
-  const float Rn_theta = Rn * theta;
-  const float arc = p.A / Rn_theta;
-  const float sin_arc = fn.Sin(arc);
-  const float weight = 1.0f - sin_arc;
-  const float two_hF = 2.0f * p.hF;
-  const float slant = two_hF / of_gamma.cos;
-  const float slant_sq = slant * slant;
-  const float bracket = slant_sq - B_sin_gamma;
-  const float weighted = weight * bracket;
-  p.q = A_sin_gamma + weighted;
+  // Half the tooth thickness at that point and the height of the load point above it.
+  p.t = of_gamma.cos * p.B + of_beta.sin * Rn;
+  p.hF = (r.rL - of_beta.cos * Rn) - p.B * of_gamma.sin;
+  // Residual: zero at the tangency of the Lewis parabola, tan gamma = sF / (4 hF).
+  p.f = fn.Tan(p.gamma) * p.hF * 2.0f - p.t;
+  // Divisor of the step to the next theta.
+  p.q = p.A * of_gamma.sin +
+        (1.0f - fn.Sin(p.A / (Rn * theta))) * (Squared(2.0f * p.hF / of_gamma.cos) - p.B * of_gamma.sin);
   return p;
 }
 

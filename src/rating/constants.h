@@ -5,8 +5,10 @@
 
 namespace mesher {
 
-// Every float operation rounds to single precision, so that each formula written as one
-// statement gives the same bits as its steps stored one by one.
+// The tooth-geometry and rating formulas are written one statement per quantity, with the
+// stored constants as singles. That gives the same bits as storing every intermediate result as a
+// single only when each float operation rounds to single precision as it goes, as SSE arithmetic
+// does, and no multiply-add is fused (-ffp-contract=off).
 static_assert(FLT_EVAL_METHOD == 0, "single-precision arithmetic must round every operation");
 
 constexpr float kPi = 3.14159f;  // the stored value used for pi throughout

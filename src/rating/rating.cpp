@@ -171,6 +171,120 @@ const char* PittingFault(const PittingResult& p) {
   return nullptr;
 }
 
+// Elastic coefficient Cp = sqrt(1 / (pi ((1 - nu^2) / Ep + (1 - nu^2) / Eg))) of the two moduli,
+// Poisson's ratio 0.3, to the nearest multiple of 100. The quotient and its root are taken in
+// double precision and stored as a single.
+float ElasticCoefficient(float Ep, float Eg) {
+  const float Cp = static_cast<float>(std::sqrt(kInversePi / (0.91f / Ep + 0.91f / Eg)));
+  return std::floor(Cp / 100.0f + 0.499999f) * 100.0f;
+}
+
+// The material and load distribution factors: Cp, Cma, the pinion proportion ratio F / (10 d)
+// with its factor Cpf, and Cm = Km.
+void DistributionFactors(const GearSetDescription& g, const CorrectionFactors& factors,
+                         const BuiltInTables& tables, RatingResult& r) {
+  const float F = g.face_width;
+  const float d = g.pinion_diameter;
+  const float Cmc = factors.lead_correction_factor;
+  const float Ce = factors.alignment_correction_factor;
+  const float Cpm = factors.pinion_proportion_modifier;
+  const float Ep = tables.material_modulus[TableIndex(g.pinion_material, kMaterialCount)];
+  const float Eg = tables.material_modulus[TableIndex(g.gear_material, kMaterialCount)];
+
+  // Mesh alignment factor Cma = A + B F + C F^2, the coefficients of the gearset type.
+  const float A = tables.cma_a[g.gearset_type];
+  const float B = tables.cma_b[g.gearset_type];
+  const float Cc = tables.cma_c[g.gearset_type];
+  const float Cma = A + B * F + Cc * (F * F);
+
+  // Pinion proportion factor Cpf, from F / (10 d) held at 0.05 or more.
+  float ratio = F / (10.0f * d);
+  if (ratio < 0.05f) ratio = 0.05f;
+  float Cpf;
+  if (F <= 1.0f)
+    Cpf = ratio - 0.025f;
+  else if (F <= 17.0f)
+    Cpf = ratio - 0.0375f + 0.0125f * F;
+  else
+    Cpf = ratio - 0.1109f + (0.0207f * F - 0.000228f * F * F);
+
+  r.elastic_coefficient = ElasticCoefficient(Ep, Eg);
+  r.mesh_alignment_factor = Cma;
+  r.pinion_proportion_ratio = ratio;
+  r.pinion_proportion_factor = Cpf;
+  r.load_distribution_factor = 1.0f + (Cpf * Cpm + Cma * Ce) * Cmc;
+}
+
+// Hardness ratio factor CH, applied to the gear's pitting rating: it grows with the pinion's
+// hardness over the gear's and with the gear ratio for a through-hardened pair, and as the
+// finish of a surface-hardened pinion gets finer and the gear softer. Returns the refusal of a
+// through-hardened member of Brinell hardness 0, or nullptr.
+const char* HardnessRatioFactor(const GearSetDescription& g, float mG, RatingResult& r) {
+  switch (HardnessPathOf(g)) {
+    case HardnessPath::kNone:
+      r.hardness_ratio_factor = 1.0f;
+      return nullptr;
+    case HardnessPath::kThroughHardened: {
+      const bool pinion_zero = g.pinion_brinell == 0.0f;
+      const bool gear_zero = g.gear_brinell == 0.0f;
+      if (pinion_zero && gear_zero)
+        return "PINION AND GEAR BRINELL ARE 0: SET ON MATERIALS SCREEN (MAIN MENU CHOICE 3).";
+      if (pinion_zero)
+        return "PINION BRINELL HARDNESS IS 0: SET IT ON MATERIALS SCREEN (MAIN MENU CHOICE 3).";
+      if (gear_zero)
+        return "GEAR BRINELL HARDNESS IS 0: SET IT ON MATERIALS SCREEN (MAIN MENU CHOICE 3).";
+      float ratio = g.pinion_brinell / g.gear_brinell;
+      if (ratio < 1.2f) {
+        r.brinell_ratio = ratio;
+        r.hardness_ratio_factor = 1.0f;
+        return nullptr;
+      }
+      if (ratio > 1.7f) ratio = 1.7f;
+      const float A = 0.00898f * ratio - 0.00829f;
+      r.brinell_ratio = ratio;
+      r.hardness_ratio_factor = (mG - 1.0f) * A + 1.0f;
+      return nullptr;
+    }
+    case HardnessPath::kSurfaceHardenedPinion: {
+      const float B = 0.00075f * Pow(kE, -0.0112f * g.pinion_surface_finish);
+      r.hardness_ratio_factor = (450.0f - g.gear_brinell) * B + 1.0f;
+      return nullptr;
+    }
+  }
+  return nullptr;
+}
+
+// Allowable transmitted horsepower for pitting resistance, Pac, of each member, and the bending
+// load term W = np d Kv F / 126000 that both bending ratings share. Both pitting ratings take
+// the pinion's pitch diameter d; the divisions by 126000 are in double precision.
+void PittingHorsepower(const GearSetDescription& g, RatingResult& r) {
+  const float np = g.pinion_rpm;
+  const float F = g.face_width;
+  const float d = g.pinion_diameter;
+  const float I = r.pitting.pitting_geometry_factor;
+  const float Kv = r.dynamic_factor;
+  const float Cv = Kv;
+  const float Cp = r.elastic_coefficient;
+  const float Cm = r.load_distribution_factor;
+  const float CH = r.hardness_ratio_factor;
+  const float Sac_p = g.pinion_sac;
+  const float Sac_g = g.gear_sac;
+
+  r.pinion_pitting_hp =
+      static_cast<float>(np * F * I * Cv * Squared(Sac_p * d / Cp) / (Cm * kHorsepowerConstant));
+  r.gear_pitting_hp =
+      static_cast<float>(np * F * I * Cv * Squared(Sac_g * d * CH / Cp) / (Cm * kHorsepowerConstant));
+  r.bending_load_term = static_cast<float>(np * d * Kv * F / kHorsepowerConstant);
+}
+
+// Allowable transmitted horsepower for bending strength, Pat, of each member.
+void BendingHorsepower(const GearSetDescription& g, float Pt, RatingResult& r) {
+  const float W = r.bending_load_term;
+  const float Km = r.load_distribution_factor;
+  r.pinion_bending_hp = W / (Pt * Km) * r.pinion_j_factor * g.pinion_sat;
+  r.gear_bending_hp = W / (Pt * Km) * r.gear_j_factor * g.gear_sat;
+}
+
 }  // namespace
 
 RatingResult ComputeRating(const GearSetDescription& g, const CorrectionFactors& factors,
@@ -192,20 +306,6 @@ RatingResult ComputeRating(const GearSetDescription& g, const CorrectionFactors&
   if (std::string fault = InputFault(g, geometry, r.dynamic_factor); !fault.empty())
     return Unratable(std::move(r), std::move(fault));
 
-  const float np = g.pinion_rpm;
-  const float F = g.face_width;
-  const float d = g.pinion_diameter;
-  const float D = g.gear_diameter;
-  const float Pn = g.normal_diametral_pitch;
-  const float Pt = geometry.transverse_diametral_pitch;
-  const float C = geometry.center_distance;
-  const float mG = geometry.gear_ratio;
-  const float Kv = r.dynamic_factor;  // also Cv
-  const float Cv = Kv;
-  const float Cmc = factors.lead_correction_factor;
-  const float Ce = factors.alignment_correction_factor;
-  const float Cpm = factors.pinion_proportion_modifier;
-
   // Pitting geometry factor I and load sharing ratio mN.
   r.pitting = PittingGeometry(g, geometry);
   if (r.pitting.mean_point_below_base)
@@ -224,157 +324,21 @@ RatingResult ComputeRating(const GearSetDescription& g, const CorrectionFactors&
     return Unratable(std::move(r), kMeanPointOffLine);
   if (const char* quantity = PittingFault(r.pitting))
     return Unratable(std::move(r), std::string(quantity) + " HAS NO FINITE VALUE.");
-  const float I = r.pitting.pitting_geometry_factor;
   const float mN = r.pitting.load_sharing_ratio;
 
-  // Elastic coefficient Cp, to the nearest multiple of 100. The quotient and the root are taken
-  // in double precision and stored as a single.
-  {
-    const float Ep = tables.material_modulus[TableIndex(g.pinion_material, kMaterialCount)];
-    const float Eg = tables.material_modulus[TableIndex(g.gear_material, kMaterialCount)];
-    const float pinion_term = 0.91f / Ep;
-    const float gear_term = 0.91f / Eg;
-    const float compliance = pinion_term + gear_term;
-    const double quotient = kInversePi / compliance;
-    r.elastic_coefficient = static_cast<float>(std::sqrt(quotient));
-    const float hundreds = r.elastic_coefficient / 100.0f;
-    const float rounded = std::floor(hundreds + 0.499999f);
-    r.elastic_coefficient = rounded * 100.0f;
-  }
-  const float Cp = r.elastic_coefficient;
+  DistributionFactors(g, factors, tables, r);
+  if (const char* refusal = HardnessRatioFactor(g, geometry.gear_ratio, r))
+    return Refuse(std::move(r), RatingStatus::kBrinellZero, refusal);
+  PittingHorsepower(g, r);
 
-  // Mesh alignment factor Cma = A + B F + C F^2.
-  {
-    const float A = tables.cma_a[g.gearset_type];
-    const float B = tables.cma_b[g.gearset_type];
-    const float Cc = tables.cma_c[g.gearset_type];
-    const float BF = B * F;
-    const float F_sq = F * F;
-    const float CF_sq = Cc * F_sq;
-    const float linear = A + BF;
-    r.mesh_alignment_factor = linear + CF_sq;
-  }
-  const float Cma = r.mesh_alignment_factor;
-
-  // Pinion proportion factor Cpf.
-  {
-    const float ten_d = 10.0f * d;
-    float ratio = F / ten_d;
-    if (ratio < 0.05f) ratio = 0.05f;
-    r.pinion_proportion_ratio = ratio;
-    if (F <= 1.0f) {
-      r.pinion_proportion_factor = ratio - 0.025f;
-    } else if (F <= 17.0f) {
-      const float less = ratio - 0.0375f;
-      const float face_term = 0.0125f * F;
-      r.pinion_proportion_factor = less + face_term;
-    } else {
-      const float less = ratio - 0.1109f;
-      const float linear = 0.0207f * F;
-      const float quad_lead = 0.000228f * F;
-      const float quadratic = quad_lead * F;
-      const float face_term = linear - quadratic;
-      r.pinion_proportion_factor = less + face_term;
-    }
-  }
-  const float Cpf = r.pinion_proportion_factor;
-
-  // Load distribution factor Cm = Km.
-  {
-    const float proportion = Cpf * Cpm;
-    const float alignment = Cma * Ce;
-    const float sum = proportion + alignment;
-    const float corrected = sum * Cmc;
-    r.load_distribution_factor = 1.0f + corrected;
-  }
-  const float Cm = r.load_distribution_factor;
-  const float Km = Cm;
-
-  // Hardness ratio factor CH.
-  switch (HardnessPathOf(g)) {
-    case HardnessPath::kNone:
-      r.hardness_ratio_factor = 1.0f;
-      break;
-    case HardnessPath::kThroughHardened: {
-      const bool pinion_zero = g.pinion_brinell == 0.0f;
-      const bool gear_zero = g.gear_brinell == 0.0f;
-      if (pinion_zero && gear_zero)
-        return Refuse(std::move(r), RatingStatus::kBrinellZero,
-                      "PINION AND GEAR BRINELL ARE 0: SET ON MATERIALS SCREEN (MAIN MENU CHOICE 3).");
-      if (pinion_zero)
-        return Refuse(std::move(r), RatingStatus::kBrinellZero,
-                      "PINION BRINELL HARDNESS IS 0: SET IT ON MATERIALS SCREEN (MAIN MENU CHOICE 3).");
-      if (gear_zero)
-        return Refuse(std::move(r), RatingStatus::kBrinellZero,
-                      "GEAR BRINELL HARDNESS IS 0: SET IT ON MATERIALS SCREEN (MAIN MENU CHOICE 3).");
-      float ratio = g.pinion_brinell / g.gear_brinell;
-      if (ratio < 1.2f) {
-        r.brinell_ratio = ratio;
-        r.hardness_ratio_factor = 1.0f;
-      } else {
-        if (ratio > 1.7f) ratio = 1.7f;
-        r.brinell_ratio = ratio;
-        const float lead = 0.00898f * ratio;
-        const float A = lead - 0.00829f;
-        const float ratio_less = mG - 1.0f;
-        const float scaled = ratio_less * A;
-        r.hardness_ratio_factor = scaled + 1.0f;
-      }
-      break;
-    }
-    case HardnessPath::kSurfaceHardenedPinion: {
-      const float exponent = -0.0112f * g.pinion_surface_finish;
-      const float decay = Pow(kE, exponent);
-      const float B = 0.00075f * decay;
-      const float softer = 450.0f - g.gear_brinell;
-      const float scaled = softer * B;
-      r.hardness_ratio_factor = scaled + 1.0f;
-      break;
-    }
-  }
-  const float CH = r.hardness_ratio_factor;
-
-  // Pitting resistance: the division by Cm x 126000 in double precision.
-  {
-    const float np_F = np * F;
-    const float with_I = np_F * I;
-    const float load = with_I * Cv;
-    const float denom_single = Cm;
-    const double denom = denom_single * kHorsepowerConstant;
-
-    const float pinion_sac_d = g.pinion_sac * d;
-    const float pinion_stress = pinion_sac_d / Cp;
-    const float pinion_sq = pinion_stress * pinion_stress;
-    const float pinion_numer = load * pinion_sq;
-    r.pinion_pitting_hp = static_cast<float>(pinion_numer / denom);
-
-    const float gear_sac_d = g.gear_sac * d;
-    const float gear_sac_d_CH = gear_sac_d * CH;
-    const float gear_stress = gear_sac_d_CH / Cp;
-    const float gear_sq = gear_stress * gear_stress;
-    const float gear_numer = load * gear_sq;
-    r.gear_pitting_hp = static_cast<float>(gear_numer / denom);
-  }
-
-  // Bending load term W = np d Kv F / 126000, the division in double precision.
-  {
-    const float np_d = np * d;
-    const float with_Kv = np_d * Kv;
-    const float with_F = with_Kv * F;
-    r.bending_load_term = static_cast<float>(with_F / kHorsepowerConstant);
-  }
-  const float W = r.bending_load_term;
-
-  // Bending geometry factors, unless the cached ones fit the present inputs.
-  {
-    const float Pn_D = Pn * D;
-    const float gear_pitch_radius_n = Pn_D / 2.0f;
-    r.gear_outside_radius_n = gear_pitch_radius_n + g.gear_addendum_factor;
-    const float Pn_d = Pn * d;
-    const float pinion_pitch_radius_n = Pn_d / 2.0f;
-    r.pinion_outside_radius_n = pinion_pitch_radius_n + g.pinion_addendum_factor;
-    r.center_distance_n = C * Pn;
-  }
+  // Bending geometry factors, unless the cached ones fit the present inputs. Their lengths are
+  // multiplied by Pn: the outside radii and the center distance in units of the normal module.
+  const float Pn = g.normal_diametral_pitch;
+  const float d = g.pinion_diameter;
+  const float D = g.gear_diameter;
+  r.gear_outside_radius_n = Pn * D / 2.0f + g.gear_addendum_factor;
+  r.pinion_outside_radius_n = Pn * d / 2.0f + g.pinion_addendum_factor;
+  r.center_distance_n = geometry.center_distance * Pn;
   if (cache.j_factors_current != 1) {
     BendingInputs gear_in;
     gear_in.own_teeth = geometry.gear_teeth;
@@ -415,15 +379,7 @@ RatingResult ComputeRating(const GearSetDescription& g, const CorrectionFactors&
   r.gear_j_factor = cache.gear_j_factor;
   r.pinion_j_factor = cache.pinion_j_factor;
 
-  // Bending strength.
-  {
-    const float Pt_Km = Pt * Km;
-    const float per_J = W / Pt_Km;
-    const float pinion_with_J = per_J * r.pinion_j_factor;
-    r.pinion_bending_hp = pinion_with_J * g.pinion_sat;
-    const float gear_with_J = per_J * r.gear_j_factor;
-    r.gear_bending_hp = gear_with_J * g.gear_sat;
-  }
+  BendingHorsepower(g, geometry.transverse_diametral_pitch, r);
 
   // Ratio and center distance again, from the tooth numbers and the snapped diameters.
   r.gear_ratio = GearRatio(geometry);

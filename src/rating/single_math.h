@@ -16,8 +16,11 @@
 #pragma once
 
 #include <bit>
+#include <cfloat>
 #include <cmath>
 #include <cstdint>
+
+#include "rating/constants.h"  // with the check that every float operation rounds to single
 
 namespace mesher {
 
@@ -140,5 +143,7 @@ inline float Sqrt(float x) { return static_cast<float>(std::sqrt(static_cast<dou
 inline float Pow(float base, float exponent) {
   return static_cast<float>(std::pow(static_cast<double>(base), static_cast<double>(exponent)));
 }
+// x x x, rounded once to single: the square of a quantity that is itself a formula.
+inline float Squared(float x) { return x * x; }
 
 }  // namespace mesher
