@@ -285,6 +285,75 @@ void BendingHorsepower(const GearSetDescription& g, float Pt, RatingResult& r) {
   r.gear_bending_hp = W / (Pt * Km) * r.gear_j_factor * g.gear_sat;
 }
 
+// The inputs of J for the gear and for the pinion: the tooth proportions of each member, its
+// outside radius and its mate's, and the center distance (lengths x Pn), with the load sharing
+// ratio mN.
+void MemberBendingInputs(const GearSetDescription& g, const DerivedGeometry& geometry, const RatingResult& r,
+                         float mN, BendingInputs& gear_in, BendingInputs& pinion_in) {
+  gear_in.own_teeth = geometry.gear_teeth;
+  gear_in.mate_teeth = geometry.pinion_teeth;
+  gear_in.own_outside_radius_n = r.gear_outside_radius_n;
+  gear_in.mate_outside_radius_n = r.pinion_outside_radius_n;
+  gear_in.dedendum_factor = g.gear_dedendum_factor;
+  gear_in.hob_tip_radius_factor = g.gear_hob_tip_radius_factor;
+  gear_in.protuberance_factor = g.gear_protuberance_factor;
+  gear_in.backlash_factor = g.gear_backlash_factor;
+  pinion_in.own_teeth = geometry.pinion_teeth;
+  pinion_in.mate_teeth = geometry.gear_teeth;
+  pinion_in.own_outside_radius_n = r.pinion_outside_radius_n;
+  pinion_in.mate_outside_radius_n = r.gear_outside_radius_n;
+  pinion_in.dedendum_factor = g.pinion_dedendum_factor;
+  pinion_in.hob_tip_radius_factor = g.pinion_hob_tip_radius_factor;
+  pinion_in.protuberance_factor = g.pinion_protuberance_factor;
+  pinion_in.backlash_factor = g.pinion_backlash_factor;
+  for (BendingInputs* in : {&gear_in, &pinion_in}) {
+    in->normal_pressure_angle = g.normal_pressure_angle;
+    in->helix_angle = g.helix_angle;
+    in->center_distance_n = r.center_distance_n;
+    in->load_sharing_ratio = mN;
+  }
+}
+
+// Why a rating that went through cannot be shown: a factor or horsepower that is not a finite
+// number, or one below 0 (which no rating shows). Empty when every value can be shown.
+std::string OutcomeFault(const RatingResult& r) {
+  const std::pair<float, const char*> outcomes[] = {
+      {r.elastic_coefficient, "ELASTIC COEFFICIENT Cp"},
+      {r.mesh_alignment_factor, "MESH ALIGNMENT FACTOR Cma"},
+      {r.pinion_proportion_factor, "PINION PROPORTION FACTOR Cpf"},
+      {r.load_distribution_factor, "LOAD DISTRIBUTION FACTOR Cm"},
+      {r.hardness_ratio_factor, "HARDNESS RATIO FACTOR CH"},
+      {r.gear_j_factor, "BENDING GEOMETRY FACTOR J(GEAR)"},
+      {r.pinion_j_factor, "BENDING GEOMETRY FACTOR J(PINION)"},
+      {r.bending_load_term, "BENDING LOAD TERM"},
+      {r.gear_pitting_hp, "GEAR PITTING HORSEPOWER"},
+      {r.pinion_pitting_hp, "PINION PITTING HORSEPOWER"},
+      {r.gear_bending_hp, "GEAR BENDING HORSEPOWER"},
+      {r.pinion_bending_hp, "PINION BENDING HORSEPOWER"},
+      {r.gear_ratio, "GEAR RATIO"},
+      {r.center_distance, "CENTER DISTANCE"},
+      {r.gear_outside_radius_n, "GEAR OUTSIDE RADIUS"},
+      {r.pinion_outside_radius_n, "PINION OUTSIDE RADIUS"},
+      {r.center_distance_n, "CENTER DISTANCE"},
+  };
+  for (const auto& [value, name] : outcomes)
+    if (!Finite(value)) return std::string(name) + " HAS NO FINITE VALUE.";
+  // No rating shows a negative factor or horsepower.
+  if (r.pitting.pitting_geometry_factor < 0.0f) return kContactInsideBase;
+  const std::pair<float, const char*> signed_outcomes[] = {
+      {r.gear_j_factor, "J(GEAR) IS BELOW 0 (MAIN MENU CHOICE 4)."},
+      {r.pinion_j_factor, "J(PINION) IS BELOW 0 (MAIN MENU CHOICE 4)."},
+      {r.gear_pitting_hp, "GEAR PITTING HORSEPOWER IS BELOW 0 (MAIN MENU CHOICE 4 OR 5)."},
+      {r.pinion_pitting_hp, "PINION PITTING HORSEPOWER IS BELOW 0 (MAIN MENU CHOICE 4 OR 5)."},
+      {r.gear_bending_hp, "GEAR BENDING HORSEPOWER IS BELOW 0 (MAIN MENU CHOICE 4 OR 5)."},
+      {r.pinion_bending_hp, "PINION BENDING HORSEPOWER IS BELOW 0 (MAIN MENU CHOICE 4 OR 5)."},
+  };
+  for (const auto& [value, message] : signed_outcomes)
+    if (value < 0.0f) return message;
+
+  return std::string();
+}
+
 }  // namespace
 
 RatingResult ComputeRating(const GearSetDescription& g, const CorrectionFactors& factors,
@@ -341,29 +410,8 @@ RatingResult ComputeRating(const GearSetDescription& g, const CorrectionFactors&
   r.center_distance_n = geometry.center_distance * Pn;
   if (cache.j_factors_current != 1) {
     BendingInputs gear_in;
-    gear_in.own_teeth = geometry.gear_teeth;
-    gear_in.mate_teeth = geometry.pinion_teeth;
-    gear_in.own_outside_radius_n = r.gear_outside_radius_n;
-    gear_in.mate_outside_radius_n = r.pinion_outside_radius_n;
-    gear_in.dedendum_factor = g.gear_dedendum_factor;
-    gear_in.hob_tip_radius_factor = g.gear_hob_tip_radius_factor;
-    gear_in.protuberance_factor = g.gear_protuberance_factor;
-    gear_in.backlash_factor = g.gear_backlash_factor;
     BendingInputs pinion_in;
-    pinion_in.own_teeth = geometry.pinion_teeth;
-    pinion_in.mate_teeth = geometry.gear_teeth;
-    pinion_in.own_outside_radius_n = r.pinion_outside_radius_n;
-    pinion_in.mate_outside_radius_n = r.gear_outside_radius_n;
-    pinion_in.dedendum_factor = g.pinion_dedendum_factor;
-    pinion_in.hob_tip_radius_factor = g.pinion_hob_tip_radius_factor;
-    pinion_in.protuberance_factor = g.pinion_protuberance_factor;
-    pinion_in.backlash_factor = g.pinion_backlash_factor;
-    for (BendingInputs* in : {&gear_in, &pinion_in}) {
-      in->normal_pressure_angle = g.normal_pressure_angle;
-      in->helix_angle = g.helix_angle;
-      in->center_distance_n = r.center_distance_n;
-      in->load_sharing_ratio = mN;
-    }
+    MemberBendingInputs(g, geometry, r, mN, gear_in, pinion_in);
     BendingDetail gear;
     BendingDetail pinion;
     BendingGeometryPair(gear_in, pinion_in, gear, pinion);
@@ -385,39 +433,7 @@ RatingResult ComputeRating(const GearSetDescription& g, const CorrectionFactors&
   r.gear_ratio = GearRatio(geometry);
   r.center_distance = CenterDistance(d, D);
 
-  const std::pair<float, const char*> outcomes[] = {
-      {r.elastic_coefficient, "ELASTIC COEFFICIENT Cp"},
-      {r.mesh_alignment_factor, "MESH ALIGNMENT FACTOR Cma"},
-      {r.pinion_proportion_factor, "PINION PROPORTION FACTOR Cpf"},
-      {r.load_distribution_factor, "LOAD DISTRIBUTION FACTOR Cm"},
-      {r.hardness_ratio_factor, "HARDNESS RATIO FACTOR CH"},
-      {r.gear_j_factor, "BENDING GEOMETRY FACTOR J(GEAR)"},
-      {r.pinion_j_factor, "BENDING GEOMETRY FACTOR J(PINION)"},
-      {r.bending_load_term, "BENDING LOAD TERM"},
-      {r.gear_pitting_hp, "GEAR PITTING HORSEPOWER"},
-      {r.pinion_pitting_hp, "PINION PITTING HORSEPOWER"},
-      {r.gear_bending_hp, "GEAR BENDING HORSEPOWER"},
-      {r.pinion_bending_hp, "PINION BENDING HORSEPOWER"},
-      {r.gear_ratio, "GEAR RATIO"},
-      {r.center_distance, "CENTER DISTANCE"},
-      {r.gear_outside_radius_n, "GEAR OUTSIDE RADIUS"},
-      {r.pinion_outside_radius_n, "PINION OUTSIDE RADIUS"},
-      {r.center_distance_n, "CENTER DISTANCE"},
-  };
-  for (const auto& [value, name] : outcomes)
-    if (!Finite(value)) return Unratable(std::move(r), std::string(name) + " HAS NO FINITE VALUE.");
-  // No rating shows a negative factor or horsepower.
-  if (r.pitting.pitting_geometry_factor < 0.0f) return Unratable(std::move(r), kContactInsideBase);
-  const std::pair<float, const char*> signed_outcomes[] = {
-      {r.gear_j_factor, "J(GEAR) IS BELOW 0 (MAIN MENU CHOICE 4)."},
-      {r.pinion_j_factor, "J(PINION) IS BELOW 0 (MAIN MENU CHOICE 4)."},
-      {r.gear_pitting_hp, "GEAR PITTING HORSEPOWER IS BELOW 0 (MAIN MENU CHOICE 4 OR 5)."},
-      {r.pinion_pitting_hp, "PINION PITTING HORSEPOWER IS BELOW 0 (MAIN MENU CHOICE 4 OR 5)."},
-      {r.gear_bending_hp, "GEAR BENDING HORSEPOWER IS BELOW 0 (MAIN MENU CHOICE 4 OR 5)."},
-      {r.pinion_bending_hp, "PINION BENDING HORSEPOWER IS BELOW 0 (MAIN MENU CHOICE 4 OR 5)."},
-  };
-  for (const auto& [value, message] : signed_outcomes)
-    if (value < 0.0f) return Unratable(std::move(r), message);
+  if (std::string fault = OutcomeFault(r); !fault.empty()) return Unratable(std::move(r), std::move(fault));
 
   r.status = RatingStatus::kRated;
   return r;
