@@ -1,14 +1,19 @@
 // Running mesher-rate in the test process or as its binary, and reading what it wrote.
 #pragma once
 
+#include <gtest/gtest.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "cli/rate_cli.h"
+#include "model/record.h"
 
 namespace mesher::cli_testing {
 
@@ -74,5 +79,30 @@ inline CliRun RunShell(const std::string& command) {
   r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   return r;
 }
+
+// A test's own folder under the temporary directory, named by the test and the process (the
+// same test may run at once from another build of the tree), removed at the end.
+class ScratchFolderTest : public ::testing::Test {
+ protected:
+  explicit ScratchFolderTest(const char* prefix) : prefix_(prefix) {}
+  void SetUp() override {
+    dir_ = std::filesystem::temp_directory_path() /
+           (prefix_ + ::testing::UnitTest::GetInstance()->current_test_info()->name() + "_" +
+            std::to_string(::getpid()));
+    std::filesystem::remove_all(dir_);
+    std::filesystem::create_directories(dir_);
+  }
+  void TearDown() override { std::filesystem::remove_all(dir_); }
+  std::string Path(const std::string& name) const { return (dir_ / name).string(); }
+  // Writes a gear-set description file in the folder and returns its path.
+  std::string Write(const std::string& name, const GearSetDescription& g) {
+    std::ofstream(dir_ / name, std::ios::binary) << GearSetFileText(g);
+    return Path(name);
+  }
+  std::filesystem::path dir_;
+
+ private:
+  std::string prefix_;
+};
 
 }  // namespace mesher::cli_testing

@@ -27,15 +27,11 @@ using cli_testing::Lines;
 using cli_testing::RunCli;
 using cli_testing::SplitCsv;
 
-class RateCliTest : public ::testing::Test {
+class RateCliTest : public cli_testing::ScratchFolderTest {
  protected:
+  RateCliTest() : ScratchFolderTest("mesher_rate_") {}
   void SetUp() override {
-    // The process id too: the same test may run at once from another build of the tree.
-    dir_ = fs::temp_directory_path() /
-           ("mesher_rate_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "_" +
-            std::to_string(::getpid()));
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
+    ScratchFolderTest::SetUp();
     GearSetDescription spur{};
     SetDefaults(spur);
     Write("spur.ors", spur);
@@ -44,12 +40,6 @@ class RateCliTest : public ::testing::Test {
     helical.helical_flag = 1.0f;
     Write("helical.ors", helical);
   }
-  void TearDown() override { fs::remove_all(dir_); }
-  void Write(const std::string& name, const GearSetDescription& g) {
-    std::ofstream(dir_ / name, std::ios::binary) << GearSetFileText(g);
-  }
-  std::string Path(const std::string& name) const { return (dir_ / name).string(); }
-  fs::path dir_;
 };
 
 TEST_F(RateCliTest, DefaultReportRowsEqualTheScreenReport) {

@@ -29,29 +29,15 @@ using cli_testing::SplitCsv;
 
 bool HaveTool(const char* name) { return RunShell(std::string("command -v ") + name + " >/dev/null 2>&1").status == 0; }
 
-class SweepTools : public ::testing::Test {
+class SweepTools : public cli_testing::ScratchFolderTest {
  protected:
-  void SetUp() override {
-    // The process id too: the same test may run at once from another build of the tree.
-    dir_ = fs::temp_directory_path() /
-           ("mesher_tools_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "_" +
-            std::to_string(::getpid()));
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
-  }
-  void TearDown() override { fs::remove_all(dir_); }
-  std::string Path(const std::string& name) const { return (dir_ / name).string(); }
-  std::string Write(const std::string& name, const GearSetDescription& g) {
-    std::ofstream(dir_ / name, std::ios::binary) << GearSetFileText(g);
-    return Path(name);
-  }
+  SweepTools() : ScratchFolderTest("mesher_tools_") {}
   static std::string Slurp(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     std::stringstream s;
     s << in.rdbuf();
     return s.str();
   }
-  fs::path dir_;
 };
 
 std::size_t Count(const std::string& text, const std::string& what) {
