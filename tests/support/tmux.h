@@ -117,6 +117,7 @@ class TmuxProgram {
     std::string term = "tmux-256color";
     std::string redirect;  // appended to the program's command line
     std::string files_from;  // a folder whose files are copied into the working folder
+    std::string binary = MESHER_BINARY;  // the program to run
   };
 
   explicit TmuxProgram(const Options& options) {
@@ -135,7 +136,7 @@ class TmuxProgram {
            << "cd " << ShellQuote(dir_) << " || exit 1\n"
            << "before=$(stty -g)\n"
            << "TERM=" << ShellQuote(options.term) << " sh -c 'echo $$ > pid; exec \"$0\"' "
-           << ShellQuote(MESHER_BINARY) << " " << options.redirect << "\n"
+           << ShellQuote(options.binary) << " " << options.redirect << "\n"
            << "rc=$?\n"
            << "after=$(stty -g)\n"
            << "if [ \"$before\" = \"$after\" ]; then echo TTY-RESTORED; else echo TTY-CHANGED; fi\n"
