@@ -115,7 +115,7 @@ class TmuxProgram {
  public:
   struct Options {
     std::string term = "tmux-256color";
-    std::string redirect;  // appended to the program's command line
+    std::string redirect;  // arguments and redirections appended to the program's command line
     std::string files_from;  // a folder whose files are copied into the working folder
     std::string binary = MESHER_BINARY;  // the program to run
   };
@@ -135,7 +135,7 @@ class TmuxProgram {
     script << "trap ':' INT QUIT\n"  // Ctrl-C and Ctrl-\\ end the program, not this script
            << "cd " << ShellQuote(dir_) << " || exit 1\n"
            << "before=$(stty -g)\n"
-           << "TERM=" << ShellQuote(options.term) << " sh -c 'echo $$ > pid; exec \"$0\"' "
+           << "TERM=" << ShellQuote(options.term) << " sh -c 'echo $$ > pid; exec \"$0\" \"$@\"' "
            << ShellQuote(options.binary) << " " << options.redirect << "\n"
            << "rc=$?\n"
            << "after=$(stty -g)\n"
@@ -157,6 +157,8 @@ class TmuxProgram {
   }
 
   bool Started() const { return started_; }
+  // The program's working folder.
+  const std::string& Folder() const { return dir_; }
   // Starts the program again in the same working folder, after it has ended.
   void Relaunch() const { Tmux("respawn-pane -k -t mesher " + ShellQuote("sh " + dir_ + "/run.sh")); }
   const std::string& Dir() const { return dir_; }
