@@ -127,10 +127,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (f.find('/') != std::string::npos) return 0;
   if (points * static_cast<long>(options.files.size()) > kMaxRunPoints) return 0;
   const int status = Run(args, out, err);
-  FUZZ_CHECK(status == 0 || status == 1, "a parsed command line ends with status " + std::to_string(status));
+  // 3: a set or point that does not carry the load given with --power.
+  FUZZ_CHECK(status == 0 || status == 1 || (status == 3 && options.power_given),
+             "a parsed command line ends with status " + std::to_string(status));
+  // What the tool may say on stderr of a run that rates: one warning line for each field set or
+  // swept outside the range its entry screen accepts.
+  bool only_warnings = true;
+  for (std::size_t at = 0; at < err.size();) {
+    const std::size_t end = err.find('\n', at);
+    only_warnings = only_warnings && err.compare(at, 22, "mesher-rate: warning: ") == 0 && end != std::string::npos;
+    at = end == std::string::npos ? err.size() : end + 1;
+  }
   bool all_readable = true;
   for (const std::string& f : options.files) all_readable = all_readable && f == "GEARFACT.ORS";
-  if (all_readable) FUZZ_CHECK(status == 0 && err.empty(), "the defaults file does not rate: " + err);
+  if (all_readable)
+    FUZZ_CHECK((status == 0 || status == 3) && only_warnings, "the defaults file does not rate: " + err);
   if (status == 1) FUZZ_CHECK(err.find("unable to read file") != std::string::npos, "status 1 without a reason: " + err);
   if (status == 0) FUZZ_CHECK(!out.empty(), "a run that rates and writes nothing");
   return 0;
