@@ -34,6 +34,15 @@ RatingResult Unratable(RatingResult r, std::string message) {
 
 bool Finite(float x) { return std::isfinite(x); }
 
+// The name of the first quantity of a table of (value, name) that is not a finite number, or
+// nullptr when all are.
+template <std::size_t N>
+const char* FirstNotFinite(const std::pair<float, const char*> (&quantities)[N]) {
+  for (const auto& [value, name] : quantities)
+    if (!Finite(value)) return name;
+  return nullptr;
+}
+
 // "face_width" as "FACE WIDTH".
 std::string FieldTitle(const char* name) {
   std::string title;
@@ -154,8 +163,7 @@ const char* PittingFault(const PittingResult& p) {
       {p.load_sharing_ratio, "LOAD SHARING RATIO"},
       {p.pitting_geometry_factor, "PITTING GEOMETRY FACTOR I"},
   };
-  for (const auto& [value, name] : always)
-    if (!Finite(value)) return name;
+  if (const char* name = FirstNotFinite(always)) return name;
   if (p.face_contact_ratio != 0.0f) {
     const std::pair<float, const char*> helical[] = {
         {p.mean_point_offset, "MEAN POINT OF CONTACT"},
@@ -165,8 +173,7 @@ const char* PittingFault(const PittingResult& p) {
         {p.contact_line_count, "NUMBER OF CONTACT LINES"},
         {p.min_contact_length, "MINIMUM LENGTH OF CONTACT LINES"},
     };
-    for (const auto& [value, name] : helical)
-      if (!Finite(value)) return name;
+    return FirstNotFinite(helical);
   }
   return nullptr;
 }
@@ -336,8 +343,7 @@ std::string OutcomeFault(const RatingResult& r) {
       {r.pinion_outside_radius_n, "PINION OUTSIDE RADIUS"},
       {r.center_distance_n, "CENTER DISTANCE"},
   };
-  for (const auto& [value, name] : outcomes)
-    if (!Finite(value)) return std::string(name) + " HAS NO FINITE VALUE.";
+  if (const char* name = FirstNotFinite(outcomes)) return std::string(name) + " HAS NO FINITE VALUE.";
   // No rating shows a negative factor or horsepower.
   if (r.pitting.pitting_geometry_factor < 0.0f) return kContactInsideBase;
   const std::pair<float, const char*> signed_outcomes[] = {
