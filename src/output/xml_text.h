@@ -1,0 +1,17 @@
+// Text for SVG and other XML output: escaped, and valid UTF-8 whatever bytes it was given.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace mesher {
+
+// `text` as XML character data or attribute value: the five special characters escaped, valid
+// UTF-8 kept as it is, and every byte that is not part of a valid UTF-8 sequence of a character
+// XML allows (control characters included) replaced by U+FFFD.
+std::string XmlText(std::string_view text);
+
+// The shortest text that reads back as the same single ("0.35572502", "2300").
+std::string ShortestText(float value);
+
+}  // namespace mesher
