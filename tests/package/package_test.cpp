@@ -89,6 +89,20 @@ TEST(EnginePackage, InstalledPackageRatesTheDefaultsInAnotherProject) {
   EXPECT_TRUE(fs::exists(prefix / "include/mesher/model/version.h"));
   for (const char* absent : {"include/mesher/ui", "include/mesher/screens", "include/mesher/cli", "bin"})
     EXPECT_FALSE(fs::exists(prefix / absent)) << absent;
+  // Every installed header compiles from the installed include root alone: none of them includes
+  // a header that was left out.
+  const fs::path include_root = prefix / "include/mesher";
+  const fs::path all_headers = scratch.path() / "all_headers.cpp";
+  {
+    std::ofstream out(all_headers);
+    for (const auto& entry : fs::recursive_directory_iterator(include_root))
+      if (entry.path().extension() == ".h")
+        out << "#include \"" << entry.path().lexically_relative(include_root).string() << "\"\n";
+  }
+  const CommandResult headers =
+      RunCommand(ShellQuote(MESHER_CXX_COMPILER) + " -std=c++20 -fsyntax-only -I " + ShellQuote(include_root.string()) +
+                 " " + ShellQuote(all_headers.string()));
+  EXPECT_EQ(headers.status, 0) << headers.output << ReadWhole(all_headers);
 
   const fs::path build = scratch.path() / "consumer";
   const CommandResult built = ConfigureAndBuild(fs::path(MESHER_SOURCE_DIR) / "tests/package/consumer", build,
