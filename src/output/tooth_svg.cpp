@@ -235,6 +235,11 @@ void MemberLabels(Page& page, const ToothOutline& t, const char* name, const cha
   }
   row(p + "_load_angle", Symbol("φ", "L") + " = " + ShortestText(d.phi_L) + " rad",
       "load angle (" + Decimals(t.load_angle_degrees, 2) + "°)");
+  if (t.has_iso_section) {
+    const float sFn = LengthInInches(static_cast<float>(t.iso_thickness), Pn);
+    page.Label(x, y, "ISO 6336 section at the 30° tangents: " + Symbol("s", "Fn") + " = " + ShortestText(sFn) + " in",
+               note);
+  }
 }
 
 void Legend(Page& page) {

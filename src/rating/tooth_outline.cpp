@@ -200,6 +200,7 @@ void IsoMarks(const BendingInputs& in, const BendingDetail& d, double phi, Tooth
   t.iso_right = p;
   t.iso_left = Mirrored(p);
   t.iso_apex = {0.0, p.y + p.x / std::tan(kIsoTangentAngle)};
+  t.iso_thickness = 2.0 * p.x;
 }
 
 }  // namespace

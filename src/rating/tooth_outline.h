@@ -64,6 +64,7 @@ struct ToothOutline {
   PlanePoint iso_left;
   PlanePoint iso_right;
   PlanePoint iso_apex;
+  double iso_thickness = 0.0;  // sFn, the distance between the two points
 };
 
 // The drawing of the member whose inputs of J are `in`. Parts that have no finite value are left

@@ -187,6 +187,7 @@ TEST(ToothOutline, MarksLieOnTheOutlineTheyDescribe) {
     EXPECT_NEAR(AngleToCentreline(t.outline, t.iso_right), kPi / 6.0, 0.01);
     EXPECT_NEAR(std::atan2(t.iso_right.x, t.iso_apex.y - t.iso_right.y), kPi / 6.0, 1e-9);
     EXPECT_EQ(t.iso_left.x, -t.iso_right.x);
+    EXPECT_NEAR(WidthAtHeight(t.outline, t.iso_right.y), t.iso_thickness, 5e-4);
   }
 }
 
