@@ -11,6 +11,7 @@
 #include "cli/field_ranges.h"
 #include "cli/load_check.h"
 #include "cli/point_rater.h"
+#include "cli/rate_help.h"
 #include "cli/rate_options.h"
 #include "cli/solve.h"
 #include "cli/svg_plot.h"
@@ -27,37 +28,6 @@
 namespace mesher {
 
 namespace {
-
-constexpr const char* kUsage =
-    "Usage: mesher-rate [OPTION]... FILE...       (a FILE of - is standard input)\n"
-    "       mesher-rate --defaults [OPTION]... [FILE]...\n"
-    "Rates gear-set description files by AGMA 218.01-1982 as MESHER does after\n"
-    "loading them.\n"
-    "\n"
-    "  --format F         text (report rows, the default), csv or json (row per set)\n"
-    "  --set F=V          override record field F with the number V (repeatable)\n"
-    "  --vary F=A:B:S     sweep field F from A to B in steps of S; repeated, a grid\n"
-    "                     (the last fastest); csv unless json is asked for\n"
-    "  --threads N        threads for sweeps (default: one per processor)\n"
-    "  --defaults         rate the built-in default gear set (before the FILEs)\n"
-    "  --power HP         the load: transmitted horsepower at the pinion speed\n"
-    "  --service-factor S the service factor the load needs (default 1)\n"
-    "  --solve F[=L:H]    the F at which the set carries HP x S, within L to H or\n"
-    "                     the range of F's entry screen (needs --power); F is one of\n"
-    "                     face_width, pinion_diameter, gear_diameter (both keep the\n"
-    "                     gear ratio), normal_diametral_pitch, gear_sac, gear_sat,\n"
-    "                     pinion_sac, pinion_sat, gear_brinell, pinion_brinell,\n"
-    "                     quality_number\n"
-    "  --plot FILE.svg    chart the four allowable horsepower curves of a sweep of\n"
-    "                     one or two fields (the data still goes to the output)\n"
-    "  --shard K/N        rate only the sweep points whose index i has i mod N = K,\n"
-    "                     with an index column to merge the shards by\n"
-    "  --help, --version\n"
-    "\n"
-    "Exit status: 0 rated (and, with --power, every set carries the load), 1 a file\n"
-    "could not be read or an output not written, 2 a usage error, 3 a set does not\n"
-    "carry the load of --power.\n"
-    "Record fields:";
 
 void AppendNumber(std::string& out, double v) {
   if (!std::isfinite(v)) return;  // no value: an empty cell
@@ -319,16 +289,7 @@ int RunRateCli(const std::vector<std::string>& args, std::FILE* out, std::FILE* 
     return 2;
   }
   if (options.help) {
-    std::string usage = kUsage;
-    std::string line = " ";
-    for (const FieldInfo& f : kFields) {
-      if (line.size() + 1 + std::strlen(f.name) > 80) {
-        usage += "\n" + line;
-        line = " ";
-      }
-      line += std::string(" ") + f.name;
-    }
-    std::fprintf(out, "%s\n%s\n", usage.c_str(), line.c_str());
+    std::fputs(RateUsageText().c_str(), out);
     return 0;
   }
   if (options.version) {
