@@ -1,19 +1,16 @@
 #include "cli/field_ranges.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cstring>
 #include <vector>
+
+#include "cli/row_writer.h"
 
 namespace mesher {
 
 namespace {
 
-std::string Shortest(double v) {
-  char buf[32];
-  const auto [ptr, ec] = std::to_chars(buf, buf + sizeof buf, static_cast<float>(v));
-  return ec == std::errc() ? std::string(buf, ptr) : std::string();
-}
+std::string Shortest(double v) { return ShortestText(static_cast<float>(v)); }
 
 bool Is(const FieldInfo& f, const char* name) { return std::strcmp(f.name, name) == 0; }
 
