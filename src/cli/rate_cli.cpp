@@ -86,23 +86,23 @@ bool ReadFile(const std::string& name, GearSetDescription& g, std::string& reaso
   return true;
 }
 
-// Warns once per field, on stderr, of a value from --set or --vary outside what the field's
-// entry screen accepts; the value is rated as given.
+// Warns once per field, on stderr, of a value from --set or --vary that the field's entry screen
+// would not take as it is; the value is rated as given.
 void WarnOutOfRange(const GearSetDescription& g, const RateOptions& options, const BuiltInTables& tables,
                     std::FILE* err, std::vector<const FieldInfo*>& warned) {
   auto check = [&](const FieldInfo* f, double value) {
-    FieldRange range;
-    if (std::find(warned.begin(), warned.end(), f) != warned.end() || !EntryRange(*f, g, tables, range) ||
-        range.Contains(value))
-      return;
+    if (std::find(warned.begin(), warned.end(), f) != warned.end()) return;
+    const std::string warning = EntryWarning(*f, value, g, tables);
+    if (warning.empty()) return;
     warned.push_back(f);
-    std::fprintf(err, "mesher-rate: warning: %s=%s is outside %s, the range its entry screen accepts; rated as given\n",
-                 f->name, ShortestText(static_cast<float>(value)).c_str(), range.Text().c_str());
+    std::fprintf(err, "mesher-rate: warning: %s\n", warning.c_str());
   };
   for (const FieldSetting& s : options.settings) check(s.field, s.value);
+  // A sweep's ends, and its second point: a fraction in a whole-number field shows there first.
   for (const FieldSweep& s : options.sweeps) {
     check(s.field, s.At(0));
     check(s.field, s.At(s.count - 1));
+    if (s.count > 2) check(s.field, s.At(1));
   }
 }
 

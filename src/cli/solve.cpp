@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 
 #include "cli/field_ranges.h"
 #include "cli/load_check.h"
@@ -26,7 +25,8 @@ constexpr int kScanSteps = 256;
 
 std::string Text(double v) { return ShortestText(static_cast<float>(v)); }
 
-bool Whole(const FieldInfo& f) { return std::strcmp(f.name, "quality_number") == 0; }
+// A whole-number field is scanned and solved in whole steps.
+bool Whole(const FieldInfo& f) { return FieldRowOf(f).whole; }
 
 // The least of the four achieved service factors over the required one, 0 for no rating: the
 // margin by which a set carries (>= 1) or falls short.
@@ -93,14 +93,14 @@ bool ScanRange(const GearSetDescription& base, const RateOptions& options, const
   low = options.solve_low;
   high = options.solve_high;
   if (!options.solve_range_given) {
-    FieldRange range;
-    if (!EntryRange(field, base, tables, range)) {
+    const std::optional<AcceptedRange> range = DefaultSolveRange(field, base, tables);
+    if (!range) {
       error = std::string(field.name) + " has no range on its entry screen here; give " + field.name + "=LOW:HIGH";
       return false;
     }
     const bool pitch = field.single == &GearSetDescription::normal_diametral_pitch;
-    low = range.low_open ? std::nextafter(static_cast<float>(range.low), INFINITY) : range.low;
-    high = range.high_bounded ? range.high : (pitch ? kFinestPitch : kLargestDiameter);
+    low = range->low_end == End::kOpen ? std::nextafter(static_cast<float>(range->low), INFINITY) : range->low;
+    high = range->high_end != End::kNone ? range->high : (pitch ? kFinestPitch : kLargestDiameter);
   }
   if (Whole(field)) {
     low = std::ceil(low);
