@@ -1,8 +1,10 @@
 #include "cli/rate_help.h"
 
+#include <cctype>
 #include <cstring>
 
 #include "cli/rate_options.h"
+#include "model/field_table.h"
 #include "model/record.h"
 
 namespace mesher {
@@ -21,7 +23,8 @@ constexpr const char* kUsageTail =
     "Exit status: 0 rated (and, with --power, every set carries the load), 1 a file\n"
     "could not be read or an output not written, 2 a usage error, 3 a set does not\n"
     "carry the load of --power.\n"
-    "Record fields:";
+    "\n"
+    "Record fields, their units and the values their entry screens accept:\n";
 
 // The help text starts in this column; a longer name and argument leave one blank before it.
 constexpr std::size_t kHelpColumn = 21;
@@ -42,17 +45,24 @@ void AppendOptionHelp(std::string& out, const OptionEntry& o) {
   }
 }
 
-// The field names, as many to a line as fit in 80 columns.
-void AppendFieldNames(std::string& out) {
-  std::string line = " ";
-  for (const FieldInfo& f : kFields) {
-    if (line.size() + 1 + std::strlen(f.name) > 80) {
-      out += "\n" + line;
-      line = " ";
-    }
-    line += std::string(" ") + f.name;
+// The fields' columns in --help: name, unit, then the accepted values.
+constexpr std::size_t kUnitColumn = 32;
+constexpr std::size_t kRangeColumn = 43;
+
+// What a field accepts, without a gear set: its range, and whether only whole numbers.
+std::string AcceptedText(const FieldRow& row) { return RangeText(row) + (row.whole ? ", whole numbers" : ""); }
+
+// A line per field: its name, unit and accepted values; then the pitch's undercut note.
+void AppendFields(std::string& out) {
+  for (const FieldRow& row : kFieldTable) {
+    std::string line = std::string("  ") + row.name;
+    line.append(kUnitColumn - line.size(), ' ');
+    line += row.unit;
+    line.append(kRangeColumn - line.size(), ' ');
+    out += line + AcceptedText(row) + "\n";
   }
-  out += "\n" + line + "\n";
+  out += "A normal_diametral_pitch at or below 17.5 / pinion_diameter is warned of: the\n"
+         "pinion may be undercut.\n";
 }
 
 std::string RoffName(const char* name) {
@@ -78,7 +88,19 @@ std::string RateUsageText() {
   }
   if (!plain.empty()) out += plain + "\n";
   out += kUsageTail;
-  AppendFieldNames(out);
+  AppendFields(out);
+  return out;
+}
+
+std::string ManualFieldsSection() {
+  std::string out;
+  for (const FieldRow& row : kFieldTable) {
+    std::string meaning = row.meaning;
+    meaning[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(meaning[0])));
+    out += ".TP\n.B " + RoffName(row.name) + "\n";
+    out += std::string(*row.unit ? std::string("In ") + row.unit + "; " : "") + AcceptedText(row) + ".\n";
+    out += meaning + ".\n";
+  }
   return out;
 }
 

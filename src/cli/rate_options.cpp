@@ -224,15 +224,10 @@ empty csv cell and a json null.)",
      TakeFormat},
     {"--set", nullptr, "F=V", R"(" FIELD" = VALUE)",
      "override record field F with the number V (repeatable)",
-     R"(Overrides a field of the gear-set record before rating; may be repeated. The field names are
-those of the record, in file order: gear_material, pinion_material, pinion_addendum_factor,
-gear_addendum_factor, pinion_dedendum_factor, gear_dedendum_factor, normal_pressure_angle,
-gear_hob_tip_radius_factor, pinion_hob_tip_radius_factor, helical_flag, pinion_hardness_kind,
-gear_hardness_kind, normal_diametral_pitch, pinion_diameter, gear_diameter, face_width,
-pinion_rpm, quality_number, gear_sac, gear_sat, gear_brinell, gear_rockwell, pinion_sac,
-pinion_sat, pinion_brinell, pinion_rockwell, pinion_surface_finish, helix_angle,
-pinion_mounting, gearset_type, gear_protuberance_factor, pinion_protuberance_factor,
-gear_backlash_factor, pinion_backlash_factor, crowned_flag, lapped_flag.)",
+     R"(Overrides a field of the gear-set record before rating; may be repeated. The fields, their
+units and the values their entry screens accept are listed under FIELDS below. A value the
+field's entry screen would not take as it is (outside its range, a fraction where the screen
+takes whole numbers only) is rated as given after a warning on standard error.)",
      TakeSetting},
     {"--vary", nullptr, "F=A:B:S", R"(" FIELD" = FROM : TO : STEP)",
      "sweep field F from A to B in steps of S; repeated, a grid\n"

@@ -2,6 +2,7 @@
 // options with its paragraphs, and the parser knows every spelling the table gives.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -9,6 +10,7 @@
 #include "cli/cli_run.h"
 #include "cli/rate_help.h"
 #include "cli/rate_options.h"
+#include "model/field_table.h"
 
 namespace mesher {
 namespace {
@@ -33,6 +35,23 @@ TEST(OptionTable, TheManualDocumentsExactlyTheTablesOptions) {
   ASSERT_FALSE(options.empty());
   EXPECT_EQ(options, ManualOptionsSection()) << "doc/mesher-rate.1's OPTIONS section should read:\n"
                                              << ManualOptionsSection();
+}
+
+TEST(OptionTable, TheManualListsTheFieldTable) {
+  const std::string fields = Section(ManPage(), ".SH FIELDS");
+  ASSERT_FALSE(fields.empty());
+  EXPECT_EQ(fields, ManualFieldsSection()) << "doc/mesher-rate.1's FIELDS section should read:\n"
+                                           << ManualFieldsSection();
+  // Every field once, each with its unit where it has one.
+  for (const FieldRow& row : kFieldTable) {
+    SCOPED_TRACE(row.name);
+    const std::size_t tag = fields.find(std::string(".B ") + row.name + "\n");
+    ASSERT_NE(tag, std::string::npos);
+    EXPECT_EQ(fields.find(std::string(".B ") + row.name + "\n", tag + 1), std::string::npos);
+    if (*row.unit) {
+      EXPECT_EQ(fields.compare(tag + std::strlen(row.name) + 4, 3, "In "), 0);
+    }
+  }
 }
 
 TEST(OptionTable, EverySpellingIsParsedAndEveryOptionListedInHelp) {
