@@ -1,7 +1,6 @@
 #include "cli/rate_cli.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <chrono>
 #include <cmath>
 #include <cstring>
@@ -17,7 +16,6 @@
 #include "cli/svg_plot.h"
 #include "cli/sweep_output.h"
 #include "cli/text_wrap.h"
-#include "model/files.h"
 #include "model/numtext.h"
 #include "model/record.h"
 #include "model/version.h"
@@ -51,39 +49,19 @@ struct RunState {
   }
 };
 
-// Opens and reads a gear-set file like the load screen; on failure `reason` says why.
-bool ReadFile(const std::string& name, GearSetDescription& g, std::string& reason) {
+// Reads a gear-set file, or standard input for "-", as the load screen does; on failure
+// `reason` says why.
+bool ReadSource(const std::string& name, GearSetDescription& g, std::string& reason) {
+  GearSetFileRead read;
   if (name == "-") {
-    GearSetDescription read{};
-    const GearSetReadResult result = ReadGearSetFileWithReason(stdin, read);
-    if (result != GearSetReadResult::kRead) {
-      reason = GearSetReadReason(result);
-      return false;
-    }
-    g = read;
-    return true;
+    GearSetDescription from_stdin{};
+    read.result = ReadGearSetFileWithReason(stdin, from_stdin);
+    if (read.Read()) g = from_stdin;
+  } else {
+    read = ReadGearSetFileNamed(name, g);
   }
-  const int probe = FileProbe(name);
-  if (probe == 1) {
-    reason = "no such file";
-    return false;
-  }
-  errno = 0;
-  std::FILE* f = OpenRegularFile(name);
-  if (!f) {
-    // A directory, device or pipe opens but is no gear-set file; otherwise the system's reason.
-    reason = errno != 0 ? std::strerror(errno) : "not a regular file";
-    return false;
-  }
-  GearSetDescription read{};
-  const GearSetReadResult result = ReadGearSetFileWithReason(f, read);
-  std::fclose(f);
-  if (result != GearSetReadResult::kRead) {
-    reason = GearSetReadReason(result);
-    return false;
-  }
-  g = read;
-  return true;
+  if (!read.Read()) reason = read.Reason();
+  return read.Read();
 }
 
 // Warns once per field, on stderr, of a value from --set or --vary that the field's entry screen
@@ -299,7 +277,7 @@ int RunRateCli(const std::vector<std::string>& args, std::FILE* out, std::FILE* 
     std::string reason;
     if (options.defaults && source == 0) {
       SetDefaults(base);
-    } else if (!ReadFile(file, base, reason)) {
+    } else if (!ReadSource(file, base, reason)) {
       std::fprintf(err, "mesher-rate: %s: unable to read file: %s\n", file.c_str(), reason.c_str());
       run.status = 1;
       continue;

@@ -41,12 +41,7 @@ void ReadDescription(ProgramState& st) {
 // Reads the default gear set; any failure gives all defaults, silently.
 void ReadDefaultGearSet(ProgramState& st) {
   GearSetDescription read{};
-  bool ok = false;
-  if (std::FILE* file = OpenRegularFile(st.default_gear_set_file)) {
-    ok = ReadGearSetFile(file, read) && !std::ferror(file);
-    std::fclose(file);
-  }
-  if (ok) {
+  if (ReadGearSetFileNamed(st.default_gear_set_file, read).Read()) {
     st.gear_set = read;
   } else {
     SetDefaults(st.gear_set);
