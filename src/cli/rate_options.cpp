@@ -265,9 +265,9 @@ does not carry the load.)",
      R"(With \fB\-\-power\fR: the value of FIELD at the boundary between carrying HP x SF and not
 carrying it, within LOW to HIGH or, by default, the range FIELD's entry screen accepts
 (face_width 0.01 to 40, quality_number 5 to 11, the Brinell fields 180 to 400, Sac and Sat the
-member material's table limits; pinion_diameter and gear_diameter up to 200 in and
-normal_diametral_pitch from the pitch screen's limit 17.5 / pinion diameter up to 200, where the
-screens set no end). The range is scanned in 256 steps (geometric over more than a decade; each
+member material's table limits; pinion_diameter and gear_diameter up to 200 in, where the
+screens set no end; normal_diametral_pitch above 17.5 / pinion diameter, where the pitch
+screen's undercut note ends, up to 200). The range is scanned in 256 steps (geometric over more than a decade; each
 whole number for quality_number) and each boundary refined by bisection to 1e-6 relative. The
 row is the rating at the value on the carrying side: the least carrying value where capacity
 grows with FIELD, the greatest for normal_diametral_pitch. Several boundaries give one row each,
