@@ -81,18 +81,23 @@ void AppendCsvText(std::string& out, const std::string& text) {
 }
 
 // The cells of one row in either format: csv cells after a comma, json members after their key.
+// The format is a template argument, as a sweep writes millions of cells.
+template <bool kJson>
 class Cells {
  public:
-  Cells(std::string& out, bool json, NumberTexts* texts) : out_(out), json_(json), texts_(texts) {}
+  Cells(std::string& out, NumberTexts* texts) : out_(out), texts_(texts) {}
 
   // Names are plain identifiers, quoted as they are.
   void Key(const char* name) {
-    if (!first_) out_ += json_ ? ", " : ",";
+    if (!first_) {
+      if (kJson) out_.append(", ", 2);
+      else out_ += ',';
+    }
     first_ = false;
-    if (!json_) return;
+    if (!kJson) return;
     out_ += '"';
     out_ += name;
-    out_ += "\": ";
+    out_.append("\": ", 3);
   }
   // A number; no value, or one that is not finite, is an empty csv cell and a json null.
   // `column` names the value's slot in the text cache.
@@ -113,17 +118,18 @@ class Cells {
   // A text; in json an empty one is null when `empty_is_null`.
   void Text(const char* name, const std::string& text, bool empty_is_null = false) {
     Key(name);
-    if (!json_) AppendCsvText(out_, text);
+    if (!kJson) AppendCsvText(out_, text);
     else if (empty_is_null && text.empty()) out_ += "null";
     else AppendJsonString(out_, text);
   }
   void Empty(const char* name) {
     Key(name);
-    if (json_) out_ += "null";
+    if (kJson) out_ += "null";
   }
   void Bool(const char* name, bool value) {
     Key(name);
-    out_ += value ? "true" : "false";
+    if (value) out_.append("true", 4);
+    else out_.append("false", 5);
   }
   void Whole(const char* name, long value) {
     Key(name);
@@ -134,7 +140,6 @@ class Cells {
 
  private:
   std::string& out_;
-  bool json_;
   NumberTexts* texts_;
   bool first_ = true;
 };
@@ -148,7 +153,8 @@ std::string ProblemText(const RatingResult& r, const std::string& note) {
 }
 
 // The cells of the load: what was asked, the rated power and its mode, each mode's factor.
-void LoadCells(Cells& cells, const RateOptions& options, const RatingResult& r) {
+template <bool kJson>
+void LoadCells(Cells<kJson>& cells, const RateOptions& options, const RatingResult& r) {
   const LoadCheck c = CheckLoad(r, options.power, options.service_factor);
   const bool rated = c.rated && c.all_known;
   cells.Number("power", options.power);
@@ -188,23 +194,37 @@ std::string RowWriter::Footer(bool any_row) const {
   return any_row ? "\n]\n" : "]\n";
 }
 
-void RowWriter::Row(std::string& out, const std::string& file, const std::vector<double>& point,
-                    const RatingResult& r, bool first, long index, const std::string& note,
-                    NumberTexts* texts) const {
-  const bool json = options_.format == OutputFormat::kJson;
-  if (json) out += first ? "\n  {" : ",\n  {";
-  Cells cells(out, json, texts);
-  if (options_.shard_count > 0) cells.Whole("index", index);
+namespace {
+
+// One row of the writer's columns, in one format.
+template <bool kJson>
+void WriteRow(std::string& out, const RateOptions& options, const std::vector<FieldSweep>& point_columns,
+              const std::string& file, const std::vector<double>& point, const RatingResult& r, bool first,
+              long index, const std::string& note, NumberTexts* texts) {
+  if (kJson) out += first ? "\n  {" : ",\n  {";
+  Cells<kJson> cells(out, texts);
+  if (options.shard_count > 0) cells.Whole("index", index);
   cells.Text("file", file);
-  for (std::size_t k = 0; k < point.size(); ++k) cells.Number(point_columns_[k].field->name, point[k], true, k);
+  for (std::size_t k = 0; k < point.size(); ++k) cells.Number(point_columns[k].field->name, point[k], true, k);
   for (std::size_t k = 0; k < std::size(kColumns); ++k) {
     const Column& c = kColumns[k];
     cells.Number(c.name, c.value(r), HasValue(c, r), point.size() + k);
     if (c.limit_follows) cells.Bool("over_velocity_limit", r.over_velocity_limit);
   }
   cells.Text("problem", ProblemText(r, note), true);
-  if (options_.power_given) LoadCells(cells, options_, r);
-  out += json ? "}" : "\n";
+  if (options.power_given) LoadCells(cells, options, r);
+  out += kJson ? "}" : "\n";
+}
+
+}  // namespace
+
+void RowWriter::Row(std::string& out, const std::string& file, const std::vector<double>& point,
+                    const RatingResult& r, bool first, long index, const std::string& note,
+                    NumberTexts* texts) const {
+  if (options_.format == OutputFormat::kJson)
+    WriteRow<true>(out, options_, point_columns_, file, point, r, first, index, note, texts);
+  else
+    WriteRow<false>(out, options_, point_columns_, file, point, r, first, index, note, texts);
 }
 
 std::string TextReport(const std::string& heading, const RatingResult& r) {
