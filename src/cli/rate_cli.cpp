@@ -238,8 +238,7 @@ bool ReadFile(const std::string& name, GearSetDescription& g, std::string& reaso
     g = read;
     return true;
   }
-  const int probe = FileProbe(name);
-  if (probe == 1) {
+  if (FileProbe(name) == FileProbeResult::kNotFound) {
     reason = "no such file";
     return false;
   }

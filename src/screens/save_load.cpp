@@ -74,8 +74,8 @@ ScreenId SaveScreen(App& app) {
       s.WriteLine();
       name = ReadTypedLine(s, app.keys, " ENTER THE NAME OF THE FILE FOR SAVING THE ABOVE DESCRIPTION. ",
                            false);
-      // An existing file (0) is replaced and a new one (1) created; anything else cannot be.
-      if (name.empty() || FileProbe(name) == 2) return WriteFailure(app, name);
+      // An existing file is replaced and a new one created; anything else cannot be.
+      if (name.empty() || FileProbe(name) == FileProbeResult::kOtherError) return WriteFailure(app, name);
       break;
   }
 
@@ -105,7 +105,7 @@ ScreenId LoadScreen(App& app) {
   const std::string name =
       ReadTypedLine(s, app.keys, "ENTER THE THE NAME OF THE FILE FROM WHICH TO LOAD GEARSET DESC. ", false);
 
-  if (name.empty() || FileProbe(name) != 0) return FileNameFailure(app, "        Unable to read file '&'.", name);
+  if (name.empty() || FileProbe(name) != FileProbeResult::kReadable) return FileNameFailure(app, "        Unable to read file '&'.", name);
 
   // The record is about to change: the next rating works out the bending geometry factors
   // again. A file that cannot be read completely leaves the gear set as it was.
