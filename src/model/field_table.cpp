@@ -145,6 +145,12 @@ const FieldRow& FieldRowOf(const FieldInfo& field) {
   return kFieldTable[static_cast<std::size_t>(&field - kFields.data())];
 }
 
+const FieldRow& FieldRowOf(float GearSetDescription::*field) {
+  for (const FieldInfo& f : kFields)
+    if (f.single == field) return FieldRowOf(f);
+  return kFieldTable[0];  // every single field of the record has its row
+}
+
 const FieldRow* FindFieldRow(std::string_view name) {
   for (const FieldRow& row : kFieldTable)
     if (name == row.name) return &row;

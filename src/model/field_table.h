@@ -52,6 +52,7 @@ struct FieldRow {
 extern const std::array<FieldRow, kFieldCount> kFieldTable;
 
 const FieldRow& FieldRowOf(const FieldInfo& field);
+const FieldRow& FieldRowOf(float GearSetDescription::*field);
 const FieldRow* FindFieldRow(std::string_view name);  // nullptr when no field has the name
 
 // The range a field accepts in the gear set `g`; nothing when its dependent ends cannot be

@@ -167,13 +167,13 @@ std::string GearSetFileRead::Reason() const {
 }
 
 GearSetFileRead ReadGearSetFileNamed(const std::string& name, GearSetDescription& g) {
-  const int probe = FileProbe(name);  // 0 it opens, 1 not found, 2 another error
-  if (probe == 1) return {GearSetReadResult::kNoSuchFile, 0};
+  const FileProbeResult probe = FileProbe(name);
+  if (probe == FileProbeResult::kNotFound) return {GearSetReadResult::kNoSuchFile, 0};
   errno = 0;
   std::FILE* file = OpenRegularFile(name);
   if (!file) {
     const GearSetReadResult refused =
-        probe == 0 ? GearSetReadResult::kNotRegularFile : GearSetReadResult::kCannotOpen;
+        probe == FileProbeResult::kReadable ? GearSetReadResult::kNotRegularFile : GearSetReadResult::kCannotOpen;
     return {refused, errno};
   }
   GearSetDescription read = g;

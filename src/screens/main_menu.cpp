@@ -26,7 +26,7 @@ namespace {
 // leaves one message on line 10.
 void ReadDescription(ProgramState& st) {
   for (auto& line : st.description_lines) line.clear();
-  if (FileProbe(st.description_file) != 0) {
+  if (FileProbe(st.description_file) != FileProbeResult::kReadable) {
     st.description_lines[10] = "            PROGRAM WAS UNABLE TO READ DOCUMENT.";
     st.description_line_count = 10;
     return;
@@ -57,8 +57,8 @@ ScreenId StartUp(App& app) {
   std::mt19937 generator(static_cast<unsigned>(
       std::chrono::system_clock::now().time_since_epoch().count()));
   std::uniform_real_distribution<double> uniform(0.0, 1.0);
-  auto draw = [&] { return uniform(generator); };
-  st.screen_background = DrawColour(draw, kCyan);
+  const StartUpColours colours = ChooseStartUpColours([&] { return uniform(generator); });
+  st.screen_background = colours.screen_background;
 
   s.SetColours(kBlack, st.screen_background);
   s.ResetWindow();
@@ -82,7 +82,7 @@ ScreenId StartUp(App& app) {
   st.j_cache.j_factors_current = 0;
   LoadYesNoNames(st.tables);
 
-  st.loading_background = DrawColour(draw, st.screen_background);
+  st.loading_background = colours.loading_background;
   s.SetColours(kBlack, st.loading_background);
   s.Locate(22, 24);
   s.WriteLine("LOADING DOCUMENT AND INITIAL VALUES");

@@ -62,8 +62,8 @@ ScreenId SaveScreen(App& app) {
       s.WriteLine();
       name = ReadTypedLine(s, app.keys, " ENTER THE NAME OF THE FILE FOR SAVING THE ABOVE DESCRIPTION. ",
                            false);
-      // An existing file (0) is replaced and a new one (1) created; anything else cannot be.
-      if (name.empty() || FileProbe(name) == 2) return WriteFailure(app, name);
+      // An existing file is replaced and a new one created; anything else cannot be.
+      if (name.empty() || FileProbe(name) == FileProbeResult::kOtherError) return WriteFailure(app, name);
       break;
   }
 

@@ -27,6 +27,9 @@ TEST(FieldTable, OneRowPerRecordFieldInFileOrder) {
     EXPECT_STREQ(kFieldTable[i].name, kFields[i].name);
     EXPECT_EQ(&FieldRowOf(kFields[i]), &kFieldTable[i]);
     EXPECT_EQ(FindFieldRow(kFields[i].name), &kFieldTable[i]);
+    if (kFields[i].single) {
+      EXPECT_EQ(&FieldRowOf(kFields[i].single), &kFieldTable[i]);
+    }
     EXPECT_NE(std::string(kFieldTable[i].meaning), "") << kFields[i].name;
     // A dependent row can say what its ends are without a gear set.
     EXPECT_EQ(kFieldTable[i].dependent != nullptr, std::string(kFieldTable[i].dependent_text) != "")
