@@ -7,14 +7,10 @@
 
 #include "cli/rate_options.h"
 #include "cli/sweep_output.h"
+#include "model/numtext.h"
 #include "rating/rating.h"
 
 namespace mesher {
-
-// The shortest text that reads back as the single `v` ("inf" or "nan" for a value that is not
-// finite), written into [first, last); returns its end, or `first` when it does not fit.
-char* ShortestText(char* first, char* last, float v);
-std::string ShortestText(float v);
 
 class RowWriter {
  public:

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <limits>
 
+#include "model/numtext.h"
 #include "output/xml_text.h"
 
 namespace mesher {

@@ -1,6 +1,5 @@
 #include "output/xml_text.h"
 
-#include <charconv>
 #include <cstdint>
 
 namespace mesher {
@@ -64,12 +63,6 @@ std::string XmlText(std::string_view text) {
     text.remove_prefix(length);
   }
   return out;
-}
-
-std::string ShortestText(float value) {
-  char buf[32];
-  const auto [end, error] = std::to_chars(buf, buf + sizeof buf, value);
-  return error == std::errc() ? std::string(buf, end) : std::string();
 }
 
 }  // namespace mesher

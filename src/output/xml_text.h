@@ -11,7 +11,4 @@ namespace mesher {
 // XML allows (control characters included) replaced by U+FFFD.
 std::string XmlText(std::string_view text);
 
-// The shortest text that reads back as the same single ("0.35572502", "2300").
-std::string ShortestText(float value);
-
 }  // namespace mesher

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "cli/cli_run.h"
-#include "output/xml_text.h"
+#include "model/numtext.h"
 
 namespace mesher {
 namespace {

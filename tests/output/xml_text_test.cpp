@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "model/numtext.h"
+
 namespace mesher {
 namespace {
 
@@ -31,7 +33,7 @@ TEST(XmlText, EscapesAndReplacesWhatXmlCannotHold) {
   for (const auto& c : cases) EXPECT_EQ(XmlText(c.in), c.out) << c.name;
 }
 
-TEST(XmlText, ShortestTextReadsBackAsTheSameSingle) {
+TEST(ShortestText, ReadsBackAsTheSameSingle) {
   for (float v : {0.35572502f, 2300.0f, 1.0029601f, 1e-7f, 0.1f, 16777216.0f}) {
     const std::string text = ShortestText(v);
     EXPECT_EQ(std::stof(text), v) << text;
