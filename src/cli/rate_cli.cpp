@@ -4,8 +4,10 @@
 #include <chrono>
 #include <cmath>
 #include <cstring>
+#include <optional>
 #include <thread>
 
+#include "cli/detail_columns.h"
 #include "cli/field_ranges.h"
 #include "cli/load_check.h"
 #include "cli/point_rater.h"
@@ -19,6 +21,7 @@
 #include "model/numtext.h"
 #include "model/record.h"
 #include "model/version.h"
+#include "output/tooth_svg.h"
 #include "rating/rating.h"
 
 namespace mesher {
@@ -96,6 +99,36 @@ bool WriteTextFile(const std::string& name, const std::string& text, std::string
   return written && closed;
 }
 
+// The J searches of a rated set for --detail; none without --detail or a rating.
+std::optional<MemberDetails> DetailsFor(const RateOptions& options, const GearSetDescription& g,
+                                        const RatingResult& r) {
+  if (!options.detail || r.status != RatingStatus::kRated) return std::nullopt;
+  return JSearchesOfRating(g, r);
+}
+
+// A report and, with --detail, the table of the J working values under it.
+std::string ReportWithDetail(const std::string& heading, const RatingResult& r,
+                             const std::optional<MemberDetails>& details) {
+  return TextReport(heading, r) + (details ? DetailText(*details) : std::string());
+}
+
+// --tooth: the drawing of both teeth of a rated set.
+void WriteToothDrawing(RunState& run, const std::string& file, const GearSetDescription& g, const RatingResult& r) {
+  const std::string& name = run.options.tooth;
+  if (r.status != RatingStatus::kRated) {
+    std::fprintf(run.err, "mesher-rate: %s: no tooth drawing: the set has no rating\n", file.c_str());
+    run.status = 1;
+    return;
+  }
+  const MemberInputs in = BendingInputsOfRating(g, r);
+  const ToothDrawing drawing{file, g.normal_diametral_pitch, ToothOutlineOf(in.pinion), ToothOutlineOf(in.gear)};
+  std::string reason;
+  if (!WriteTextFile(name, ToothSvg(drawing), reason)) {
+    std::fprintf(run.err, "mesher-rate: %s: cannot write the tooth drawing: %s\n", name.c_str(), reason.c_str());
+    run.status = 1;
+  }
+}
+
 // ---- The three modes ----
 
 // --solve: a row (or a report) per boundary of the solved field.
@@ -111,14 +144,18 @@ void RateSolve(RunState& run, const std::string& file, const GearSetDescription&
   std::string text;
   for (const SolveRow& row : rows) {
     if (!run.Carries(row.result)) run.short_of_load = true;
+    GearSetDescription g = base;
+    SetSolvedField(g, *options.solve, row.value);
+    const std::optional<MemberDetails> details = DetailsFor(options, g, row.result);
     if (options.format == OutputFormat::kText) {
       run.BeginText(text);
       const std::string value = ShortestText(static_cast<float>(row.value));
-      text += TextReport(file + ": " + options.solve->name + " = " + value, row.result);
+      text += ReportWithDetail(file + ": " + options.solve->name + " = " + value, row.result, details);
       if (!row.note.empty()) text += WrapText(row.note);
       text += WrapText(LoadLine(options, row.result));
     } else {
-      run.writer.Row(text, file, {row.value}, row.result, run.first_row, 0, row.note);
+      run.writer.Row(text, file, {row.value}, row.result, run.first_row, 0, row.note, nullptr,
+                     details ? &*details : nullptr);
       run.first_row = false;
     }
   }
@@ -130,16 +167,18 @@ void RateOneSet(RunState& run, const std::string& file, const GearSetDescription
   PointRater rater(run.tables);
   const RatingResult r = rater.Rate(base);
   if (!run.Carries(r)) run.short_of_load = true;
+  const std::optional<MemberDetails> details = DetailsFor(run.options, base, r);
   std::string text;
   if (run.options.format == OutputFormat::kText) {
     run.BeginText(text);
-    text += TextReport(file, r);
+    text += ReportWithDetail(file, r, details);
     if (run.options.power_given) text += WrapText(LoadLine(run.options, r));
   } else {
-    run.writer.Row(text, file, {}, r, run.first_row);
+    run.writer.Row(text, file, {}, r, run.first_row, 0, std::string(), nullptr, details ? &*details : nullptr);
     run.first_row = false;
   }
   std::fputs(text.c_str(), run.out);
+  if (!run.options.tooth.empty()) WriteToothDrawing(run, file, base, r);
 }
 
 // What one sweep worker keeps from point to point: its rater with the J it last computed, the
@@ -216,8 +255,11 @@ bool RateSweep(RunState& run, const std::string& file, const GearSetDescription&
     SweepWorker& worker = workers[w];
     for (long j = from; j < to; ++j) {
       const long index = shard_k + j * shard_n;
-      const RatingResult r = worker.rater.Rate(SweepPoint(base, options.sweeps, index, point));
-      run.writer.Row(part, file, point, r, first_of_output && j == 0, index, std::string(), &worker.texts);
+      const GearSetDescription g = SweepPoint(base, options.sweeps, index, point);
+      const RatingResult r = worker.rater.Rate(g);
+      const std::optional<MemberDetails> details = DetailsFor(options, g, r);
+      run.writer.Row(part, file, point, r, first_of_output && j == 0, index, std::string(), &worker.texts,
+                     details ? &*details : nullptr);
       if (!run.Carries(r)) worker.short_of_load = true;
       if (!plot_points.empty()) plot_points[static_cast<std::size_t>(index)] = PlotPointOf(r);
     }

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "cli/detail_columns.h"
 #include "cli/load_check.h"
 #include "cli/utf8_json.h"
 #include "rating/report.h"
@@ -156,6 +157,18 @@ void LoadCells(Cells<kJson>& cells, const RateOptions& options, const RatingResu
   cells.Bool("carries", c.carries);
 }
 
+// The J working values of --detail, all empty without the searches of a rated set.
+template <bool kJson>
+void DetailCells(Cells<kJson>& cells, const MemberDetails* details) {
+  const std::array<std::string, kDetailColumnCount>& names = DetailColumnNames();
+  if (details == nullptr) {
+    for (const std::string& name : names) cells.Empty(name.c_str());
+    return;
+  }
+  const std::array<double, kDetailColumnCount> values = DetailValues(*details);
+  for (std::size_t k = 0; k < kDetailColumnCount; ++k) cells.Number(names[k].c_str(), values[k]);
+}
+
 }  // namespace
 
 RowWriter::RowWriter(const RateOptions& options, std::vector<FieldSweep> point_columns)
@@ -176,6 +189,8 @@ std::string RowWriter::Header() const {
     for (const char* name : kFactorColumns) h += std::string(",") + name;
     h += ",carries";
   }
+  if (options_.detail)
+    for (const std::string& name : DetailColumnNames()) h += "," + name;
   return h + "\n";
 }
 
@@ -190,7 +205,7 @@ namespace {
 template <bool kJson>
 void WriteRow(std::string& out, const RateOptions& options, const std::vector<FieldSweep>& point_columns,
               const std::string& file, const std::vector<double>& point, const RatingResult& r, bool first,
-              long index, const std::string& note, NumberTexts* texts) {
+              long index, const std::string& note, NumberTexts* texts, const MemberDetails* details) {
   if (kJson) out += first ? "\n  {" : ",\n  {";
   Cells<kJson> cells(out, texts);
   if (options.shard_count > 0) cells.Whole("index", index);
@@ -203,6 +218,7 @@ void WriteRow(std::string& out, const RateOptions& options, const std::vector<Fi
   }
   cells.Text("problem", ProblemText(r, note), true);
   if (options.power_given) LoadCells(cells, options, r);
+  if (options.detail) DetailCells(cells, details);
   out += kJson ? "}" : "\n";
 }
 
@@ -210,11 +226,11 @@ void WriteRow(std::string& out, const RateOptions& options, const std::vector<Fi
 
 void RowWriter::Row(std::string& out, const std::string& file, const std::vector<double>& point,
                     const RatingResult& r, bool first, long index, const std::string& note,
-                    NumberTexts* texts) const {
+                    NumberTexts* texts, const MemberDetails* details) const {
   if (options_.format == OutputFormat::kJson)
-    WriteRow<true>(out, options_, point_columns_, file, point, r, first, index, note, texts);
+    WriteRow<true>(out, options_, point_columns_, file, point, r, first, index, note, texts, details);
   else
-    WriteRow<false>(out, options_, point_columns_, file, point, r, first, index, note, texts);
+    WriteRow<false>(out, options_, point_columns_, file, point, r, first, index, note, texts, details);
 }
 
 std::string TextReport(const std::string& heading, const RatingResult& r) {

@@ -187,9 +187,8 @@ void DrawTooth(Page& page, const ToothOutline& t, const PageMap& m, const char* 
   page.Label(m.X(t.load_line_crossing) - 30, m.Y(t.load_line_crossing) - 6, Symbol("φ", "L"),
              small + " fill=\"" + kLoadInk + "\"");
   if (t.has_iso_section) {
-    // Beside the middle of the left tangent, clear of the marks on the centreline.
-    const PlanePoint middle{(t.iso_left.x + t.iso_apex.x) / 2.0, (t.iso_left.y + t.iso_apex.y) / 2.0};
-    page.Label(m.X(middle) - 34, m.Y(middle), "30°", small + " fill=\"" + kIsoInk + "\"");
+    // Above the left tangency point, in the space beside the tooth, clear of the other marks.
+    page.Label(m.X(t.iso_left) - 36, m.Y(t.iso_left) - 24, "30°", small + " fill=\"" + kIsoInk + "\"");
   }
 }
 

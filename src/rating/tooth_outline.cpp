@@ -231,6 +231,43 @@ ToothOutline ToothOutlineOf(const BendingInputs& in) {
   return t;
 }
 
+MemberInputs BendingInputsOfRating(const GearSetDescription& g, const RatingResult& r) {
+  MemberInputs in;
+  BendingInputs& gear = in.gear;
+  BendingInputs& pinion = in.pinion;
+  gear.own_teeth = r.geometry.gear_teeth;
+  gear.mate_teeth = r.geometry.pinion_teeth;
+  gear.own_outside_radius_n = r.gear_outside_radius_n;
+  gear.mate_outside_radius_n = r.pinion_outside_radius_n;
+  gear.dedendum_factor = g.gear_dedendum_factor;
+  gear.hob_tip_radius_factor = g.gear_hob_tip_radius_factor;
+  gear.protuberance_factor = g.gear_protuberance_factor;
+  gear.backlash_factor = g.gear_backlash_factor;
+  pinion.own_teeth = r.geometry.pinion_teeth;
+  pinion.mate_teeth = r.geometry.gear_teeth;
+  pinion.own_outside_radius_n = r.pinion_outside_radius_n;
+  pinion.mate_outside_radius_n = r.gear_outside_radius_n;
+  pinion.dedendum_factor = g.pinion_dedendum_factor;
+  pinion.hob_tip_radius_factor = g.pinion_hob_tip_radius_factor;
+  pinion.protuberance_factor = g.pinion_protuberance_factor;
+  pinion.backlash_factor = g.pinion_backlash_factor;
+  for (BendingInputs* member : {&gear, &pinion}) {
+    member->normal_pressure_angle = g.normal_pressure_angle;
+    member->helix_angle = g.helix_angle;
+    member->center_distance_n = r.center_distance_n;
+    member->load_sharing_ratio = r.pitting.load_sharing_ratio;
+  }
+  return in;
+}
+
+MemberDetails JSearchesOfRating(const GearSetDescription& g, const RatingResult& r) {
+  const MemberInputs in = BendingInputsOfRating(g, r);
+  MemberDetails details;
+  BendingGeometryPair(in.gear, in.pinion, details.gear, details.pinion);
+  details.normal_diametral_pitch = g.normal_diametral_pitch;
+  return details;
+}
+
 const char* NoJReason(SearchEnding ending) {
   switch (ending) {
     case SearchEnding::kSearching:

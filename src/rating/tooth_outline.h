@@ -5,7 +5,9 @@
 
 #include <vector>
 
+#include "model/record.h"
 #include "rating/bending.h"
+#include "rating/rating.h"
 
 namespace mesher {
 
@@ -70,6 +72,24 @@ struct ToothOutline {
 // The drawing of the member whose inputs of J are `in`. Parts that have no finite value are left
 // out: no critical section when the search found none, no outline points that are not finite.
 ToothOutline ToothOutlineOf(const BendingInputs& in);
+
+// The inputs of J of both members of a rated set, as its rating took them (the record's tooth
+// proportions and angles; the tooth numbers, outside radii, center distance and load sharing
+// ratio the rating worked out).
+struct MemberInputs {
+  BendingInputs gear;
+  BendingInputs pinion;
+};
+MemberInputs BendingInputsOfRating(const GearSetDescription& g, const RatingResult& r);
+
+// The J search of both members of a rated set, bit for bit as its rating made it, with the
+// normal diametral pitch that turns their lengths into inches.
+struct MemberDetails {
+  BendingDetail gear;
+  BendingDetail pinion;
+  float normal_diametral_pitch = 0.0f;
+};
+MemberDetails JSearchesOfRating(const GearSetDescription& g, const RatingResult& r);
 
 // A length x Pn of the J search in inches.
 inline float LengthInInches(float length_n, float normal_diametral_pitch) {
