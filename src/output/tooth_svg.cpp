@@ -25,6 +25,7 @@ constexpr double kLabelsTop = 570;
 constexpr double kLineHeight = 19;
 constexpr double kLegendTop = 718;
 constexpr double kScaleBarPixels = 120;  // about
+constexpr std::size_t kTitleLength = 48;  // characters of the set's name that fit after the title
 
 // Colours by role.
 constexpr const char* kInk = "#222222";
@@ -235,6 +236,9 @@ void MemberLabels(Page& page, const ToothOutline& t, const char* name, const cha
   }
   row(p + "_load_angle", Symbol("φ", "L") + " = " + ShortestText(d.phi_L) + " rad",
       "load angle (" + Decimals(t.load_angle_degrees, 2) + "°)");
+  if (t.cut_through)
+    page.Label(x, y, "The fillets cut the tooth through: no tooth is left below its tip.",
+               "id=\"" + p + "_cut_through\" font-size=\"12\" fill=\"" + kSectionInk + "\"");
   if (t.has_iso_section) {
     const float sFn = LengthInInches(static_cast<float>(t.iso_thickness), Pn);
     page.Label(x, y, "ISO 6336 section at the 30° tangents: " + Symbol("s", "Fn") + " = " + ShortestText(sFn) + " in",
@@ -311,7 +315,7 @@ std::string Subtitle(const ToothDrawing& drawing) {
 std::string ToothSvg(const ToothDrawing& drawing) {
   Page page;
   page.text = Header(drawing);
-  page.Label(20, 30, XmlText("Tooth form and critical section for J: " + drawing.title),
+  page.Label(20, 30, XmlText("Tooth form and critical section for J: " + ShortenedInTheMiddle(drawing.title, kTitleLength)),
              "font-size=\"18\" font-weight=\"bold\"");
   page.Label(20, 52, XmlText(Subtitle(drawing)), "font-size=\"13\" fill=\"" + std::string(kNoteInk) + "\"");
 

@@ -1,6 +1,7 @@
 #include "output/xml_text.h"
 
 #include <cstdint>
+#include <vector>
 
 namespace mesher {
 
@@ -63,6 +64,19 @@ std::string XmlText(std::string_view text) {
     text.remove_prefix(length);
   }
   return out;
+}
+
+std::string ShortenedInTheMiddle(std::string_view text, std::size_t most) {
+  // Where each character starts: at the first byte and at every byte that continues no sequence.
+  std::vector<std::size_t> starts;
+  for (std::size_t k = 0; k < text.size(); ++k)
+    if (starts.empty() || (static_cast<unsigned char>(text[k]) & 0xC0u) != 0x80u) starts.push_back(k);
+  if (starts.size() <= most) return std::string(text);
+  if (most == 0) return std::string();
+  const std::size_t head = (most - 1) / 2;
+  const std::size_t tail = most - 1 - head;
+  const std::size_t tail_from = tail == 0 ? text.size() : starts[starts.size() - tail];
+  return std::string(text.substr(0, starts[head])) + "\u2026" + std::string(text.substr(tail_from));
 }
 
 }  // namespace mesher

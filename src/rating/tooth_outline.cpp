@@ -103,12 +103,15 @@ PlanePoint AtPolar(PlanePoint a, PlanePoint b, double polar) {
 // The +x half of the outline, from the centreline at the tip down to the right space centreline:
 // the tooth's edge sampled by radius (closer near the root, where the fillet turns into the root
 // circle), then the root circle. A pointed tooth starts where its flanks meet; where the fillets
-// of neighbouring teeth meet, the half ends on the space centreline.
+// of neighbouring teeth meet, the half ends on the space centreline. A tooth that the fillets
+// cut through below its tip (`cut_through`) runs down the centreline where nothing is left.
 Polyline RightHalf(const Involute& inv, double involute_from, const Polyline& fillet, double outside,
-                   double half_pitch) {
+                   double half_pitch, bool& cut_through) {
   const double root = Radius(fillet.back());
   Polyline half;
   std::optional<PlanePoint> previous;
+  cut_through = false;
+  bool in_cut = false;
   for (int k = 0; k <= kEdgeSamples; ++k) {
     const double s = 1.0 - static_cast<double>(k) / kEdgeSamples;
     const double r = k == kEdgeSamples ? root : root + (outside - root) * s * s;
@@ -116,8 +119,17 @@ Polyline RightHalf(const Involute& inv, double involute_from, const Polyline& fi
     if (!edge) continue;
     const PlanePoint p = Polar(r, *edge);
     if (*edge <= 0.0) {
-      previous = p;  // above where the flanks of a pointed tooth meet
+      // Above where the flanks of a pointed tooth meet, or where the tooth is cut through.
+      if (!half.empty() && !in_cut) {
+        half.push_back(AtPolar(*previous, p, 0.0));
+        cut_through = in_cut = true;
+      }
+      previous = p;
       continue;
+    }
+    if (in_cut) {
+      half.push_back(AtPolar(*previous, p, 0.0));
+      in_cut = false;
     }
     if (*edge >= half_pitch) {
       if (previous) half.push_back(AtPolar(*previous, p, half_pitch));
@@ -220,14 +232,15 @@ ToothOutline ToothOutlineOf(const BendingInputs& in) {
   const double phi = std::acos(D(d.Rbn) / D(d.Rn));
   const Polyline fillet = FilletCurve(in, d, phi);
   t.root_radius = Radius(fillet.back());
-  const Polyline right = RightHalf(inv, InvoluteStart(inv, fillet.front()), fillet, t.outside_radius, t.half_pitch_angle);
+  const Polyline right =
+      RightHalf(inv, InvoluteStart(inv, fillet.front()), fillet, t.outside_radius, t.half_pitch_angle, t.cut_through);
   if (!right.empty()) t.outline = WholeOutline(right);
   t.base_circle = Arc(t.base_radius, -t.half_pitch_angle, t.half_pitch_angle);
   t.pitch_circle = Arc(t.pitch_radius, -t.half_pitch_angle, t.half_pitch_angle);
 
   LoadMarks(d, t);
   SectionMarks(in, d, t);
-  IsoMarks(in, d, phi, t);
+  if (!t.cut_through) IsoMarks(in, d, phi, t);
   return t;
 }
 

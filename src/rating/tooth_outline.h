@@ -36,6 +36,7 @@ struct ToothOutline {
   // the root circle, the fillet the hob tip generates, the involute flank up to the outside
   // circle, and back down the other side.
   Polyline outline;
+  bool cut_through = false;  // the fillets meet on the centreline below the tip: no tooth is left
   // Arcs of the base and pitch circles across the same angle as the outline.
   Polyline base_circle;
   Polyline pitch_circle;
@@ -61,7 +62,7 @@ struct ToothOutline {
 
   // For comparison, the critical section of ISO 6336: the points where the fillet's tangent
   // makes 30 degrees with the centreline, and the two tangents from them to where they meet on
-  // the centreline.
+  // the centreline (none on a tooth cut through).
   bool has_iso_section = false;
   PlanePoint iso_left;
   PlanePoint iso_right;

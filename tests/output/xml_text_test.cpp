@@ -33,6 +33,23 @@ TEST(XmlText, EscapesAndReplacesWhatXmlCannotHold) {
   for (const auto& c : cases) EXPECT_EQ(XmlText(c.in), c.out) << c.name;
 }
 
+TEST(XmlText, ShortenedInTheMiddleCutsBetweenCharacters) {
+  const struct {
+    std::string in;
+    std::size_t most;
+    std::string out;
+  } cases[] = {
+      {"short.ORS", 9, "short.ORS"},
+      {"/a/long/path/to/set.ORS", 9, "/a/l\u2026.ORS"},
+      {"/a/long/path/to/set.ORS", 10, "/a/l\u2026t.ORS"},
+      {"ρρρρρρρρρρ", 5, "ρρ\u2026ρρ"},     // two-byte characters stay whole
+      {"𝐽𝐽𝐽𝐽𝐽𝐽", 4, "𝐽\u2026𝐽𝐽"},         // and four-byte ones
+      {"abcdef", 1, "\u2026"},
+      {"abcdef", 0, ""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(ShortenedInTheMiddle(c.in, c.most), c.out) << c.in << " in " << c.most;
+}
+
 TEST(ShortestText, ReadsBackAsTheSameSingle) {
   for (float v : {0.35572502f, 2300.0f, 1.0029601f, 1e-7f, 0.1f, 16777216.0f}) {
     const std::string text = ShortestText(v);

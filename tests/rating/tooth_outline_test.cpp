@@ -143,6 +143,7 @@ TEST(ToothOutline, MarksLieOnTheOutlineTheyDescribe) {
     const BendingDetail& d = t.detail;
     ASSERT_TRUE(t.has_section);
     ASSERT_GT(t.outline.size(), 100u);
+    EXPECT_FALSE(t.cut_through);
     EXPECT_EQ(t.helical, m.helix_angle != 0.0f);
 
     // Symmetric, between the space centrelines, from the root circle to the outside circle.
@@ -212,6 +213,13 @@ TEST(ToothOutline, MemberWithoutJIsDrawnWithoutItsSection) {
   EXPECT_FALSE(t.has_section);
   EXPECT_TRUE(t.lewis_parabola.empty());
   EXPECT_FALSE(t.outline.empty());  // the tooth itself is still drawn
+  // The fillets meet on the centreline below the tip: the outline runs down it there, and there
+  // is no ISO section to compare.
+  EXPECT_TRUE(t.cut_through);
+  EXPECT_FALSE(t.has_iso_section);
+  int on_centreline = 0;
+  for (const PlanePoint& p : t.outline) on_centreline += std::fabs(p.x) < 1e-4 && p.y < t.pitch_radius;
+  EXPECT_GE(on_centreline, 2);
   EXPECT_LT(NearestSegment(t.outline, t.load_point).distance, 5e-4);
   EXPECT_STRNE(NoJReason(t.detail.ending), "");
 }
