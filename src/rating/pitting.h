@@ -3,6 +3,7 @@
 
 #include "rating/geometry.h"
 #include "model/record.h"
+#include "rating/angles.h"
 
 namespace mesher {
 
@@ -49,9 +50,6 @@ struct PittingResult {
 
 // More contact lines than this across one face width is no gear a designer rates.
 constexpr int kMaxContactLines = 1000000;
-
-// 2 arctan(s / (1 + sqrt(1 - s^2))), the arc sine in radians for -1 <= s <= 1.
-float ArcSine(float s);
 
 // I and mN from the record (face width, pressure angle, helix angle, addendum factors, Pn, the
 // snapped pitch diameters) and the derived geometry (psi, px, Pt, C, mG).

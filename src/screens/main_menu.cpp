@@ -84,7 +84,7 @@ ScreenId StartUp(App& app) {
   }
 
   st.velocity_warning_suppressed = 0;
-  st.j_cache.j_factors_current = 0;
+  st.j_cache.MarkStale();
   LoadYesNoNames(st.tables);
 
   st.loading_background = DrawColour(draw, st.screen_background);

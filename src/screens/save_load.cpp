@@ -109,7 +109,7 @@ ScreenId LoadScreen(App& app) {
 
   // The record is about to change: the next rating works out the bending geometry factors
   // again. A file that cannot be read completely leaves the gear set as it was.
-  st.j_cache.j_factors_current = 0;
+  st.j_cache.MarkStale();
   GearSetDescription loaded = st.gear_set;
   if (!LoadGearSetFile(name, loaded)) {
     s.ClearWindow();

@@ -215,7 +215,7 @@ void ReadFactor(App& app, const std::string& prompt, float& factor, float high, 
     const float value = ToSingle(typed);
     if (!too_large && value >= 0.0f && value <= high) {
       factor = value;
-      app.state.j_cache.j_factors_current = 0;
+      app.state.j_cache.MarkStale();
       return;
     }
     s.BellLine();
@@ -267,7 +267,7 @@ void PromptSequence(App& app, const MemberFactors& m) {
              kAddendumMessage);
   ReadFactor(app, Fmt(m.dedendum_prompt, {g.*m.dedendum}), g.*m.dedendum, kMaxDedendum,
              kDedendumMessage);
-  if (app.state.j_cache.j_factors_current == 0) TipInterferenceCheck(app);
+  if (!app.state.j_cache.j_factors_current) TipInterferenceCheck(app);
   ReadFactor(app, Fmt(m.hob_tip_radius_prompt, {g.*m.hob_tip_radius}), g.*m.hob_tip_radius,
              kMaxHobTipRadius, m.hob_tip_radius_message);
   // The protuberance may not exceed the hob tip radius as it stands now.
@@ -299,7 +299,7 @@ ScreenId ToothGeometryEntry(App& app) {
       g.gear_hob_tip_radius_factor = g.pinion_hob_tip_radius_factor;
       g.gear_protuberance_factor = g.pinion_protuberance_factor;
       g.gear_backlash_factor = g.pinion_backlash_factor;
-      st.j_cache.j_factors_current = 0;
+      st.j_cache.MarkStale();
       break;
     case 3:
       PromptSequence(app, kGear);
@@ -322,7 +322,7 @@ ScreenId PressureAngleEntry(App& app) {
     const bool too_large = TooLargeForSingle(typed);
     const float angle = ToSingle(typed);
     if (!too_large && angle >= kMinPressureAngle && angle <= kMaxPressureAngle) {
-      app.state.j_cache.j_factors_current = 0;
+      app.state.j_cache.MarkStale();
       g.normal_pressure_angle = angle;
       return ScreenId::kToothGeometryEntry;
     }

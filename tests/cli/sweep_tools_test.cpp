@@ -331,8 +331,9 @@ TEST(PointRater, JComputedOnceAlongAFaceWidthSweepOfASpurSet) {
   } kCases[] = {
       {"spur", 0.0f, 1},
       {"helical, face contact ratio at most 1", 5.0f, 1},  // px = 3.59 in > 3 in
-      // px = 0.765 in: widths up to 0.75 share mN = 1 and one J; each of the nine beyond has its own.
-      {"helical, face contact ratio beyond 1", 20.0f, 10},
+      // px = 0.765 in: mN falls below 1 beyond a width of 0.75, but enters J only in its last
+      // division, so one search serves every width.
+      {"helical, face contact ratio beyond 1", 20.0f, 1},
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.name);

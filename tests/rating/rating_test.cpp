@@ -322,7 +322,7 @@ TEST(ComputeRating, ReusesCachedJWhileCurrent) {
   const RatingResult first = s.Rate();
   ASSERT_EQ(first.status, RatingStatus::kRated);
   EXPECT_TRUE(first.j_recomputed);
-  EXPECT_EQ(s.cache.j_factors_current, 1);
+  EXPECT_TRUE(s.cache.j_factors_current);
   EXPECT_EQ(s.cache.gear_j_factor, first.gear_j_factor);
   EXPECT_EQ(s.cache.pinion_j_factor, first.pinion_j_factor);
 
@@ -348,24 +348,26 @@ TEST(ComputeRating, ReusesCachedJWhileCurrent) {
 
   // A new helix angle clears the flag, as its entry screen does: J is computed afresh.
   s.g.helix_angle = 20.0f;
-  s.cache.j_factors_current = 0;
+  s.cache.MarkStale();
   const RatingResult helical = s.Rate();
   ASSERT_EQ(helical.status, RatingStatus::kRated);
   EXPECT_TRUE(helical.j_recomputed);
-  EXPECT_EQ(s.cache.j_factors_current, 1);
+  EXPECT_TRUE(s.cache.j_factors_current);
   EXPECT_NE(helical.gear_j_factor, 0.5f);
   EXPECT_NE(helical.pinion_j_factor, first.pinion_j_factor);
 }
 
-TEST(ComputeRating, AnyFlagValueButOneRecomputes) {
-  for (int flag : {0, 2, -1}) {
-    Session s(DefaultSet());
-    s.cache = JFactorCache{0.5f, 0.25f, flag};
-    const RatingResult r = s.Rate();
-    EXPECT_TRUE(r.j_recomputed) << flag;
-    EXPECT_NEAR(r.pinion_j_factor, 0.356f, 0.0005f) << flag;
-    EXPECT_EQ(s.cache.j_factors_current, 1) << flag;
-  }
+TEST(ComputeRating, StaleCacheRecomputesWhateverItHolds) {
+  Session s(DefaultSet());
+  s.cache.gear_j_factor = 0.5f;
+  s.cache.pinion_j_factor = 0.25f;
+  s.cache.j_factors_current = true;
+  s.cache.MarkStale();
+  const RatingResult r = s.Rate();
+  EXPECT_TRUE(r.j_recomputed);
+  EXPECT_NEAR(r.pinion_j_factor, 0.356f, 0.0005f);
+  EXPECT_NEAR(s.cache.gear_j_factor, 0.415f, 0.0005f);
+  EXPECT_TRUE(s.cache.j_factors_current);
 }
 
 TEST(ComputeRating, HelicalGearSet) {
@@ -434,7 +436,7 @@ TEST(ComputeRating, BrinellHardnessZeroGivesNoRating) {
     EXPECT_EQ(r.status, RatingStatus::kBrinellZero);
     EXPECT_EQ(r.message, row.message);
     EXPECT_LE(r.message.size(), 80u);
-    EXPECT_EQ(s.cache.j_factors_current, 0);
+    EXPECT_FALSE(s.cache.j_factors_current);
     EXPECT_EQ(r.gear_pitting_hp, 0.0f);
     EXPECT_EQ(r.pinion_bending_hp, 0.0f);
   }
@@ -568,7 +570,7 @@ TEST(ComputeRating, UnratableSetsAreRefusedWithAReason) {
     EXPECT_EQ(r.status, RatingStatus::kUnratable);
     EXPECT_EQ(r.message, row.message);
     EXPECT_LE(r.message.size(), 80u);
-    EXPECT_EQ(s.cache.j_factors_current, 0);
+    EXPECT_FALSE(s.cache.j_factors_current);
     EXPECT_EQ(r.gear_pitting_hp, 0.0f);
     EXPECT_EQ(r.pinion_pitting_hp, 0.0f);
     EXPECT_EQ(r.gear_bending_hp, 0.0f);
