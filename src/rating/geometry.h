@@ -20,6 +20,8 @@ struct DerivedGeometry {
   float max_pitch_line_velocity = 0.0f;     // vt max, ft/min
   float dynamic_factor = 0.0f;              // Kv = Cv
   float gear_ratio = 0.0f;                  // mG
+
+  friend bool operator==(const DerivedGeometry&, const DerivedGeometry&) = default;
 };
 
 // px = 3.14159 / (sin psi x Pn), inch; not finite when sin psi x Pn is 0.

@@ -46,6 +46,8 @@ struct PittingResult {
   // The count n of contact lines is not a number or beyond kMaxContactLines; the summation was
   // not run and mN, Lmin and I are left 0.
   bool contact_lines_out_of_range = false;
+
+  friend bool operator==(const PittingResult&, const PittingResult&) = default;
 };
 
 // More contact lines than this across one face width is no gear a designer rates.

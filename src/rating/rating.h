@@ -74,6 +74,9 @@ struct RatingResult {
   float pinion_diameter = 0.0f;           // d
   float gear_diameter = 0.0f;             // D
   DerivedGeometry geometry;
+
+  // Every field equal (a quantity without a finite value is equal to none).
+  friend bool operator==(const RatingResult&, const RatingResult&) = default;
 };
 
 // The rating is made in stages, each a function of its own: the pitting stage, the inputs of J,

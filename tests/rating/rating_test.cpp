@@ -135,8 +135,11 @@ TEST(ComputeRating, DefaultGearSetHorsepowerAsReported) {
   EXPECT_EQ(Hp(r.pinion_pitting_hp), "1.51");
   EXPECT_EQ(Hp(r.gear_bending_hp), "2.52");
   EXPECT_EQ(Hp(r.pinion_bending_hp), "2.70");
-  // One bending load term serves both members: their ratings differ by J x Sat alone.
-  EXPECT_EQ(r.bending_load_term, static_cast<float>(250.0f * 2.0f * r.dynamic_factor * 1.0f / 126000.0));
+  // W = np d Kv F / 126000 worked in double: np 250 rpm, d 2 in, F 1 in, and at Qv 6
+  // B = 6^0.667 / 4, A = 56 (1 - B) + 50, vt = 0.2618 x 250 x 2 = 130.9 ft/min,
+  // Kv = (A / (A + sqrt vt))^B = 0.86526408, so W = 0.0034335876.
+  EXPECT_NEAR(r.dynamic_factor, 0.86526408f, 0.86526408f * 1e-6f);
+  EXPECT_NEAR(r.bending_load_term, 0.0034335876f, 0.0034335876f * 1e-6f);
 }
 
 TEST(ComputeRating, ElasticCoefficientByMaterials) {
@@ -404,6 +407,29 @@ TEST(ComputeRating, RateFreshIsAFreshStartThatLoadsTheSet) {
         found = true;
       }
     EXPECT_TRUE(found) << name;
+  }
+}
+
+// The derived geometry keeps nothing of an earlier set: a spur set rated after a helical one
+// (its axial pitch) and a set at Qv 5 after one at Qv 6 (its B and A) equal fresh ratings.
+TEST(ComputeRating, NothingOfAnEarlierSetIsLeftBehind) {
+  GearSetDescription helical = DefaultSet();
+  helical.helix_angle = 20.0f;
+  helical.helical_flag = 1.0f;
+  GearSetDescription quality_5 = DefaultSet();
+  quality_5.quality_number = 5.0f;
+  const std::pair<GearSetDescription, GearSetDescription> cases[] = {{helical, DefaultSet()},
+                                                                     {DefaultSet(), quality_5}};
+  for (const auto& [earlier, later] : cases) {
+    Session s(earlier);
+    ASSERT_EQ(s.Rate().status, RatingStatus::kRated);
+    s.g = later;
+    s.cache.MarkStale();
+    const RatingResult after = s.Rate();
+    const RatingResult fresh = RateFresh(later, FullTables());
+    ASSERT_EQ(fresh.status, RatingStatus::kRated);
+    EXPECT_TRUE(after == fresh) << "axial pitch " << after.geometry.axial_pitch << " B "
+                                << after.geometry.dynamic_factor_exponent;
   }
 }
 

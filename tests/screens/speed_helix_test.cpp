@@ -253,6 +253,26 @@ TEST(HelixAngleEntry, OutOfRangeAngles) {
   }
 }
 
+// A set made spur on this screen after it was rated helical rates, from the program's state, as
+// a fresh start that loads the spur set: nothing of the helical set is left in the state.
+TEST(HelixAngleEntry, SpurAfterHelicalRatesAsAFreshSpurSet) {
+  Harness h;
+  ProgramState& st = h.state;
+  st.gear_set.face_width = 2.0f;  // over 1.6 axial pitches: no note to wait at
+  h.keys.Line("20").Line("0");
+  EXPECT_EQ(RunOnce(h.app, ScreenId::kHelixAngleEntry), ScreenId::kMainMenuRedraw);
+  EXPECT_FLOAT_EQ(PanelAxialPitch(h), 0.765f);
+  ASSERT_EQ(ComputeRating(st.gear_set, st.factors, st.geometry, st.tables, st.j_cache).status,
+            RatingStatus::kRated);
+  EXPECT_EQ(RunOnce(h.app, ScreenId::kHelixAngleEntry), ScreenId::kMainMenuRedraw);
+  EXPECT_TRUE(std::isnan(PanelAxialPitch(h)));
+  const RatingResult spur = ComputeRating(st.gear_set, st.factors, st.geometry, st.tables, st.j_cache);
+  const RatingResult fresh = RateFresh(st.gear_set, st.tables);
+  ASSERT_EQ(fresh.status, RatingStatus::kRated);
+  EXPECT_EQ(st.gear_set.helix_angle, 0.0f);
+  EXPECT_TRUE(spur == fresh) << "axial pitch " << spur.geometry.axial_pitch;
+}
+
 TEST(HelixAngleEntry, FlagsAreSetOnOpening) {
   for (const char* keys : {"", "\r", "0\r", "20\r", "50\r"}) {
     SCOPED_TRACE(keys);
