@@ -1,10 +1,13 @@
 #include "rating/rating.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <utility>
+#include <vector>
 
 #include "rating/bending.h"
+#include "rating/quantities.h"
 #include "rating/single_math.h"
 
 namespace mesher {
@@ -292,29 +295,24 @@ void BendingHorsepower(const GearSetDescription& g, float Pt, RatingResult& r) {
   r.gear_bending_hp = W / (Pt * Km) * r.gear_j_factor * g.gear_sat;
 }
 
+// The quantities a finished rating checks for a finite value, in the order of their checks.
+const std::vector<const RatingQuantity*>& OutcomeChecks() {
+  static const std::vector<const RatingQuantity*> checks = [] {
+    std::vector<const RatingQuantity*> c;
+    for (const RatingQuantity& q : RatingQuantities())
+      if (q.check_order > 0) c.push_back(&q);
+    std::sort(c.begin(), c.end(),
+              [](const RatingQuantity* a, const RatingQuantity* b) { return a->check_order < b->check_order; });
+    return c;
+  }();
+  return checks;
+}
+
 // Why a rating that went through cannot be shown: a factor or horsepower that is not a finite
 // number, or one below 0 (which no rating shows). Empty when every value can be shown.
 std::string OutcomeFault(const RatingResult& r) {
-  const std::pair<float, const char*> outcomes[] = {
-      {r.elastic_coefficient, "ELASTIC COEFFICIENT Cp"},
-      {r.mesh_alignment_factor, "MESH ALIGNMENT FACTOR Cma"},
-      {r.pinion_proportion_factor, "PINION PROPORTION FACTOR Cpf"},
-      {r.load_distribution_factor, "LOAD DISTRIBUTION FACTOR Cm"},
-      {r.hardness_ratio_factor, "HARDNESS RATIO FACTOR CH"},
-      {r.gear_j_factor, "BENDING GEOMETRY FACTOR J(GEAR)"},
-      {r.pinion_j_factor, "BENDING GEOMETRY FACTOR J(PINION)"},
-      {r.bending_load_term, "BENDING LOAD TERM"},
-      {r.gear_pitting_hp, "GEAR PITTING HORSEPOWER"},
-      {r.pinion_pitting_hp, "PINION PITTING HORSEPOWER"},
-      {r.gear_bending_hp, "GEAR BENDING HORSEPOWER"},
-      {r.pinion_bending_hp, "PINION BENDING HORSEPOWER"},
-      {r.gear_ratio, "GEAR RATIO"},
-      {r.center_distance, "CENTER DISTANCE"},
-      {r.gear_outside_radius_n, "GEAR OUTSIDE RADIUS"},
-      {r.pinion_outside_radius_n, "PINION OUTSIDE RADIUS"},
-      {r.center_distance_n, "CENTER DISTANCE"},
-  };
-  if (const char* name = FirstNotFinite(outcomes)) return std::string(name) + " HAS NO FINITE VALUE.";
+  for (const RatingQuantity* q : OutcomeChecks())
+    if (!Finite(q->In(r))) return std::string(q->title) + " HAS NO FINITE VALUE.";
   // No rating shows a negative factor or horsepower.
   if (r.pitting.pitting_geometry_factor < 0.0f) return kContactInsideBase;
   const std::pair<float, const char*> signed_outcomes[] = {

@@ -29,8 +29,13 @@ TEST(PointRater, EveryPointOfASweepEqualsAFreshRating) {
   } kCases[] = {
       // The tooth numbers and radii move with the helix angle: nearly every point searches.
       {"helix angle", &GearSetDescription::helix_angle, 0.0f, 0.37f, 80, 0.0f, 80},
-      // mN moves with the face width beyond one axial pitch, the searches' inputs do not.
-      {"face width, helical", &GearSetDescription::face_width, 0.25f, 0.05f, 80, 20.0f, 1},
+      // No input of a search moves with the face width: one search serves the sweep, for a spur
+      // set, for a helical one whose face contact ratio stays at most 1 (px = 3.59 in at 5
+      // degrees), and at 20 degrees (px = 0.765 in), where mN falls below 1 beyond a face of
+      // 0.75 in but enters J only in its last division.
+      {"face width, spur", &GearSetDescription::face_width, 0.25f, 0.25f, 12, 0.0f, 1},
+      {"face width, helical 5", &GearSetDescription::face_width, 0.25f, 0.25f, 12, 5.0f, 1},
+      {"face width, helical 20", &GearSetDescription::face_width, 0.25f, 0.05f, 80, 20.0f, 1},
       // Speed and material allowables are no inputs of J at all.
       {"pinion speed", &GearSetDescription::pinion_rpm, 100.0f, 97.0f, 40, 15.0f, 1},
       // Through unratable points (no critical section at a sharp, long dedendum) and back.
