@@ -384,7 +384,7 @@ RatingResult RatePitting(const GearSetDescription& g, const CorrectionFactors& f
 }
 
 BendingInputPair BendingInputsOf(const GearSetDescription& g, const DerivedGeometry& geometry,
-                                    const RatingResult& pitting) {
+                                 const RatingResult& pitting) {
   BendingInputPair in;
   BendingInputs& gear = in.gear;
   BendingInputs& pinion = in.pinion;

@@ -98,7 +98,7 @@ struct BendingInputPair {
   BendingInputs pinion;
 };
 BendingInputPair BendingInputsOf(const GearSetDescription& g, const DerivedGeometry& geometry,
-                                    const RatingResult& pitting);
+                                 const RatingResult& pitting);
 
 // The pair of J from their searches (each detail as BendingGeometryDetail leaves it).
 JFactors JFactorsOf(const BendingDetail& gear, const BendingDetail& pinion);
