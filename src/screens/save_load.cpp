@@ -99,7 +99,7 @@ ScreenId LoadScreen(App& app) {
   if (read.NameRefused()) return FileNameFailure(app, "        Unable to read file '&'.", name);
 
   // The record is about to change: the next rating works out the bending geometry factors again.
-  st.j_cache.j_factors_current = 0;
+  st.j_cache.MarkStale();
   if (!read.Read()) {
     s.ClearWindow();
     s.BellLine();
