@@ -1,4 +1,5 @@
-// Opening named files for reading without ever blocking on one that is not a regular file.
+// Opening named files for reading without ever blocking on one that is not a regular file, and
+// telling whether two names lead to the same file.
 #pragma once
 
 #include <cstdio>
@@ -12,5 +13,10 @@ int FileProbe(const std::string& name);
 // Opens a regular file for reading in binary; nullptr when it cannot be opened or is not a
 // regular file (a pipe with no writer, a device or a directory would block or never end).
 std::FILE* OpenRegularFile(const std::string& name);
+
+// Whether `a` and `b` name the same file: both exist and have the same device and inode, or
+// their resolved paths agree (the folder's real path and the entry that symbolic links end at),
+// which also catches two names of one file that does not exist yet.
+bool SameFile(const std::string& a, const std::string& b);
 
 }  // namespace mesher

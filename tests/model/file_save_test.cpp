@@ -93,7 +93,7 @@ void RunCases(SaveRule& t, const SaveCase* cases, std::size_t count) {
     t.SetUp();
     c.setup(t);
     const std::set<std::string> before = t.Entries();
-    const SaveResult result = SaveTextFile(t.P(c.name), kNew);
+    const SaveResult result = SaveFile(t.P(c.name), kNew);
     EXPECT_EQ(static_cast<int>(result.way), static_cast<int>(c.way));
     if (c.way == SaveWay::kRefused) {
       EXPECT_EQ(result.error, c.error) << std::strerror(result.error);
@@ -246,7 +246,7 @@ TEST_F(SaveRule, PermissionCases) {
   TearDown();
   SetUp();
   last.setup(*this);
-  EXPECT_EQ(SaveTextFile(P(last.name), kNew).way, SaveWay::kReplaced);
+  EXPECT_EQ(SaveFile(P(last.name), kNew).way, SaveWay::kReplaced);
   EXPECT_EQ(static_cast<std::size_t>(Stat("WO.ORS").st_size), kNew.size());
   EXPECT_EQ(Stat("WO.ORS").st_mode & 07777, 0200u);
   EXPECT_EQ(Entries(), (std::set<std::string>{"WO.ORS"}));
@@ -284,7 +284,7 @@ TEST(TemporaryNameFor, NamesTheTemporaryFileAfterItsTarget) {
 TEST_F(SaveRule, ANameAsLongAsTheFolderAllowsIsReplacedToo) {
   const std::string name(255, 'L');
   Put(name, kOld);
-  EXPECT_EQ(SaveTextFile(P(name), kNew).way, SaveWay::kReplaced);
+  EXPECT_EQ(SaveFile(P(name), kNew).way, SaveWay::kReplaced);
   EXPECT_EQ(Get(name), kNew);
   EXPECT_EQ(Entries(), (std::set<std::string>{name}));
 }
@@ -303,8 +303,8 @@ TEST_F(SaveRule, AWriteThatFailsIsReported) {
   struct rlimit small = saved;
   small.rlim_cur = 16;
   ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
-  const SaveResult replaced = SaveTextFile(P("ONE.ORS"), kNew);
-  const SaveResult in_place = SaveTextFile(P("HARD.ORS"), kNew);
+  const SaveResult replaced = SaveFile(P("ONE.ORS"), kNew);
+  const SaveResult in_place = SaveFile(P("HARD.ORS"), kNew);
   ::setrlimit(RLIMIT_FSIZE, &saved);
   std::signal(SIGXFSZ, previous_handler);
   EXPECT_EQ(replaced.way, SaveWay::kRefused);
@@ -334,7 +334,7 @@ TEST_F(SaveRule, AKillDuringASaveLeavesAWholeFileAndARecognisableTemporary) {
     ASSERT_GE(child, 0);
     if (child == 0) {
       // Saves the two texts by turns until killed.
-      for (long k = 0;; ++k) SaveTextFile(P("GEARFACT.ORS"), k % 2 ? kOld : kNew);
+      for (long k = 0;; ++k) SaveFile(P("GEARFACT.ORS"), k % 2 ? kOld : kNew);
     }
     std::this_thread::sleep_for(std::chrono::microseconds(2000 + 997 * run % 9000));
     ASSERT_EQ(::kill(child, SIGKILL), 0);
