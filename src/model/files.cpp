@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
+#include <filesystem>
 #include <vector>
 
 namespace mesher {
@@ -62,8 +63,8 @@ std::string FolderPrefix(const std::string& name) {
 }
 
 // The absolute name `name` resolves to: links followed as far as they lead (a dangling link to
-// the file it names), then the real path of the folder and the last entry. Empty when the
-// folder cannot be resolved.
+// the file it names), then the real path of the folder and the last entry; for a folder that
+// is not there, the absolute name with "." and ".." taken out.
 std::string ResolvedPath(std::string name) {
   for (int hops = 0; hops < kMostLinkHops; ++hops) {
     std::vector<char> buffer(PATH_MAX + 1);
@@ -79,7 +80,10 @@ std::string ResolvedPath(std::string name) {
     entry.clear();
   }
   char* real = ::realpath(folder.empty() ? "." : folder.c_str(), nullptr);
-  if (real == nullptr) return {};
+  if (real == nullptr) {
+    std::error_code ignored;
+    return std::filesystem::absolute(name, ignored).lexically_normal().string();
+  }
   std::string resolved = real;
   std::free(real);
   if (entry.empty()) return resolved;
@@ -92,8 +96,7 @@ bool SameFile(const std::string& a, const std::string& b) {
   struct stat sa{}, sb{};
   if (::stat(a.c_str(), &sa) == 0 && ::stat(b.c_str(), &sb) == 0)
     return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
-  const std::string ra = ResolvedPath(a);
-  return !ra.empty() && ra == ResolvedPath(b);
+  return ResolvedPath(a) == ResolvedPath(b);
 }
 
 }  // namespace mesher
