@@ -327,8 +327,7 @@ bool ReadOldBytes(const Place& place, const struct stat& opened, std::string& ol
   }
 }
 
-// Whether `size` bytes fit under the size limit and on the disk, with the blocks beyond the old
-// length reserved so that the write cannot run out of them.
+// Whether `size` bytes fit under the size limit and on the disk; the file is not touched.
 Refusal RoomFor(int fd, const struct stat& old, std::size_t size) {
   struct rlimit limit{};
   if (::getrlimit(RLIMIT_FSIZE, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY && size > limit.rlim_cur)
@@ -341,6 +340,13 @@ Refusal RoomFor(int fd, const struct stat& old, std::size_t size) {
     const std::size_t free_bytes = static_cast<std::size_t>(blocks) * disk.f_frsize;
     if (size - old_size + disk.f_frsize > free_bytes) return {ENOSPC, std::strerror(ENOSPC)};
   }
+  return {};
+}
+
+// Reserves the blocks beyond the old length, so that the write cannot run out of them; a file
+// system that cannot reserve is left to the free-space check above.
+Refusal Reserve(int fd, const struct stat& old, std::size_t size) {
+  if (size <= static_cast<std::size_t>(old.st_size)) return {};
   if (::fallocate(fd, FALLOC_FL_KEEP_SIZE, 0, static_cast<off_t>(size)) != 0 && errno != EOPNOTSUPP &&
       errno != ENOSYS)
     return Because(errno);
@@ -389,15 +395,22 @@ SaveResult WriteInPlace(const Place& place, int fd, const struct stat& opened, s
     if (backed_up) SyncFolder(place.folder.get());
     else ::unlinkat(place.folder.get(), backup.entry.c_str(), 0);
   }
+  auto drop_backup = [&] {
+    if (backed_up) ::unlinkat(place.folder.get(), backup.entry.c_str(), 0);
+  };
   if (!backed_up && bytes.size() > OneWriteBytes())
     return refuse({EFBIG, "is too long to write in place in a folder that takes no copy of it"});
+  if (const Refusal reserved = Reserve(fd, opened, bytes.size()); reserved.error != 0) {
+    drop_backup();
+    return refuse(reserved);
+  }
 
   const int error = OverwriteAndCut(fd, bytes);
   if (error != 0) {
     // The old bytes back whole where they can be; otherwise the copy stays and is named.
     const bool restored = have_old && OverwriteAndCut(fd, old) == 0;
     if (backed_up && !restored) result.backup = FolderPrefix(place.shown) + backup.entry;
-    else if (backed_up) ::unlinkat(place.folder.get(), backup.entry.c_str(), 0);
+    else drop_backup();
     return refuse(Because(error));
   }
   if (backed_up) {

@@ -476,7 +476,8 @@ TEST_F(SaveRule, TheNextSaveRemovesWhatKilledSavesLeft) {
 }
 
 // In place: the size limit and a text that one write cannot put down whole (in a folder that
-// takes no copy) are refused before the first byte, and the file keeps its old text.
+// takes no copy) are refused before the first byte: the file keeps its old text and is not
+// even touched (its time of change stays).
 TEST_F(SaveRule, AnInPlaceSaveThatCannotFinishIsRefusedUntouched) {
   const passwd* other = Nobody();
   if (::geteuid() == 0 && other == nullptr) GTEST_SKIP() << "root ignores a folder's bits and there is no nobody";
@@ -485,6 +486,13 @@ TEST_F(SaveRule, AnInPlaceSaveThatCannotFinishIsRefusedUntouched) {
   Put("RO/SET.ORS", kOld, 0666);
   Put("RO/HARD.ORS", kOld, 0666);
   ASSERT_EQ(::link(P("RO/HARD.ORS").c_str(), P("RO/HARD2.ORS").c_str()), 0);
+  fs::create_directories(P("RW"));
+  Put("RW/HARD.ORS", kOld, 0666);
+  ASSERT_EQ(::link(P("RW/HARD.ORS").c_str(), P("RW/HARD2.ORS").c_str()), 0);
+  ::chmod(P("RW").c_str(), 0777);
+  const struct timespec kLongAgo[2] = {{1000000000, 0}, {1000000000, 0}};
+  for (const char* name : {"RO/SET.ORS", "RO/HARD.ORS", "RW/HARD.ORS"})
+    ASSERT_EQ(::utimensat(AT_FDCWD, P(name).c_str(), kLongAgo, 0), 0);
   ::chmod(P("RO").c_str(), 0555);
   const std::string long_text(static_cast<std::size_t>(::sysconf(_SC_PAGESIZE)) + 1, 'x');
   const uid_t uid = other != nullptr && ::geteuid() == 0 ? other->pw_uid : ::geteuid();
@@ -499,6 +507,7 @@ TEST_F(SaveRule, AnInPlaceSaveThatCannotFinishIsRefusedUntouched) {
       {"longer than a page, no copy possible", "RO/SET.ORS", long_text, RLIM_INFINITY, EFBIG},
       {"over the size limit", "RO/SET.ORS", kNew, 16, EFBIG},
       {"a hard link over the size limit", "RO/HARD.ORS", kNew, 16, EFBIG},
+      {"a hard link over the size limit, in a folder that takes a copy", "RW/HARD.ORS", kNew, 30, EFBIG},
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.label);
@@ -511,8 +520,10 @@ TEST_F(SaveRule, AnInPlaceSaveThatCannotFinishIsRefusedUntouched) {
     });
     EXPECT_EQ(got, 0);
     EXPECT_EQ(Get(c.name), kOld);
+    EXPECT_EQ(Stat(c.name).st_mtim.tv_sec, kLongAgo[1].tv_sec) << "the file was written and put back";
   }
-  EXPECT_EQ(Entries(), (std::set<std::string>{"RO", "RO/SET.ORS", "RO/HARD.ORS", "RO/HARD2.ORS"}));
+  EXPECT_EQ(Entries(), (std::set<std::string>{"RO", "RO/SET.ORS", "RO/HARD.ORS", "RO/HARD2.ORS", "RW",
+                                              "RW/HARD.ORS", "RW/HARD2.ORS"}));
   // A text within one page is written there in place.
   EXPECT_EQ(AsUser(uid, gid, [&] { return SaveFile(P("RO/SET.ORS"), kNew).way == SaveWay::kInPlace ? 0 : 1; }), 0);
   EXPECT_EQ(Get("RO/SET.ORS"), kNew);
