@@ -13,9 +13,11 @@
 #include <sys/xattr.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
+#include <deque>
 #include <random>
 #include <vector>
 
@@ -93,13 +95,23 @@ bool IsSideEntryOf(const std::string& entry, const std::string& own) {
   return false;
 }
 
-// Opens a folder for the walk: readable where it can be (to sync it and list it), else only
-// as a place to reach names from.
-Descriptor OpenFolder(int at, const std::string& prefix) {
-  const char* path = prefix.empty() ? "." : prefix.c_str();
-  const int fd = ::openat(at, path, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+// Opens the folder entry `entry` of `at`, never through a link: readable where it can be (to
+// sync it and list it), else only as a place to reach names from.
+Descriptor OpenFolderEntry(int at, const char* entry) {
+  const int fd = ::openat(at, entry, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
   if (fd >= 0 || errno != EACCES) return Descriptor(fd);
-  return Descriptor(::openat(at, path, O_PATH | O_DIRECTORY | O_CLOEXEC));
+  return Descriptor(::openat(at, entry, O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+}
+
+// The entries of a name between its slashes, in order; empty ones dropped.
+std::deque<std::string> Entries(const std::string& path) {
+  std::deque<std::string> entries;
+  for (std::size_t at = 0; at < path.size();) {
+    const std::size_t slash = std::min(path.find('/', at), path.size());
+    if (slash > at) entries.push_back(path.substr(at, slash - at));
+    at = slash + 1;
+  }
+  return entries;
 }
 
 // Where the save writes: the open folder, the entry in it, the name shown for it, and what the
@@ -143,15 +155,52 @@ bool MayFollow(int folder, const struct stat& link) {
   return (dir.st_mode & kShared) != kShared || link.st_uid == ::geteuid() || link.st_uid == dir.st_uid;
 }
 
+// The text of the link `entry` of `folder` (whose status is `st`), when the walk may follow it:
+// within the count of hops and by the rule of MayFollow.
+Refusal FollowableLink(int folder, const std::string& entry, const struct stat& st, int& hops, std::string& link) {
+  if (++hops > kMostLinkHops) return Because(ELOOP);
+  if (!MayFollow(folder, st)) return {EACCES, "is a link another user owns in a shared folder"};
+  if (!ReadLinkText(folder, entry, link)) return Because(errno);
+  return {};
+}
+
+// Opens the folder `prefix` names, from the folder `at` (or from the root for a name that
+// starts with "/"), one entry at a time, so that every link on the way meets the rule of
+// MayFollow; `hops` counts the links the whole walk has followed.
+Refusal WalkToFolder(int at, const std::string& prefix, Descriptor& folder, int& hops) {
+  Descriptor here = !prefix.empty() && prefix.front() == '/' ? OpenFolderEntry(AT_FDCWD, "/") : OpenFolderEntry(at, ".");
+  std::deque<std::string> pending = Entries(prefix);
+  while (here.valid() && !pending.empty()) {
+    const std::string entry = std::move(pending.front());
+    pending.pop_front();
+    if (entry == ".") continue;
+    struct stat st{};
+    if (::fstatat(here.get(), entry.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) return Because(errno);
+    if (S_ISLNK(st.st_mode)) {
+      std::string link;
+      if (const Refusal why = FollowableLink(here.get(), entry, st, hops, link); why.error != 0) return why;
+      std::deque<std::string> inside = Entries(link);
+      pending.insert(pending.begin(), inside.begin(), inside.end());
+      if (!link.empty() && link.front() == '/') here = OpenFolderEntry(AT_FDCWD, "/");
+      continue;
+    }
+    if (!S_ISDIR(st.st_mode)) return Because(ENOTDIR);
+    here = OpenFolderEntry(here.get(), entry.c_str());
+  }
+  if (!here.valid()) return Because(errno);
+  folder = std::move(here);
+  return {};
+}
+
 // Walks from `name` through symbolic links to the entry they end at, opening each folder once
 // and reaching every entry from its folder's descriptor.
 Refusal Locate(const std::string& name, Place& place) {
   place.shown = name;
   place.entry = OwnName(name);
-  place.folder = OpenFolder(AT_FDCWD, FolderPrefix(name));
-  for (int hops = 0; hops <= kMostLinkHops; ++hops) {
-    if (!place.folder.valid()) return Because(errno);
-    if (place.entry.empty()) return {EISDIR, "is a folder"};
+  int hops = 0;
+  if (const Refusal why = WalkToFolder(AT_FDCWD, FolderPrefix(name), place.folder, hops); why.error != 0) return why;
+  for (;;) {
+    if (place.entry.empty() || place.entry == "." || place.entry == "..") return {EISDIR, "is a folder"};
     if (::fstatat(place.folder.get(), place.entry.c_str(), &place.st, AT_SYMLINK_NOFOLLOW) != 0) {
       if (errno != ENOENT) return Because(errno);
       place.exists = false;  // a new file, or the missing file a dangling link names
@@ -161,16 +210,16 @@ Refusal Locate(const std::string& name, Place& place) {
       place.exists = true;
       return {};
     }
-    if (!MayFollow(place.folder.get(), place.st))
-      return {EACCES, "is a link another user owns in a shared folder"};
     std::string link;
-    if (!ReadLinkText(place.folder.get(), place.entry, link)) return Because(errno);
+    if (const Refusal why = FollowableLink(place.folder.get(), place.entry, place.st, hops, link); why.error != 0)
+      return why;
     const bool absolute = !link.empty() && link.front() == '/';
     place.shown = absolute ? link : FolderPrefix(place.shown) + link;
-    place.folder = OpenFolder(absolute ? AT_FDCWD : place.folder.get(), FolderPrefix(link));
+    Descriptor next;
+    if (const Refusal why = WalkToFolder(place.folder.get(), FolderPrefix(link), next, hops); why.error != 0) return why;
+    place.folder = std::move(next);
     place.entry = OwnName(link);
   }
-  return {ELOOP, std::strerror(ELOOP)};
 }
 
 // What a target that is no regular file is, in words.

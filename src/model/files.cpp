@@ -1,5 +1,4 @@
-// Opening named files for reading: the probe and the opening of regular files; whether two
-// names are one file.
+// Opening named files for reading: the probe and the opening of regular files.
 #include "model/files.h"
 
 #include <fcntl.h>

@@ -1,5 +1,4 @@
-// Opening named files for reading without ever blocking on one that is not a regular file, and
-// telling whether two names lead to the same file.
+// Opening named files for reading without ever blocking on one that is not a regular file.
 #pragma once
 
 #include <cstdio>

@@ -651,6 +651,7 @@ TEST(SharedFolderLinks, AreFollowedOnlyAsProtectedSymlinksAllows) {
     uid_t link_owner;
     uid_t caller;
     bool followed;
+    bool folder_link = false;  // the link leads to the target's folder, not to the target
   } kCases[] = {
       {"root, another user's link in a sticky shared folder", 01777, root, nobody->pw_uid, root, false},
       {"root, its own link", 01777, root, root, root, true},
@@ -661,24 +662,32 @@ TEST(SharedFolderLinks, AreFollowedOnlyAsProtectedSymlinksAllows) {
        nobody->pw_uid, true},
       {"root, another user's link, folder not sticky", 0777, root, nobody->pw_uid, root, true},
       {"root, another user's link, sticky folder others may not write", 01775, root, nobody->pw_uid, root, true},
+      {"root, another user's link to a folder on the way", 01777, root, nobody->pw_uid, root, false, true},
+      {"root, its own link to a folder on the way", 01777, root, root, root, true, true},
+      {"nobody, a third user's link to a folder on the way", 01777, root, daemon_user->pw_uid, nobody->pw_uid, false,
+       true},
   };
   int n = 0;
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.label);
     const std::string shared = top + "/shared" + std::to_string(n++);
     ASSERT_EQ(::mkdir(shared.c_str(), 0700), 0);
-    // The file the link leads to lies outside the shared folder, writable by the caller only.
-    const std::string target = shared + ".target";
+    // The file the link leads to lies outside the shared folder, writable by the caller only,
+    // in a folder of the caller's.
+    const std::string outside = shared + ".outside", target = outside + "/GEARFACT.ORS";
+    ASSERT_EQ(::mkdir(outside.c_str(), 0700), 0);
+    ASSERT_EQ(::chown(outside.c_str(), c.caller, 0), 0);
     std::ofstream(target, std::ios::binary) << kOld;
     ASSERT_EQ(::chown(target.c_str(), c.caller, 0), 0);
     ASSERT_EQ(::chmod(target.c_str(), 0600), 0);
-    const std::string link = shared + "/GEARFACT.ORS";
-    ASSERT_EQ(::symlink(target.c_str(), link.c_str()), 0);
+    const std::string link = shared + (c.folder_link ? "/DIR" : "/GEARFACT.ORS");
+    const std::string saved = c.folder_link ? link + "/GEARFACT.ORS" : link;
+    ASSERT_EQ(::symlink(c.folder_link ? outside.c_str() : target.c_str(), link.c_str()), 0);
     ASSERT_EQ(::lchown(link.c_str(), c.link_owner, static_cast<gid_t>(-1)), 0);
     ASSERT_EQ(::chown(shared.c_str(), c.folder_owner, 0), 0);
     ASSERT_EQ(::chmod(shared.c_str(), c.folder_mode), 0);
     const gid_t group = c.caller == root ? 0 : nobody->pw_gid;
-    const int got = AsUser(c.caller, group, [&] { return Packed(SaveFile(link, kNew)); });
+    const int got = AsUser(c.caller, group, [&] { return Packed(SaveFile(saved, kNew)); });
     EXPECT_EQ(got, c.followed ? 0 : 1);
     std::ifstream in(target, std::ios::binary);
     std::stringstream text;
@@ -686,9 +695,9 @@ TEST(SharedFolderLinks, AreFollowedOnlyAsProtectedSymlinksAllows) {
     EXPECT_EQ(text.str(), c.followed ? kNew : kOld);
     EXPECT_TRUE(fs::is_symlink(link)) << "the link itself stays";
   }
-  // The refusal gives its own reason.
-  const std::string link = top + "/shared0/GEARFACT.ORS";
-  EXPECT_EQ(SaveFile(link, kNew).reason, "is a link another user owns in a shared folder");
+  // The refusal gives its own reason, for a link at the end or on the way.
+  for (const char* refused : {"/shared0/GEARFACT.ORS", "/shared8/DIR/GEARFACT.ORS"})
+    EXPECT_EQ(SaveFile(top + refused, kNew).reason, "is a link another user owns in a shared folder") << refused;
   std::error_code ignored;
   fs::remove_all(top, ignored);
 }
