@@ -7,7 +7,9 @@
 #include <grp.h>
 #include <pwd.h>
 #include <signal.h>
+#include <sched.h>
 #include <sys/file.h>
+#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -700,6 +702,70 @@ TEST(SharedFolderLinks, AreFollowedOnlyAsProtectedSymlinksAllows) {
     EXPECT_EQ(SaveFile(top + refused, kNew).reason, "is a link another user owns in a shared folder") << refused;
   std::error_code ignored;
   fs::remove_all(top, ignored);
+}
+
+// A full disk: a replacement that cannot be written leaves the old file whole and no temporary
+// file; an in-place save that would need blocks the disk has not is refused untouched; one that
+// needs none is written. The disk is a small file system of a private mount namespace.
+TEST(FullDisk, LeavesTheOldFileWholeOrWritesWhatFits) {
+  if (::geteuid() != 0) GTEST_SKIP() << "mounting a small file system needs root";
+  char dir_template[] = "/tmp/mesher-full-XXXXXX";
+  ASSERT_NE(::mkdtemp(dir_template), nullptr);
+  const std::string dir = dir_template;
+  const std::string longer = kNew + std::string(8000, 'n') + "\r\n";
+  const std::string shorter = "short\r\n";
+  struct Check {
+    const char* label;
+    std::function<bool()> holds;
+  };
+  const std::vector<Check> checks = {
+      {"one link: the replacement is refused for want of room", [&] {
+         const SaveResult r = SaveFile(dir + "/ONE.ORS", longer);
+         return !r.ok() && r.error == ENOSPC;
+       }},
+      {"two links: refused before any byte for want of room", [&] {
+         const SaveResult r = SaveFile(dir + "/HARD.ORS", longer);
+         return !r.ok() && r.error == ENOSPC && r.backup.empty();
+       }},
+      {"the old texts are whole", [&] {
+         std::ifstream a(dir + "/ONE.ORS", std::ios::binary), b(dir + "/HARD2.ORS", std::ios::binary);
+         std::stringstream ta, tb;
+         ta << a.rdbuf();
+         tb << b.rdbuf();
+         return ta.str() == kOld && tb.str() == kOld;
+       }},
+      {"no temporary file or copy is left", [&] {
+         std::set<std::string> names;
+         for (const auto& e : fs::directory_iterator(dir)) names.insert(e.path().filename().string());
+         return names == std::set<std::string>{"ONE.ORS", "HARD.ORS", "HARD2.ORS", "FILL"};
+       }},
+      {"two links, a shorter text: written in place", [&] {
+         const SaveResult r = SaveFile(dir + "/HARD.ORS", shorter);
+         std::ifstream b(dir + "/HARD2.ORS", std::ios::binary);
+         std::stringstream tb;
+         tb << b.rdbuf();
+         return r.way == SaveWay::kInPlace && tb.str() == shorter;
+       }},
+  };
+  const int failed = AsUser(0, 0, [&] {
+    if (::unshare(CLONE_NEWNS) != 0 || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+        ::mount("tmpfs", dir.c_str(), "tmpfs", 0, "size=64k") != 0)
+      return 100;
+    for (const char* name : {"ONE.ORS", "HARD.ORS"}) std::ofstream(dir + "/" + name, std::ios::binary) << kOld;
+    if (::link((dir + "/HARD.ORS").c_str(), (dir + "/HARD2.ORS").c_str()) != 0) return 101;
+    {
+      std::ofstream fill(dir + "/FILL", std::ios::binary);
+      const std::string block(4096, 'f');
+      while (fill.write(block.data(), static_cast<std::streamsize>(block.size())) && fill.flush()) {
+      }
+    }
+    for (std::size_t i = 0; i < checks.size(); ++i)
+      if (!checks[i].holds()) return static_cast<int>(i) + 1;
+    return 0;
+  });
+  if (failed == 100) GTEST_SKIP() << "no private mount of a small file system here";
+  EXPECT_EQ(failed, 0) << (failed > 0 && failed <= static_cast<int>(checks.size()) ? checks[failed - 1].label : "set-up");
+  ::rmdir(dir.c_str());
 }
 
 // In-place saves killed at random moments: a hard link in a folder that takes a copy, and a
