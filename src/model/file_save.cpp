@@ -329,9 +329,12 @@ Replacement Replace(const Place& place, std::string_view bytes, int old_fd, cons
     ::unlinkat(place.folder.get(), temp.entry.c_str(), 0);
     return how;
   };
+  // The bytes first: a write by a user without the privilege clears set-id bits and file
+  // capabilities, which the identity below then puts back.
+  if ((error = WriteAllAt(temp.fd.get(), bytes, 0)) != 0) return abandon(Replacement::kFailed);
   if (old != nullptr) {
-    // Owner first: a change of owner clears the set-id bits the mode below puts back. The
-    // attributes next, as setting an access list rewrites the group bits; the mode last.
+    // Owner next: a change of owner clears the set-id bits the mode below puts back. The
+    // attributes then, as setting an access list rewrites the group bits; the mode last.
     if ((old->st_uid != ::geteuid() || old->st_gid != ::getegid()) &&
         ::fchown(temp.fd.get(), old->st_uid, old->st_gid) != 0) {
       error = errno;
@@ -348,8 +351,7 @@ Replacement Replace(const Place& place, std::string_view bytes, int old_fd, cons
       return abandon(Replacement::kNotPossible);
     }
   }
-  if ((error = WriteAllAt(temp.fd.get(), bytes, 0)) != 0 || (error = Sync(temp.fd.get())) != 0)
-    return abandon(Replacement::kFailed);
+  if ((error = Sync(temp.fd.get())) != 0) return abandon(Replacement::kFailed);
   if (::renameat(place.folder.get(), temp.entry.c_str(), place.folder.get(), place.entry.c_str()) != 0) {
     error = errno;
     return abandon(Replacement::kFailed);
@@ -467,6 +469,10 @@ SaveResult WriteInPlace(const Place& place, int fd, const struct stat& opened, s
       result.backup = FolderPrefix(place.shown) + backup.entry;
     SyncFolder(place.folder.get());
   }
+  // A write by a user without the privilege clears the set-id bits; the owner puts them back.
+  struct stat written{};
+  if (::fstat(fd, &written) == 0 && written.st_mode != opened.st_mode && written.st_uid == ::geteuid())
+    ::fchmod(fd, opened.st_mode & 07777);
   result.way = SaveWay::kInPlace;
   return result;
 }

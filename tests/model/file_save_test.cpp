@@ -133,6 +133,16 @@ TEST_F(SaveRule, FollowsLinksAndRefusesWhatIsNoRegularFile) {
       {"a file with one link keeps its bits",
        [](const SaveRule& t) { t.Put("OLD.ORS", kOld, 0604); }, "OLD.ORS", SaveWay::kReplaced, 0, "OLD.ORS",
        [](const SaveRule& t) { EXPECT_EQ(t.Stat("OLD.ORS").st_mode & 07777, 0604u); }},
+      {"a file with one link keeps its set-id bits",
+       [](const SaveRule& t) { t.Put("SID.ORS", kOld, 06750); }, "SID.ORS", SaveWay::kReplaced, 0, "SID.ORS",
+       [](const SaveRule& t) { EXPECT_EQ(t.Stat("SID.ORS").st_mode & 07777, 06750u); }},
+      {"a hard link keeps its set-id bits",
+       [](const SaveRule& t) {
+         t.Put("SID.ORS", kOld, 06750);
+         ASSERT_EQ(::link(t.P("SID.ORS").c_str(), t.P("SID2.ORS").c_str()), 0);
+       },
+       "SID.ORS", SaveWay::kInPlace, 0, "SID.ORS",
+       [](const SaveRule& t) { EXPECT_EQ(t.Stat("SID2.ORS").st_mode & 07777, 06750u); }},
       {"a hard link is written in place and both names see it",
        [](const SaveRule& t) {
          t.Put("ONE.ORS", kOld, 0640);
@@ -603,7 +613,7 @@ TEST_F(SaveRule, KeepsModeAccessListAndAttributes) {
     if (row.hard_link) { ASSERT_EQ(::link(P("SET.ORS").c_str(), P("HARD.ORS").c_str()), 0); }
     if (row.other_owner) { ASSERT_EQ(::chown(P("SET.ORS").c_str(), other->pw_uid, other->pw_gid), 0); }
     // A named user may write; the owning group may only read, though the mask shows rw.
-    const testing::CommandResult set = testing::RunCommand("setfacl -m u:daemon:rw,g::r " + testing::ShellQuote(P("SET.ORS")));
+    const testing::CommandResult set = testing::RunCommand("setfacl -m u:1:rw,g::r " + testing::ShellQuote(P("SET.ORS")));
     if (set.status != 0) GTEST_SKIP() << "the file system refuses access lists: " << set.output;
     if (::setxattr(P("SET.ORS").c_str(), kAttribute, kValue, sizeof kValue, 0) != 0)
       GTEST_SKIP() << "the file system refuses user attributes: " << std::strerror(errno);
