@@ -18,6 +18,7 @@
 #include "cli/svg_plot.h"
 #include "cli/sweep_output.h"
 #include "cli/text_wrap.h"
+#include "model/file_save.h"
 #include "model/numtext.h"
 #include "model/record.h"
 #include "model/version.h"
@@ -106,6 +107,13 @@ std::optional<MemberDetails> DetailsFor(const RateOptions& options, const GearSe
   return JSearchesOfRating(g, r);
 }
 
+// The same from the searches that the rater of the set kept.
+std::optional<MemberDetails> DetailsFor(const RateOptions& options, const PointRater& rater,
+                                        const GearSetDescription& g, const RatingResult& r) {
+  if (!options.detail || r.status != RatingStatus::kRated || rater.gear_search() == nullptr) return std::nullopt;
+  return MemberDetails{*rater.gear_search(), *rater.pinion_search(), g.normal_diametral_pitch};
+}
+
 // A report and, with --detail, the table of the J working values under it.
 std::string ReportWithDetail(const std::string& heading, const RatingResult& r,
                              const std::optional<MemberDetails>& details) {
@@ -120,11 +128,13 @@ void WriteToothDrawing(RunState& run, const std::string& file, const GearSetDesc
     run.status = 1;
     return;
   }
-  const MemberInputs in = BendingInputsOfRating(g, r);
+  const BendingInputPair in = BendingInputsOf(g, r.geometry, r);
   const ToothDrawing drawing{file, g.normal_diametral_pitch, ToothOutlineOf(in.pinion), ToothOutlineOf(in.gear)};
-  std::string reason;
-  if (!WriteTextFile(name, ToothSvg(drawing), reason)) {
-    std::fprintf(run.err, "mesher-rate: %s: cannot write the tooth drawing: %s\n", name.c_str(), reason.c_str());
+  // Written as a gear set is: whole or not at all, keeping what the file had.
+  const SaveResult saved = SaveFile(name, ToothSvg(drawing));
+  if (!saved.ok()) {
+    std::fprintf(run.err, "mesher-rate: %s: cannot write the tooth drawing: %s\n", name.c_str(),
+                 saved.reason.c_str());
     run.status = 1;
   }
 }
@@ -167,7 +177,7 @@ void RateOneSet(RunState& run, const std::string& file, const GearSetDescription
   PointRater rater(run.tables);
   const RatingResult r = rater.Rate(base);
   if (!run.Carries(r)) run.short_of_load = true;
-  const std::optional<MemberDetails> details = DetailsFor(run.options, base, r);
+  const std::optional<MemberDetails> details = DetailsFor(run.options, rater, base, r);
   std::string text;
   if (run.options.format == OutputFormat::kText) {
     run.BeginText(text);
@@ -257,7 +267,7 @@ bool RateSweep(RunState& run, const std::string& file, const GearSetDescription&
       const long index = shard_k + j * shard_n;
       const GearSetDescription g = SweepPoint(base, options.sweeps, index, point);
       const RatingResult r = worker.rater.Rate(g);
-      const std::optional<MemberDetails> details = DetailsFor(options, g, r);
+      const std::optional<MemberDetails> details = DetailsFor(options, worker.rater, g, r);
       run.writer.Row(part, file, point, r, first_of_output && j == 0, index, std::string(), &worker.texts,
                      details ? &*details : nullptr);
       if (!run.Carries(r)) worker.short_of_load = true;

@@ -1,11 +1,14 @@
 #include "rating/rating.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <utility>
+#include <vector>
 
 #include "model/hardness_path.h"
 #include "rating/bending.h"
+#include "rating/quantities.h"
 #include "rating/single_math.h"
 
 namespace mesher {
@@ -283,58 +286,24 @@ void BendingHorsepower(const GearSetDescription& g, float Pt, RatingResult& r) {
   r.gear_bending_hp = W / (Pt * Km) * r.gear_j_factor * g.gear_sat;
 }
 
-// The inputs of J for the gear and for the pinion: the tooth proportions of each member, its
-// outside radius and its mate's, and the center distance (lengths x Pn), with the load sharing
-// ratio mN.
-void MemberBendingInputs(const GearSetDescription& g, const DerivedGeometry& geometry, const RatingResult& r,
-                         float mN, BendingInputs& gear_in, BendingInputs& pinion_in) {
-  gear_in.own_teeth = geometry.gear_teeth;
-  gear_in.mate_teeth = geometry.pinion_teeth;
-  gear_in.own_outside_radius_n = r.gear_outside_radius_n;
-  gear_in.mate_outside_radius_n = r.pinion_outside_radius_n;
-  gear_in.dedendum_factor = g.gear_dedendum_factor;
-  gear_in.hob_tip_radius_factor = g.gear_hob_tip_radius_factor;
-  gear_in.protuberance_factor = g.gear_protuberance_factor;
-  gear_in.backlash_factor = g.gear_backlash_factor;
-  pinion_in.own_teeth = geometry.pinion_teeth;
-  pinion_in.mate_teeth = geometry.gear_teeth;
-  pinion_in.own_outside_radius_n = r.pinion_outside_radius_n;
-  pinion_in.mate_outside_radius_n = r.gear_outside_radius_n;
-  pinion_in.dedendum_factor = g.pinion_dedendum_factor;
-  pinion_in.hob_tip_radius_factor = g.pinion_hob_tip_radius_factor;
-  pinion_in.protuberance_factor = g.pinion_protuberance_factor;
-  pinion_in.backlash_factor = g.pinion_backlash_factor;
-  for (BendingInputs* in : {&gear_in, &pinion_in}) {
-    in->normal_pressure_angle = g.normal_pressure_angle;
-    in->helix_angle = g.helix_angle;
-    in->center_distance_n = r.center_distance_n;
-    in->load_sharing_ratio = mN;
-  }
+// The quantities a finished rating checks for a finite value, in the order of their checks.
+const std::vector<const RatingQuantity*>& OutcomeChecks() {
+  static const std::vector<const RatingQuantity*> checks = [] {
+    std::vector<const RatingQuantity*> c;
+    for (const RatingQuantity& q : RatingQuantities())
+      if (q.check_order > 0) c.push_back(&q);
+    std::sort(c.begin(), c.end(),
+              [](const RatingQuantity* a, const RatingQuantity* b) { return a->check_order < b->check_order; });
+    return c;
+  }();
+  return checks;
 }
 
 // Why a rating that went through cannot be shown: a factor or horsepower that is not a finite
 // number, or one below 0 (which no rating shows). Empty when every value can be shown.
 std::string OutcomeFault(const RatingResult& r) {
-  const std::pair<float, const char*> outcomes[] = {
-      {r.elastic_coefficient, "ELASTIC COEFFICIENT Cp"},
-      {r.mesh_alignment_factor, "MESH ALIGNMENT FACTOR Cma"},
-      {r.pinion_proportion_factor, "PINION PROPORTION FACTOR Cpf"},
-      {r.load_distribution_factor, "LOAD DISTRIBUTION FACTOR Cm"},
-      {r.hardness_ratio_factor, "HARDNESS RATIO FACTOR CH"},
-      {r.gear_j_factor, "BENDING GEOMETRY FACTOR J(GEAR)"},
-      {r.pinion_j_factor, "BENDING GEOMETRY FACTOR J(PINION)"},
-      {r.bending_load_term, "BENDING LOAD TERM"},
-      {r.gear_pitting_hp, "GEAR PITTING HORSEPOWER"},
-      {r.pinion_pitting_hp, "PINION PITTING HORSEPOWER"},
-      {r.gear_bending_hp, "GEAR BENDING HORSEPOWER"},
-      {r.pinion_bending_hp, "PINION BENDING HORSEPOWER"},
-      {r.gear_ratio, "GEAR RATIO"},
-      {r.center_distance, "CENTER DISTANCE"},
-      {r.gear_outside_radius_n, "GEAR OUTSIDE RADIUS"},
-      {r.pinion_outside_radius_n, "PINION OUTSIDE RADIUS"},
-      {r.center_distance_n, "CENTER DISTANCE"},
-  };
-  if (const char* name = FirstNotFinite(outcomes)) return std::string(name) + " HAS NO FINITE VALUE.";
+  for (const RatingQuantity* q : OutcomeChecks())
+    if (!Finite(q->In(r))) return std::string(q->title) + " HAS NO FINITE VALUE.";
   // No rating shows a negative factor or horsepower.
   if (r.pitting.pitting_geometry_factor < 0.0f) return kContactInsideBase;
   const std::pair<float, const char*> signed_outcomes[] = {
@@ -353,9 +322,8 @@ std::string OutcomeFault(const RatingResult& r) {
 
 }  // namespace
 
-RatingResult ComputeRating(const GearSetDescription& g, const CorrectionFactors& factors,
-                           const DerivedGeometry& geometry, const BuiltInTables& tables,
-                           JFactorCache& cache) {
+RatingResult RatePitting(const GearSetDescription& g, const CorrectionFactors& factors,
+                         const DerivedGeometry& geometry, const BuiltInTables& tables) {
   RatingResult r;
   r.geometry = geometry;
   r.pinion_diameter = g.pinion_diameter;
@@ -390,50 +358,92 @@ RatingResult ComputeRating(const GearSetDescription& g, const CorrectionFactors&
     return Unratable(std::move(r), kMeanPointOffLine);
   if (const char* quantity = PittingFault(r.pitting))
     return Unratable(std::move(r), std::string(quantity) + " HAS NO FINITE VALUE.");
-  const float mN = r.pitting.load_sharing_ratio;
 
   DistributionFactors(g, factors, tables, r);
   if (const char* refusal = HardnessRatioFactor(g, geometry.gear_ratio, r))
     return Refuse(std::move(r), RatingStatus::kBrinellZero, refusal);
   PittingHorsepower(g, r);
 
-  // Bending geometry factors, unless the cached ones fit the present inputs. Their lengths are
-  // multiplied by Pn: the outside radii and the center distance in units of the normal module.
+  // The lengths of J, multiplied by Pn: the outside radii and the center distance in units of
+  // the normal module.
   const float Pn = g.normal_diametral_pitch;
-  const float d = g.pinion_diameter;
-  const float D = g.gear_diameter;
-  r.gear_outside_radius_n = Pn * D / 2.0f + g.gear_addendum_factor;
-  r.pinion_outside_radius_n = Pn * d / 2.0f + g.pinion_addendum_factor;
+  r.gear_outside_radius_n = Pn * g.gear_diameter / 2.0f + g.gear_addendum_factor;
+  r.pinion_outside_radius_n = Pn * g.pinion_diameter / 2.0f + g.pinion_addendum_factor;
   r.center_distance_n = geometry.center_distance * Pn;
-  if (cache.j_factors_current != 1) {
-    BendingInputs gear_in;
-    BendingInputs pinion_in;
-    MemberBendingInputs(g, geometry, r, mN, gear_in, pinion_in);
-    BendingDetail gear;
-    BendingDetail pinion;
-    BendingGeometryPair(gear_in, pinion_in, gear, pinion);
-    cache.gear_j_factor = gear.J;
-    cache.pinion_j_factor = pinion.J;
-    cache.gear_j_found = gear.converged;
-    cache.pinion_j_found = pinion.converged;
-    cache.j_factors_current = 1;
-    r.j_recomputed = true;
+  r.status = RatingStatus::kRated;
+  return r;
+}
+
+BendingInputPair BendingInputsOf(const GearSetDescription& g, const DerivedGeometry& geometry,
+                                 const RatingResult& pitting) {
+  BendingInputPair in;
+  BendingInputs& gear = in.gear;
+  BendingInputs& pinion = in.pinion;
+  gear.own_teeth = geometry.gear_teeth;
+  gear.mate_teeth = geometry.pinion_teeth;
+  gear.own_outside_radius_n = pitting.gear_outside_radius_n;
+  gear.mate_outside_radius_n = pitting.pinion_outside_radius_n;
+  gear.dedendum_factor = g.gear_dedendum_factor;
+  gear.hob_tip_radius_factor = g.gear_hob_tip_radius_factor;
+  gear.protuberance_factor = g.gear_protuberance_factor;
+  gear.backlash_factor = g.gear_backlash_factor;
+  pinion.own_teeth = geometry.pinion_teeth;
+  pinion.mate_teeth = geometry.gear_teeth;
+  pinion.own_outside_radius_n = pitting.pinion_outside_radius_n;
+  pinion.mate_outside_radius_n = pitting.gear_outside_radius_n;
+  pinion.dedendum_factor = g.pinion_dedendum_factor;
+  pinion.hob_tip_radius_factor = g.pinion_hob_tip_radius_factor;
+  pinion.protuberance_factor = g.pinion_protuberance_factor;
+  pinion.backlash_factor = g.pinion_backlash_factor;
+  for (BendingInputs* member : {&gear, &pinion}) {
+    member->normal_pressure_angle = g.normal_pressure_angle;
+    member->helix_angle = g.helix_angle;
+    member->center_distance_n = pitting.center_distance_n;
+    member->load_sharing_ratio = pitting.pitting.load_sharing_ratio;
   }
-  r.gear_j_found = cache.gear_j_found;
-  r.pinion_j_found = cache.pinion_j_found;
-  r.gear_j_factor = cache.gear_j_factor;
-  r.pinion_j_factor = cache.pinion_j_factor;
+  return in;
+}
+
+JFactors JFactorsOf(const BendingDetail& gear, const BendingDetail& pinion) {
+  return JFactors{gear.J, pinion.J, gear.converged, pinion.converged};
+}
+
+JFactors ComputeJFactors(const BendingInputPair& in) {
+  BendingDetail gear;
+  BendingDetail pinion;
+  BendingGeometryPair(in.gear, in.pinion, gear, pinion);
+  return JFactorsOf(gear, pinion);
+}
+
+RatingResult RateBending(const GearSetDescription& g, const DerivedGeometry& geometry, RatingResult r,
+                         const JFactors& j) {
+  r.gear_j_found = j.gear_j_found;
+  r.pinion_j_found = j.pinion_j_found;
+  r.gear_j_factor = j.gear_j_factor;
+  r.pinion_j_factor = j.pinion_j_factor;
 
   BendingHorsepower(g, geometry.transverse_diametral_pitch, r);
 
   // Ratio and center distance again, from the tooth numbers and the snapped diameters.
   r.gear_ratio = GearRatio(geometry);
-  r.center_distance = CenterDistance(d, D);
+  r.center_distance = CenterDistance(g.pinion_diameter, g.gear_diameter);
 
   if (std::string fault = OutcomeFault(r); !fault.empty()) return Unratable(std::move(r), std::move(fault));
-
   r.status = RatingStatus::kRated;
   return r;
+}
+
+RatingResult ComputeRating(const GearSetDescription& g, const CorrectionFactors& factors,
+                           const DerivedGeometry& geometry, const BuiltInTables& tables,
+                           JFactorCache& cache) {
+  RatingResult r = RatePitting(g, factors, geometry, tables);
+  if (r.status != RatingStatus::kRated) return r;
+  if (!cache.j_factors_current) {
+    static_cast<JFactors&>(cache) = ComputeJFactors(BendingInputsOf(g, geometry, r));
+    cache.j_factors_current = true;
+    r.j_recomputed = true;
+  }
+  return RateBending(g, geometry, std::move(r), cache);
 }
 
 RatingResult RateFresh(GearSetDescription g, const BuiltInTables& tables) {

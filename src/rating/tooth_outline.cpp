@@ -9,12 +9,12 @@ namespace mesher {
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;  // the drawing's own, not the rating's stored value
+constexpr double kExactPi = 3.14159265358979323846;  // the drawing's own, not the rating's stored value
 constexpr int kFilletSamples = 400;
 constexpr int kEdgeSamples = 320;
 constexpr int kArcSamples = 32;
 constexpr int kParabolaSamples = 40;
-constexpr double kIsoTangentAngle = kPi / 6.0;  // 30 degrees to the centreline
+constexpr double kIsoTangentAngle = kExactPi / 6.0;  // 30 degrees to the centreline
 
 double D(float x) { return static_cast<double>(x); }
 
@@ -62,8 +62,8 @@ Involute FlankInvolute(const BendingDetail& d) {
 // hob's straight flank, theta = phi) to the root (theta = pi / 2), where it is deepest.
 Polyline FilletCurve(const BendingInputs& in, const BendingDetail& d, double phi) {
   Polyline fillet;
-  for (int k = 0; k < kFilletSamples; ++k) fillet.push_back(FilletPoint(in, d, phi + (kPi / 2.0 - phi) * k / kFilletSamples));
-  fillet.push_back(FilletPoint(in, d, kPi / 2.0));
+  for (int k = 0; k < kFilletSamples; ++k) fillet.push_back(FilletPoint(in, d, phi + (kExactPi / 2.0 - phi) * k / kFilletSamples));
+  fillet.push_back(FilletPoint(in, d, kExactPi / 2.0));
   return fillet;
 }
 
@@ -169,7 +169,7 @@ void LoadMarks(const BendingDetail& d, ToothOutline& t) {
   const PlanePoint beyond{-t.load_point.x, 2.0 * t.load_line_crossing.y - t.load_point.y};
   t.load_line = {t.load_point, t.load_line_crossing, beyond};
   t.load_arrow_tail = {t.load_point.x + direction.x, t.load_point.y + direction.y};
-  t.load_angle_degrees = phiL * 180.0 / kPi;
+  t.load_angle_degrees = phiL * 180.0 / kExactPi;
 }
 
 void SectionMarks(const BendingInputs& in, const BendingDetail& d, ToothOutline& t) {
@@ -185,7 +185,7 @@ void SectionMarks(const BendingInputs& in, const BendingDetail& d, ToothOutline&
     t.lewis_parabola.push_back({x, top - D(d.hF) * (x / half) * (x / half)});
   }
   // The smallest fillet radius, at the root point: its centre lies outwards on the radius there.
-  const PlanePoint root = FilletPoint(in, d, kPi / 2.0);
+  const PlanePoint root = FilletPoint(in, d, kExactPi / 2.0);
   const double scale = (Radius(root) + D(d.rhoF)) / Radius(root);
   t.fillet_circle_centre = {root.x * scale, root.y * scale};
   t.fillet_circle_radius = D(d.rhoF);
@@ -198,7 +198,7 @@ void IsoMarks(const BendingInputs& in, const BendingDetail& d, double phi, Tooth
     return D(CriticalSectionPassAt(in, d, static_cast<float>(theta)).gamma) - kIsoTangentAngle;
   };
   double low = phi;
-  double high = kPi / 2.0;
+  double high = kExactPi / 2.0;
   const double at_low = gamma_less(low);
   const double at_high = gamma_less(high);
   if (!(at_low * at_high < 0.0)) return;
@@ -226,7 +226,7 @@ ToothOutline ToothOutlineOf(const BendingInputs& in) {
   t.pitch_radius = D(d.Rn);
   t.base_radius = D(d.Rbn);
   t.outside_radius = D(FormGearOutsideRadius(in, d));
-  t.half_pitch_angle = kPi / D(d.Nn);
+  t.half_pitch_angle = kExactPi / D(d.Nn);
 
   const Involute inv = FlankInvolute(d);
   const double phi = std::acos(D(d.Rbn) / D(d.Rn));
@@ -244,37 +244,8 @@ ToothOutline ToothOutlineOf(const BendingInputs& in) {
   return t;
 }
 
-MemberInputs BendingInputsOfRating(const GearSetDescription& g, const RatingResult& r) {
-  MemberInputs in;
-  BendingInputs& gear = in.gear;
-  BendingInputs& pinion = in.pinion;
-  gear.own_teeth = r.geometry.gear_teeth;
-  gear.mate_teeth = r.geometry.pinion_teeth;
-  gear.own_outside_radius_n = r.gear_outside_radius_n;
-  gear.mate_outside_radius_n = r.pinion_outside_radius_n;
-  gear.dedendum_factor = g.gear_dedendum_factor;
-  gear.hob_tip_radius_factor = g.gear_hob_tip_radius_factor;
-  gear.protuberance_factor = g.gear_protuberance_factor;
-  gear.backlash_factor = g.gear_backlash_factor;
-  pinion.own_teeth = r.geometry.pinion_teeth;
-  pinion.mate_teeth = r.geometry.gear_teeth;
-  pinion.own_outside_radius_n = r.pinion_outside_radius_n;
-  pinion.mate_outside_radius_n = r.gear_outside_radius_n;
-  pinion.dedendum_factor = g.pinion_dedendum_factor;
-  pinion.hob_tip_radius_factor = g.pinion_hob_tip_radius_factor;
-  pinion.protuberance_factor = g.pinion_protuberance_factor;
-  pinion.backlash_factor = g.pinion_backlash_factor;
-  for (BendingInputs* member : {&gear, &pinion}) {
-    member->normal_pressure_angle = g.normal_pressure_angle;
-    member->helix_angle = g.helix_angle;
-    member->center_distance_n = r.center_distance_n;
-    member->load_sharing_ratio = r.pitting.load_sharing_ratio;
-  }
-  return in;
-}
-
 MemberDetails JSearchesOfRating(const GearSetDescription& g, const RatingResult& r) {
-  const MemberInputs in = BendingInputsOfRating(g, r);
+  const BendingInputPair in = BendingInputsOf(g, r.geometry, r);
   MemberDetails details;
   BendingGeometryPair(in.gear, in.pinion, details.gear, details.pinion);
   details.normal_diametral_pitch = g.normal_diametral_pitch;

@@ -74,15 +74,6 @@ struct ToothOutline {
 // out: no critical section when the search found none, no outline points that are not finite.
 ToothOutline ToothOutlineOf(const BendingInputs& in);
 
-// The inputs of J of both members of a rated set, as its rating took them (the record's tooth
-// proportions and angles; the tooth numbers, outside radii, center distance and load sharing
-// ratio the rating worked out).
-struct MemberInputs {
-  BendingInputs gear;
-  BendingInputs pinion;
-};
-MemberInputs BendingInputsOfRating(const GearSetDescription& g, const RatingResult& r);
-
 // The J search of both members of a rated set, bit for bit as its rating made it, with the
 // normal diametral pitch that turns their lengths into inches.
 struct MemberDetails {

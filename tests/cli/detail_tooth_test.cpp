@@ -1,6 +1,7 @@
 // mesher-rate --detail and --tooth: the J working values of every row, and the drawing of both
 // teeth, against the J the rating found and against a hand computation.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cmath>
 #include <cstdlib>
@@ -239,6 +240,8 @@ TEST_F(DetailAndTooth, ToothDrawingLabelsAreTheDetailValues) {
 TEST_F(DetailAndTooth, ToothOptionRefusals) {
   const std::string set = Write("set.ORS", Defaults());
   const std::string svg_named_set = Write("in.svg", Defaults());
+  const std::string pipe = Path("pipe.svg");
+  ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
   const struct {
     const char* name;
     std::vector<std::string> args;
@@ -251,6 +254,7 @@ TEST_F(DetailAndTooth, ToothOptionRefusals) {
       {"not .svg", {"--defaults", "--tooth", Path("t.png")}, 2, "ending in .svg"},
       {"the input itself", {"--tooth", svg_named_set, svg_named_set}, 2, "gear-set file itself"},
       {"no such folder", {"--defaults", "--tooth", Path("none/t.svg")}, 1, "cannot write the tooth drawing"},
+      {"a named pipe", {"--defaults", "--tooth", pipe}, 1, "cannot write the tooth drawing"},
       {"a set without rating", {"--defaults", "--set", "pinion_rpm=-150", "--tooth", Path("t.svg")}, 1,
        "no tooth drawing"},
   };

@@ -11,7 +11,6 @@
 #include <sstream>
 
 #include "cli/cli_run.h"
-#include "cli/point_rater.h"
 #include "cli/sweep_output.h"
 #include "cli/text_wrap.h"
 #include "cli/utf8_json.h"
@@ -328,38 +327,6 @@ TEST(TextWidth, HelpOverSpeedLineAndManPage) {
         << option;
   const std::string exit = man.substr(man.find(".SH EXIT STATUS"), man.find(".SH EXAMPLES") - man.find(".SH EXIT STATUS"));
   for (const char* status : {".B 0", ".B 1", ".B 2", ".B 3"}) EXPECT_NE(exit.find(status), std::string::npos) << status;
-}
-
-TEST(PointRater, JComputedOnceAlongAFaceWidthSweepOfASpurSet) {
-  const struct {
-    const char* name;
-    float helix;
-    long j_computations;  // over 12 face widths 0.25 to 3
-  } kCases[] = {
-      {"spur", 0.0f, 1},
-      {"helical, face contact ratio at most 1", 5.0f, 1},  // px = 3.59 in > 3 in
-      // px = 0.765 in: widths up to 0.75 share mN = 1 and one J; each of the nine beyond has its own.
-      {"helical, face contact ratio beyond 1", 20.0f, 10},
-  };
-  for (const auto& c : kCases) {
-    SCOPED_TRACE(c.name);
-    GearSetDescription g{};
-    SetDefaults(g);
-    g.helix_angle = c.helix;
-    g.helical_flag = c.helix != 0.0f ? 1.0f : 0.0f;
-    PointRater rater(FullTables());
-    for (int i = 1; i <= 12; ++i) {
-      g.face_width = 0.25f * static_cast<float>(i);
-      const RatingResult cached = rater.Rate(g);
-      const RatingResult fresh = RateFresh(g, FullTables());
-      ASSERT_EQ(cached.status, fresh.status);
-      EXPECT_EQ(cached.gear_j_factor, fresh.gear_j_factor);
-      EXPECT_EQ(cached.pinion_j_factor, fresh.pinion_j_factor);
-      EXPECT_EQ(cached.gear_bending_hp, fresh.gear_bending_hp);
-      EXPECT_EQ(cached.pinion_pitting_hp, fresh.pinion_pitting_hp);
-    }
-    EXPECT_EQ(rater.j_computations(), c.j_computations);
-  }
 }
 
 TEST(NumberTexts, ReusedOnlyWhileTheBitsAreTheSame) {

@@ -42,6 +42,28 @@ BendingInputs DefaultGear() {
   return in;
 }
 
+// J from the twelve inputs in calling order; 0 when no critical section was found.
+float BendingGeometryFactor(float own_teeth, float mate_teeth, float normal_pressure_angle,
+                            float helix_angle, float center_distance_n, float load_sharing_ratio,
+                            float own_outside_radius_n, float mate_outside_radius_n,
+                            float dedendum_factor, float hob_tip_radius_factor,
+                            float protuberance_factor, float backlash_factor) {
+  BendingInputs in;
+  in.own_teeth = own_teeth;
+  in.mate_teeth = mate_teeth;
+  in.normal_pressure_angle = normal_pressure_angle;
+  in.helix_angle = helix_angle;
+  in.center_distance_n = center_distance_n;
+  in.load_sharing_ratio = load_sharing_ratio;
+  in.own_outside_radius_n = own_outside_radius_n;
+  in.mate_outside_radius_n = mate_outside_radius_n;
+  in.dedendum_factor = dedendum_factor;
+  in.hob_tip_radius_factor = hob_tip_radius_factor;
+  in.protuberance_factor = protuberance_factor;
+  in.backlash_factor = backlash_factor;
+  return BendingGeometryDetail(in).J;
+}
+
 float J(const BendingInputs& in) {
   return BendingGeometryFactor(in.own_teeth, in.mate_teeth, in.normal_pressure_angle,
                                in.helix_angle, in.center_distance_n, in.load_sharing_ratio,
@@ -278,6 +300,26 @@ TEST(BendingGeometryFactor, PairRunSideBySideMatchesEachAlone) {
     EXPECT_EQ(std::memcmp(&first, &first_alone, sizeof first), 0);
     EXPECT_EQ(std::memcmp(&second, &second_alone, sizeof second), 0);
     EXPECT_NE(first.passes, 0);
+  }
+}
+
+// A search made for one load sharing ratio gives, with the ratio applied afterwards, every bit a
+// search made for the other gives: J, its ending and whether it was found. An mN of 0 or NaN
+// leaves J without a finite value; a later ratio finds it again.
+TEST(BendingGeometryFactor, LoadSharingAppliedAfterTheSearchMatchesASearchForIt) {
+  BendingInputs no_section = DefaultPinion();
+  no_section.center_distance_n = 0.0f;
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  for (const BendingInputs& base : {DefaultPinion(), DefaultGear(), no_section}) {
+    BendingDetail reused = BendingGeometryDetail(base);
+    for (float mN : {0.93f, 0.0f, 0.5f, nan, 1.0f, 0.3333333f}) {
+      BendingInputs in = base;
+      in.load_sharing_ratio = mN;
+      const BendingDetail fresh = BendingGeometryDetail(in);
+      ApplyLoadSharing(reused, mN);
+      EXPECT_EQ(std::memcmp(&reused, &fresh, sizeof fresh), 0) << base.own_teeth << " mN " << mN;
+      EXPECT_EQ(reused.converged, base.center_distance_n != 0.0f && mN > 0.0f) << mN;
+    }
   }
 }
 

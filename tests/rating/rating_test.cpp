@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <limits>
@@ -10,6 +11,7 @@
 
 #include "rating/bending.h"
 #include "rating/geometry.h"
+#include "rating/quantities.h"
 #include "model/record.h"
 #include "rating/members_without_j.h"
 
@@ -51,58 +53,9 @@ std::string Hp(float hp) {
 
 // Every single-precision number a rating hands on, for the checks that none is NaN or inf.
 std::vector<std::pair<const char*, float>> AllValues(const RatingResult& r) {
-  const PittingResult& p = r.pitting;
-  return {
-      {"face_contact_ratio", p.face_contact_ratio},
-      {"normal_pressure_angle_rad", p.normal_pressure_angle_rad},
-      {"transverse_pressure_angle_rad", p.transverse_pressure_angle_rad},
-      {"pinion_base_diameter", p.pinion_base_diameter},
-      {"gear_base_diameter", p.gear_base_diameter},
-      {"pitch_point_term", p.pitch_point_term},
-      {"pinion_outside_diameter", p.pinion_outside_diameter},
-      {"gear_outside_diameter", p.gear_outside_diameter},
-      {"pinion_addendum_action", p.pinion_addendum_action},
-      {"gear_addendum_action", p.gear_addendum_action},
-      {"transverse_base_pitch", p.transverse_base_pitch},
-      {"pinion_mean_diameter", p.pinion_mean_diameter},
-      {"lpstc_offset", p.lpstc_offset},
-      {"mean_point_offset", p.mean_point_offset},
-      {"critical_point_offset", p.critical_point_offset},
-      {"pinion_pitch_curvature", p.pinion_pitch_curvature},
-      {"gear_pitch_curvature", p.gear_pitch_curvature},
-      {"contact_height_factor", p.contact_height_factor},
-      {"lpstc_contact_height_factor", p.lpstc_contact_height_factor},
-      {"mean_contact_height_factor", p.mean_contact_height_factor},
-      {"normal_base_pitch", p.normal_base_pitch},
-      {"length_of_action", p.length_of_action},
-      {"base_helix_sine", p.base_helix_sine},
-      {"base_helix_angle", p.base_helix_angle},
-      {"helical_overlap_factor", p.helical_overlap_factor},
-      {"contact_line_count", p.contact_line_count},
-      {"min_contact_length", p.min_contact_length},
-      {"load_sharing_ratio", p.load_sharing_ratio},
-      {"pitting_geometry_factor", p.pitting_geometry_factor},
-      {"elastic_coefficient", r.elastic_coefficient},
-      {"mesh_alignment_factor", r.mesh_alignment_factor},
-      {"pinion_proportion_ratio", r.pinion_proportion_ratio},
-      {"pinion_proportion_factor", r.pinion_proportion_factor},
-      {"load_distribution_factor", r.load_distribution_factor},
-      {"brinell_ratio", r.brinell_ratio},
-      {"hardness_ratio_factor", r.hardness_ratio_factor},
-      {"pinion_pitting_hp", r.pinion_pitting_hp},
-      {"gear_pitting_hp", r.gear_pitting_hp},
-      {"bending_load_term", r.bending_load_term},
-      {"pinion_bending_hp", r.pinion_bending_hp},
-      {"gear_bending_hp", r.gear_bending_hp},
-      {"gear_j_factor", r.gear_j_factor},
-      {"pinion_j_factor", r.pinion_j_factor},
-      {"gear_outside_radius_n", r.gear_outside_radius_n},
-      {"pinion_outside_radius_n", r.pinion_outside_radius_n},
-      {"center_distance_n", r.center_distance_n},
-      {"gear_ratio", r.gear_ratio},
-      {"center_distance", r.center_distance},
-      {"dynamic_factor", r.dynamic_factor},
-  };
+  std::vector<std::pair<const char*, float>> values;
+  for (const RatingQuantity& q : RatingQuantities()) values.emplace_back(q.name, q.In(r));
+  return values;
 }
 
 TEST(ComputeRating, DefaultGearSetFactors) {
@@ -135,8 +88,11 @@ TEST(ComputeRating, DefaultGearSetHorsepowerAsReported) {
   EXPECT_EQ(Hp(r.pinion_pitting_hp), "1.51");
   EXPECT_EQ(Hp(r.gear_bending_hp), "2.52");
   EXPECT_EQ(Hp(r.pinion_bending_hp), "2.70");
-  // One bending load term serves both members: their ratings differ by J x Sat alone.
-  EXPECT_EQ(r.bending_load_term, static_cast<float>(250.0f * 2.0f * r.dynamic_factor * 1.0f / 126000.0));
+  // W = np d Kv F / 126000 worked in double: np 250 rpm, d 2 in, F 1 in, and at Qv 6
+  // B = 6^0.667 / 4, A = 56 (1 - B) + 50, vt = 0.2618 x 250 x 2 = 130.9 ft/min,
+  // Kv = (A / (A + sqrt vt))^B = 0.86526408, so W = 0.0034335876.
+  EXPECT_NEAR(r.dynamic_factor, 0.86526408f, 0.86526408f * 1e-6f);
+  EXPECT_NEAR(r.bending_load_term, 0.0034335876f, 0.0034335876f * 1e-6f);
 }
 
 TEST(ComputeRating, ElasticCoefficientByMaterials) {
@@ -322,7 +278,7 @@ TEST(ComputeRating, ReusesCachedJWhileCurrent) {
   const RatingResult first = s.Rate();
   ASSERT_EQ(first.status, RatingStatus::kRated);
   EXPECT_TRUE(first.j_recomputed);
-  EXPECT_EQ(s.cache.j_factors_current, 1);
+  EXPECT_TRUE(s.cache.j_factors_current);
   EXPECT_EQ(s.cache.gear_j_factor, first.gear_j_factor);
   EXPECT_EQ(s.cache.pinion_j_factor, first.pinion_j_factor);
 
@@ -348,24 +304,26 @@ TEST(ComputeRating, ReusesCachedJWhileCurrent) {
 
   // A new helix angle clears the flag, as its entry screen does: J is computed afresh.
   s.g.helix_angle = 20.0f;
-  s.cache.j_factors_current = 0;
+  s.cache.MarkStale();
   const RatingResult helical = s.Rate();
   ASSERT_EQ(helical.status, RatingStatus::kRated);
   EXPECT_TRUE(helical.j_recomputed);
-  EXPECT_EQ(s.cache.j_factors_current, 1);
+  EXPECT_TRUE(s.cache.j_factors_current);
   EXPECT_NE(helical.gear_j_factor, 0.5f);
   EXPECT_NE(helical.pinion_j_factor, first.pinion_j_factor);
 }
 
-TEST(ComputeRating, AnyFlagValueButOneRecomputes) {
-  for (int flag : {0, 2, -1}) {
-    Session s(DefaultSet());
-    s.cache = JFactorCache{0.5f, 0.25f, flag};
-    const RatingResult r = s.Rate();
-    EXPECT_TRUE(r.j_recomputed) << flag;
-    EXPECT_NEAR(r.pinion_j_factor, 0.356f, 0.0005f) << flag;
-    EXPECT_EQ(s.cache.j_factors_current, 1) << flag;
-  }
+TEST(ComputeRating, StaleCacheRecomputesWhateverItHolds) {
+  Session s(DefaultSet());
+  s.cache.gear_j_factor = 0.5f;
+  s.cache.pinion_j_factor = 0.25f;
+  s.cache.j_factors_current = true;
+  s.cache.MarkStale();
+  const RatingResult r = s.Rate();
+  EXPECT_TRUE(r.j_recomputed);
+  EXPECT_NEAR(r.pinion_j_factor, 0.356f, 0.0005f);
+  EXPECT_NEAR(s.cache.gear_j_factor, 0.415f, 0.0005f);
+  EXPECT_TRUE(s.cache.j_factors_current);
 }
 
 TEST(ComputeRating, HelicalGearSet) {
@@ -405,6 +363,50 @@ TEST(ComputeRating, RateFreshIsAFreshStartThatLoadsTheSet) {
   }
 }
 
+// The derived geometry keeps nothing of an earlier set: a spur set rated after a helical one
+// (its axial pitch) and a set at Qv 5 after one at Qv 6 (its B and A) equal fresh ratings.
+TEST(ComputeRating, NothingOfAnEarlierSetIsLeftBehind) {
+  GearSetDescription helical = DefaultSet();
+  helical.helix_angle = 20.0f;
+  helical.helical_flag = 1.0f;
+  GearSetDescription quality_5 = DefaultSet();
+  quality_5.quality_number = 5.0f;
+  const std::pair<GearSetDescription, GearSetDescription> cases[] = {{helical, DefaultSet()},
+                                                                     {DefaultSet(), quality_5}};
+  for (const auto& [earlier, later] : cases) {
+    Session s(earlier);
+    ASSERT_EQ(s.Rate().status, RatingStatus::kRated);
+    s.g = later;
+    s.cache.MarkStale();
+    const RatingResult after = s.Rate();
+    const RatingResult fresh = RateFresh(later, FullTables());
+    ASSERT_EQ(fresh.status, RatingStatus::kRated);
+    EXPECT_TRUE(after == fresh) << "axial pitch " << after.geometry.axial_pitch << " B "
+                                << after.geometry.dynamic_factor_exponent;
+  }
+}
+
+// The list of quantities: each named once, each check of a finished rating in a place of its
+// own with a title to name, the pitting quantities left to the pitting stage's own check.
+TEST(RatingQuantities, NamesAndChecksAreEachGivenOnce) {
+  std::vector<int> orders;
+  std::vector<std::string> names;
+  for (const RatingQuantity& q : RatingQuantities()) {
+    SCOPED_TRACE(q.name);
+    EXPECT_EQ(q.check_order > 0, q.title != nullptr);
+    EXPECT_NE(q.of_result == nullptr, q.of_pitting == nullptr);
+    if (q.of_pitting != nullptr) {
+      EXPECT_EQ(q.check_order, 0);
+    }
+    if (q.check_order > 0) orders.push_back(q.check_order);
+    EXPECT_EQ(std::count(names.begin(), names.end(), q.name), 0);
+    names.emplace_back(q.name);
+  }
+  std::sort(orders.begin(), orders.end());
+  for (std::size_t k = 0; k < orders.size(); ++k) EXPECT_EQ(orders[k], static_cast<int>(k) + 1);
+  EXPECT_FALSE(orders.empty());
+}
+
 TEST(ComputeRating, BrinellHardnessZeroGivesNoRating) {
   struct Row {
     const char* name;
@@ -434,7 +436,7 @@ TEST(ComputeRating, BrinellHardnessZeroGivesNoRating) {
     EXPECT_EQ(r.status, RatingStatus::kBrinellZero);
     EXPECT_EQ(r.message, row.message);
     EXPECT_LE(r.message.size(), 80u);
-    EXPECT_EQ(s.cache.j_factors_current, 0);
+    EXPECT_FALSE(s.cache.j_factors_current);
     EXPECT_EQ(r.gear_pitting_hp, 0.0f);
     EXPECT_EQ(r.pinion_bending_hp, 0.0f);
   }
@@ -568,7 +570,7 @@ TEST(ComputeRating, UnratableSetsAreRefusedWithAReason) {
     EXPECT_EQ(r.status, RatingStatus::kUnratable);
     EXPECT_EQ(r.message, row.message);
     EXPECT_LE(r.message.size(), 80u);
-    EXPECT_EQ(s.cache.j_factors_current, 0);
+    EXPECT_FALSE(s.cache.j_factors_current);
     EXPECT_EQ(r.gear_pitting_hp, 0.0f);
     EXPECT_EQ(r.pinion_pitting_hp, 0.0f);
     EXPECT_EQ(r.gear_bending_hp, 0.0f);

@@ -39,7 +39,9 @@ TEST(DerivedGeometry, DefaultsAndQualityNumbers) {
   DeriveGeometry(g, d);
   EXPECT_EQ(d.max_pitch_line_velocity, 2500.0f);
   EXPECT_EQ(d.dynamic_factor, 50.0f / (50.0f + std::sqrt(d.pitch_line_velocity)));
-  EXPECT_NEAR(d.dynamic_factor_exponent, 0.82598f, 0.00001f);  // left from Qv 6
+  // Nothing is left from Qv 6: at Qv 5 there are no B and A.
+  EXPECT_EQ(d.dynamic_factor_exponent, 0.0f);
+  EXPECT_EQ(d.dynamic_factor_constant, 0.0f);
 
   g.quality_number = 11;
   DeriveGeometry(g, d);
@@ -71,10 +73,10 @@ TEST(DerivedGeometry, HelixAngleSnapsBothDiameters) {
   EXPECT_NE(g.pinion_diameter, 2.0f);
   EXPECT_NEAR(g.pinion_diameter, 23.0f / (12.0f * std::cos(20.0f * 3.14159f / 180.0f)), 1e-5f);
   EXPECT_NEAR(d.axial_pitch, 3.14159f / (std::sin(20.0f * 3.14159f / 180.0f) * 12.0f), 1e-6f);
-  // A spur set leaves the axial pitch as it was.
+  // A spur set has no axial pitch, whatever set came before.
   g.helix_angle = 0;
   DeriveGeometry(g, d);
-  EXPECT_NEAR(d.axial_pitch, 0.7655f, 0.001f);
+  EXPECT_EQ(d.axial_pitch, 0.0f);
 }
 
 TEST(DerivedGeometry, MeaninglessPitchKeepsTheTypedDiameters) {
