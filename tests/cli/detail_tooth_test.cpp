@@ -159,13 +159,28 @@ TEST_F(DetailAndTooth, SweepSolveAndJsonRowsMatchTheSetRatedAlone) {
     for (const std::string& s : settings) args.insert(args.end(), {"--set", s});
     return CsvRows(RunCli(args).out).at(0);
   };
-  const std::vector<Row> sweep =
-      CsvRows(RunCli({"--defaults", "--detail", "--set", "helical_flag=1", "--vary", "helix_angle=0:20:10"}).out);
-  ASSERT_EQ(sweep.size(), 3u);
-  for (std::size_t k = 0; k < sweep.size(); ++k) {
-    const Row one = alone({"helical_flag=1", "helix_angle=" + sweep[k].at("helix_angle")});
-    for (const char* name : {"gear_theta", "pinion_form_factor", "gear_virtual_teeth", "pinion_passes"})
-      EXPECT_EQ(sweep[k].at(name), one.at(name)) << name << " at helix angle " << sweep[k].at("helix_angle");
+  // A helix-angle sweep searches again at every point; a helical face-width sweep keeps its
+  // searches while only mN moves.
+  const struct {
+    const char* field;
+    const char* range;
+    std::vector<std::string> settings;
+  } sweeps[] = {{"helix_angle", "helix_angle=0:20:10", {"helical_flag=1"}},
+                {"face_width", "face_width=0.5:3:1.25", {"helical_flag=1", "helix_angle=20"}}};
+  for (const auto& s : sweeps) {
+    SCOPED_TRACE(s.field);
+    std::vector<std::string> args = {"--defaults", "--detail", "--vary", s.range};
+    for (const std::string& setting : s.settings) args.insert(args.end(), {"--set", setting});
+    const std::vector<Row> sweep = CsvRows(RunCli(args).out);
+    ASSERT_EQ(sweep.size(), 3u);
+    for (const Row& point : sweep) {
+      std::vector<std::string> settings = s.settings;
+      settings.push_back(std::string(s.field) + "=" + point.at(s.field));
+      const Row one = alone(settings);
+      for (const char* name : {"J_gear", "gear_theta", "pinion_form_factor", "gear_virtual_teeth", "pinion_passes",
+                               "pinion_critical_thickness_in"})
+        EXPECT_EQ(point.at(name), one.at(name)) << name << " at " << point.at(s.field);
+    }
   }
 
   const std::vector<Row> solved =
