@@ -22,6 +22,7 @@
 #include "model/numtext.h"
 #include "model/record.h"
 #include "model/version.h"
+#include "output/set_caption.h"
 #include "output/tooth_svg.h"
 #include "rating/rating.h"
 
@@ -129,7 +130,8 @@ void WriteToothDrawing(RunState& run, const std::string& file, const GearSetDesc
     return;
   }
   const BendingInputPair in = BendingInputsOf(g, r.geometry, r);
-  const ToothDrawing drawing{file, g.normal_diametral_pitch, ToothOutlineOf(in.pinion), ToothOutlineOf(in.gear)};
+  const ToothDrawing drawing{file, GearSetCaption(g, r.geometry, run.tables), g.normal_diametral_pitch,
+                             ToothOutlineOf(in.pinion), ToothOutlineOf(in.gear)};
   // Written as a gear set is: whole or not at all, keeping what the file had.
   const SaveResult saved = SaveFile(name, ToothSvg(drawing));
   if (!saved.ok()) {

@@ -26,6 +26,7 @@ constexpr double kLineHeight = 19;
 constexpr double kLegendTop = 718;
 constexpr double kScaleBarPixels = 120;  // about
 constexpr std::size_t kTitleLength = 48;  // characters of the set's name that fit after the title
+constexpr std::size_t kSubtitleLength = 125;  // characters of the subtitle that fit the page
 
 // Colours by role.
 constexpr const char* kInk = "#222222";
@@ -299,16 +300,8 @@ std::string Header(const ToothDrawing& drawing) {
   return s;
 }
 
-std::string Subtitle(const ToothDrawing& drawing) {
-  const BendingInputs& in = drawing.pinion.inputs;
-  std::string s = "Pn = " + ShortestText(drawing.normal_diametral_pitch) + " 1/in, normal pressure angle " +
-                  ShortestText(in.normal_pressure_angle) + "°, ";
-  if (drawing.pinion.helical)
-    s += "helix angle " + ShortestText(in.helix_angle) + "°: each tooth in its normal section";
-  else
-    s += "spur";
-  return s;
-}
+// The set's line (each member's heading says when it is drawn in its normal section).
+std::string Subtitle(const ToothDrawing& drawing) { return ShortenedInTheMiddle(drawing.caption, kSubtitleLength); }
 
 }  // namespace
 

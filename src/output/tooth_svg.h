@@ -11,6 +11,7 @@ namespace mesher {
 
 struct ToothDrawing {
   std::string title;                   // what the set is: its file name, "(defaults)", ...
+  std::string caption;                 // the set in a line (GearSetCaption)
   float normal_diametral_pitch = 0.0f;  // Pn, 1/inch: the labels' lengths are in inches
   ToothOutline pinion;
   ToothOutline gear;

@@ -42,7 +42,7 @@ BendingInputs Inputs(float own, float mate, float psi, float mN) {
 }
 
 ToothDrawing Drawing(const std::string& title, float Pn, const BendingInputs& pinion, const BendingInputs& gear) {
-  return ToothDrawing{title, Pn, ToothOutlineOf(pinion), ToothOutlineOf(gear)};
+  return ToothDrawing{title, "a set of " + title, Pn, ToothOutlineOf(pinion), ToothOutlineOf(gear)};
 }
 
 // A 5-tooth pinion cut through by a sharp hob: no critical section.
@@ -102,6 +102,7 @@ TEST_F(ToothSvgFile, ParsesRendersAndLabelsTheSearchValues) {
     const bool helical = set.pinion.helix_angle != 0.0f;
     const std::string text = RunShell("xmllint --xpath 'string(/*)' '" + svg + "'").out;
     EXPECT_EQ(text.find("virtual spur gear") != std::string::npos, helical);
+    EXPECT_NE(text.find(std::string("a set of ") + set.name), std::string::npos);
 
     for (const auto& [member, prefix] : {std::pair{&drawing.pinion, std::string("pinion")},
                                          std::pair{&drawing.gear, std::string("gear")}}) {
