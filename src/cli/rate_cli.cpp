@@ -6,10 +6,13 @@
 #include <charconv>
 #include <chrono>
 #include <cstring>
+#include <memory>
 #include <thread>
 
+#include "cli/bounded_input.h"
 #include "cli/field_ranges.h"
 #include "cli/load_check.h"
+#include "cli/output_paths.h"
 #include "cli/point_rater.h"
 #include "cli/rate_options.h"
 #include "cli/solve.h"
@@ -228,16 +231,7 @@ std::string TextReport(const std::string& file, const RatingResult& r) {
 
 // Opens and reads a gear-set file like the load screen; on failure `reason` says why.
 bool ReadFile(const std::string& name, GearSetDescription& g, std::string& reason) {
-  if (name == "-") {
-    GearSetDescription read{};
-    const GearSetReadResult result = ReadGearSetFileWithReason(stdin, read);
-    if (result != GearSetReadResult::kRead) {
-      reason = GearSetReadReason(result);
-      return false;
-    }
-    g = read;
-    return true;
-  }
+  if (name == "-") return ReadBoundedGearSet(stdin, g, reason);
   const int probe = FileProbe(name);
   if (probe == 1) {
     reason = "no such file";
@@ -329,12 +323,13 @@ int RunRateCli(const std::vector<std::string>& args, std::FILE* out, std::FILE* 
       line += std::string(" ") + f.name;
     }
     std::fprintf(out, "%s\n%s\n", usage.c_str(), line.c_str());
-    return 0;
+    return PrintedStatus(out, err, "mesher-rate");
   }
   if (options.version) {
     std::fprintf(out, "mesher-rate %s (MESHER %s, AGMA 218.01-1982)\n", kVersion, kVersion);
-    return 0;
+    return PrintedStatus(out, err, "mesher-rate");
   }
+  if (const int refused = CheckOutputPaths(options, out, err)) return refused;
 
   BuiltInTables tables;
   LoadBuiltInTables(tables);
@@ -423,7 +418,7 @@ int RunRateCli(const std::vector<std::string>& args, std::FILE* out, std::FILE* 
     std::vector<SweepWorker> workers;
     workers.reserve(threads);
     for (unsigned w = 0; w < threads; ++w) workers.emplace_back(tables);
-    std::vector<PlotPoint> plot_points(options.plot.empty() ? 0 : static_cast<std::size_t>(points));
+    std::unique_ptr<PlotSamples> plot = options.plot.empty() ? nullptr : std::make_unique<PlotSamples>(options, threads);
     const bool first_of_output = first_row;
     auto rate_run = [&](unsigned w, long from, long to, std::string& part) {
       std::vector<double> point(options.sweeps.size());
@@ -443,7 +438,7 @@ int RunRateCli(const std::vector<std::string>& args, std::FILE* out, std::FILE* 
         const RatingResult r = worker.rater.Rate(g);
         writer.Row(part, file, point, r, first_of_output && j == 0, index, std::string(), &worker.texts);
         if (!Carries(options, r)) worker.short_of_load = true;
-        if (!plot_points.empty()) plot_points[static_cast<std::size_t>(index)] = PlotPointOf(r);
+        if (plot) plot->Add(w, index, PlotPointOf(r));
       }
     };
     const auto started = std::chrono::steady_clock::now();
@@ -470,7 +465,7 @@ int RunRateCli(const std::vector<std::string>& args, std::FILE* out, std::FILE* 
     for (const SweepWorker& worker : workers)
       if (worker.short_of_load) short_of_load = true;
     if (!options.plot.empty() &&
-        !WriteTextFile(options.plot, SweepPlotSvg(options, file, plot_points), reason)) {
+        !WriteTextFile(options.plot, SweepPlotSvg(options, file, *plot), reason)) {
       std::fprintf(err, "mesher-rate: %s: cannot write the chart: %s\n", options.plot.c_str(), reason.c_str());
       status = 1;
     }

@@ -67,7 +67,10 @@ std::vector<long> SweepChunkStarts(long count, unsigned threads) {
   // another process) leaves the others busy; big enough that handing a chunk over is cheap
   // next to rating it, and that the worker's rater sees mostly neighbouring points. The first
   // chunks are small and grow to that size, so that writing starts soon after rating does.
-  const long per_worker = count / (static_cast<long>(std::max(1u, threads)) * 8);
+  // With many threads the chunks shrink, so that the ring of three chunks per worker stays
+  // within kSweepRowsInFlight as long as the smallest chunk allows.
+  const long workers = static_cast<long>(std::max(1u, threads));
+  const long per_worker = std::min(count / (workers * 8), kSweepRowsInFlight / (3 * workers));
   const long steady = std::clamp(per_worker, kSweepChunkMin, kSweepChunkMax);
   std::vector<long> starts;
   long size = kSweepChunkMin;
@@ -85,8 +88,13 @@ bool RunSweepBlocks(long count, unsigned threads, const RateRun& rate_run, std::
   const unsigned workers = static_cast<unsigned>(std::min<long>(threads, chunks));
   if (chunks > 4) WidenPipe(file);
   // Chunks are taken in order by whichever worker is free and written in order by this thread;
-  // a worker waits for its slot only when it has got a whole ring ahead of the writer.
-  const long ring = 3 * static_cast<long>(workers);
+  // a worker waits for its slot only when it has got a whole ring ahead of the writer. Three
+  // slots per worker, but no more than kSweepRowsInFlight rows in all: beyond that, workers
+  // wait for the writer however many there are.
+  long largest = 1;
+  for (long c = 0; c < chunks; ++c)
+    largest = std::max(largest, starts[static_cast<std::size_t>(c + 1)] - starts[static_cast<std::size_t>(c)]);
+  const long ring = std::max(1L, std::min(3 * static_cast<long>(workers), kSweepRowsInFlight / largest));
   std::vector<ChunkSlot> slots(static_cast<std::size_t>(ring));
   std::atomic<long> next{0};
 
