@@ -85,16 +85,17 @@ bool RunSweepBlocks(long count, unsigned threads, const RateRun& rate_run, std::
   threads = std::max(1u, threads);
   const std::vector<long> starts = SweepChunkStarts(count, threads);
   const long chunks = static_cast<long>(starts.size()) - 1;
-  const unsigned workers = static_cast<unsigned>(std::min<long>(threads, chunks));
   if (chunks > 4) WidenPipe(file);
   // Chunks are taken in order by whichever worker is free and written in order by this thread;
   // a worker waits for its slot only when it has got a whole ring ahead of the writer. Three
-  // slots per worker, but no more than kSweepRowsInFlight rows in all: beyond that, workers
-  // wait for the writer however many there are.
+  // slots per worker, but no more than kSweepRowsInFlight rows in all; as a chunk is rated in
+  // its slot, a worker beyond the ring's size would never have one, and none is started.
   long largest = 1;
   for (long c = 0; c < chunks; ++c)
     largest = std::max(largest, starts[static_cast<std::size_t>(c + 1)] - starts[static_cast<std::size_t>(c)]);
-  const long ring = std::max(1L, std::min(3 * static_cast<long>(workers), kSweepRowsInFlight / largest));
+  const long most_slots = std::max(1L, kSweepRowsInFlight / largest);
+  const unsigned workers = static_cast<unsigned>(std::min({static_cast<long>(threads), chunks, most_slots}));
+  const long ring = std::min(3 * static_cast<long>(workers), most_slots);
   std::vector<ChunkSlot> slots(static_cast<std::size_t>(ring));
   std::atomic<long> next{0};
 

@@ -44,7 +44,7 @@ constexpr long kSweepChunkMax = 4096;
 // The rows rated but not yet written, at most, whatever the number of threads: chunks wait for
 // the writer in a ring of at most this many rows, so that a reader slower than the rating holds
 // the memory of a sweep to a few tens of megabytes.
-constexpr long kSweepRowsInFlight = 1L << 17;
+constexpr long kSweepRowsInFlight = 1L << 16;
 bool RunSweepBlocks(long count, unsigned threads, const RateRun& rate_run, std::FILE* file,
                     const std::function<void(long done)>& progress);
 
