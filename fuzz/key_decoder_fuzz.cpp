@@ -38,8 +38,8 @@ class CsiWatch {
       return;
     }
     if (state_ == kEscape) {
-      state_ = byte == '[' ? kOpen : kNone;
-      keys_ = 0;
+      Reset();
+      if (byte == '[') state_ = kOpen;
       return;
     }
     if (state_ == kOpen && bytes_ == 0 && byte == '[') {  // the Linux console's "Esc [ [": not followed
@@ -51,7 +51,7 @@ class CsiWatch {
     } else if (byte >= 0x20 && byte <= 0x3f) {
       ++bytes_;
     } else {
-      state_ = kNone;  // a control or a byte outside ASCII inside a sequence: no rule here
+      Reset();  // a control or a byte outside ASCII inside a sequence: no rule here
     }
   }
   void After(std::size_t keys, bool pending) {
