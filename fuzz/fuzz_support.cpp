@@ -1,5 +1,7 @@
 #include "fuzz_support.h"
 
+#include "cli/rate_cli.h"
+
 #include <unistd.h>
 
 #include <cstdlib>
@@ -27,6 +29,29 @@ void RemoveFoldersOfEndedRuns(const std::string& prefix) {
   }
 }
 }  // namespace
+
+namespace {
+std::string ReadBack(std::FILE* f) {
+  std::string s;
+  std::rewind(f);
+  char buf[4096];
+  std::size_t n;
+  while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) s.append(buf, n);
+  return s;
+}
+}  // namespace
+
+int RunRate(const std::vector<std::string>& args, std::string& out, std::string& err) {
+  std::FILE* o = std::tmpfile();
+  std::FILE* e = std::tmpfile();
+  FUZZ_CHECK(o && e, "no temporary file");
+  const int status = RunRateCli(args, o, e, false);
+  out = ReadBack(o);
+  err = ReadBack(e);
+  std::fclose(o);
+  std::fclose(e);
+  return status;
+}
 
 void RemoveWorkingFolder() {
   if (working_folder.empty()) return;

@@ -10,6 +10,7 @@
 #include <functional>
 #include <initializer_list>
 #include <string>
+#include <vector>
 
 #include "model/record.h"
 #include "ui/screen.h"
@@ -109,6 +110,9 @@ inline bool AllFinite(const GearSetDescription& g) {
     if (f.single && !(g.*f.single - g.*f.single == 0.0f)) return false;
   return true;
 }
+
+// Runs mesher-rate in this process with `args`; its output and messages in `out` and `err`.
+int RunRate(const std::vector<std::string>& args, std::string& out, std::string& err);
 
 // A private working folder under the system's temporary folder, made the current directory
 // for the whole fuzzing run; files the program writes stay in it. It is removed when the run

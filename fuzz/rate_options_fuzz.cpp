@@ -23,27 +23,6 @@ namespace {
 constexpr long kMaxRunPoints = 8;
 constexpr std::size_t kMaxArgs = 12;
 
-std::string ReadBack(std::FILE* f) {
-  std::string s;
-  std::rewind(f);
-  char buf[4096];
-  std::size_t n;
-  while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) s.append(buf, n);
-  return s;
-}
-
-int Run(const std::vector<std::string>& args, std::string& out, std::string& err) {
-  std::FILE* o = std::tmpfile();
-  std::FILE* e = std::tmpfile();
-  FUZZ_CHECK(o && e, "no temporary file");
-  const int status = RunRateCli(args, o, e, false);
-  out = ReadBack(o);
-  err = ReadBack(e);
-  std::fclose(o);
-  std::fclose(e);
-  return status;
-}
-
 long CheckPlan(const RateOptions& options) {
   FUZZ_CHECK(!options.files.empty() || options.defaults, "a plan without a file or the defaults");
   FUZZ_CHECK(options.sweeps.empty() || options.format != OutputFormat::kText, "a sweep written as text");
@@ -120,13 +99,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     bool line_end_given = false;
     for (const std::string& a : args) line_end_given = line_end_given || a.find('\n') != std::string::npos;
     FUZZ_CHECK(line_end_given || error.find('\n') == std::string::npos, "a message of more than one line: " + error);
-    FUZZ_CHECK(Run(args, out, err) == 2, "a refused command line does not end as a usage error");
+    FUZZ_CHECK(RunRate(args, out, err) == 2, "a refused command line does not end as a usage error");
     FUZZ_CHECK(err == "mesher-rate: " + error + "\n", "the tool prints another message than the parse gave: " + err);
     FUZZ_CHECK(out.empty(), "a usage error writes to the output");
     return 0;
   }
   if (options.help || options.version) {
-    FUZZ_CHECK(Run(args, out, err) == 0 && !out.empty() && err.empty(), "help or version does not print");
+    FUZZ_CHECK(RunRate(args, out, err) == 0 && !out.empty() && err.empty(), "help or version does not print");
     return 0;
   }
   const long points = CheckPlan(options);
@@ -137,7 +116,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (!options.plot.empty() && !InFolder(options.plot)) return 0;
   const long sets = static_cast<long>(options.files.size()) + (options.defaults ? 1 : 0);
   if (points * sets > kMaxRunPoints) return 0;
-  const int status = Run(args, out, err);
+  const int status = RunRate(args, out, err);
   // The chart may have been written over a seed file the run did not read; the folder holds
   // only the seed files for the next run.
   EmptyWorkingFolder({"GEARFACT.ORS", "short.ors"});

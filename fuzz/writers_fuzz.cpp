@@ -13,20 +13,10 @@
 #include <string>
 #include <vector>
 
-#include "cli/rate_cli.h"
 #include "fuzz_support.h"
 
 namespace mesher::fuzz {
 namespace {
-
-std::string ReadBack(std::FILE* f) {
-  std::string s;
-  std::rewind(f);
-  char buf[4096];
-  std::size_t n;
-  while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) s.append(buf, n);
-  return s;
-}
 
 std::string Slurp(const char* path) {
   std::ifstream in(path, std::ios::binary);
@@ -316,13 +306,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                                          std::string(field.name) + "=" + Shortest(from) + ":" + Shortest(from + 2 * step) +
                                              ":" + Shortest(step),
                                          name};
-  std::FILE* o = std::tmpfile();
-  std::FILE* e = std::tmpfile();
-  FUZZ_CHECK(o && e, "no temporary file");
-  const int status = RunRateCli(args, o, e, false);
-  const std::string out = ReadBack(o), err = ReadBack(e);
-  std::fclose(o);
-  std::fclose(e);
+  std::string out, err;
+  const int status = RunRate(args, out, err);
   const std::string chart = Slurp("chart.svg");
   EmptyWorkingFolder();
   FUZZ_CHECK(status == 0 || status == 2, "the writers' run ends with status " + std::to_string(status) + ": " + err);
