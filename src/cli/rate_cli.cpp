@@ -4,12 +4,15 @@
 #include <chrono>
 #include <cmath>
 #include <cstring>
+#include <memory>
 #include <optional>
 #include <thread>
 
+#include "cli/bounded_input.h"
 #include "cli/detail_columns.h"
 #include "cli/field_ranges.h"
 #include "cli/load_check.h"
+#include "cli/output_paths.h"
 #include "cli/point_rater.h"
 #include "cli/rate_help.h"
 #include "cli/rate_options.h"
@@ -57,14 +60,9 @@ struct RunState {
 // Reads a gear-set file, or standard input for "-", as the load screen does; on failure
 // `reason` says why.
 bool ReadSource(const std::string& name, GearSetDescription& g, std::string& reason) {
-  GearSetFileRead read;
-  if (name == "-") {
-    GearSetDescription from_stdin{};
-    read.result = ReadGearSetFileWithReason(stdin, from_stdin);
-    if (read.Read()) g = from_stdin;
-  } else {
-    read = ReadGearSetFileNamed(name, g);
-  }
+  // Standard input is read no further than a gear-set file can reach.
+  if (name == "-") return ReadBoundedGearSet(stdin, g, reason);
+  const GearSetFileRead read = ReadGearSetFileNamed(name, g);
   if (!read.Read()) reason = read.Reason();
   return read.Read();
 }
@@ -89,16 +87,12 @@ void WarnOutOfRange(const GearSetDescription& g, const RateOptions& options, con
   }
 }
 
-bool WriteTextFile(const std::string& name, const std::string& text, std::string& reason) {
-  std::FILE* f = std::fopen(name.c_str(), "wb");
-  if (!f) {
-    reason = std::strerror(errno);
-    return false;
-  }
-  const bool written = std::fwrite(text.data(), 1, text.size(), f) == text.size();
-  const bool closed = std::fclose(f) == 0;
-  if (!written || !closed) reason = "write error";
-  return written && closed;
+// Writes a chart or a drawing by the careful save of gear-set files: the whole new file or the old one
+// untouched, with the old file's permissions kept.
+bool WriteOutputFile(const std::string& name, const std::string& text, std::string& reason) {
+  const SaveResult saved = SaveFile(name, text);
+  if (!saved.ok()) reason = saved.reason.empty() ? std::strerror(saved.error) : saved.reason;
+  return saved.ok();
 }
 
 // The J searches of a rated set for --detail; none without --detail or a rating.
@@ -132,11 +126,9 @@ void WriteToothDrawing(RunState& run, const std::string& file, const GearSetDesc
   const BendingInputPair in = BendingInputsOf(g, r.geometry, r);
   const ToothDrawing drawing{file, GearSetCaption(g, r.geometry, run.tables), g.normal_diametral_pitch,
                              ToothOutlineOf(in.pinion), ToothOutlineOf(in.gear)};
-  // Written as a gear set is: whole or not at all, keeping what the file had.
-  const SaveResult saved = SaveFile(name, ToothSvg(drawing));
-  if (!saved.ok()) {
-    std::fprintf(run.err, "mesher-rate: %s: cannot write the tooth drawing: %s\n", name.c_str(),
-                 saved.reason.c_str());
+  std::string reason;
+  if (!WriteOutputFile(name, ToothSvg(drawing), reason)) {
+    std::fprintf(run.err, "mesher-rate: %s: cannot write the tooth drawing: %s\n", name.c_str(), reason.c_str());
     run.status = 1;
   }
 }
@@ -260,7 +252,8 @@ bool RateSweep(RunState& run, const std::string& file, const GearSetDescription&
   std::vector<SweepWorker> workers;
   workers.reserve(threads);
   for (unsigned w = 0; w < threads; ++w) workers.emplace_back(run.tables);
-  std::vector<PlotPoint> plot_points(options.plot.empty() ? 0 : static_cast<std::size_t>(points));
+  std::unique_ptr<PlotSamples> plot =
+      options.plot.empty() ? nullptr : std::make_unique<PlotSamples>(options, threads);
   const bool first_of_output = run.first_row;
   auto rate_run = [&](unsigned w, long from, long to, std::string& part) {
     std::vector<double> point(options.sweeps.size());
@@ -273,7 +266,7 @@ bool RateSweep(RunState& run, const std::string& file, const GearSetDescription&
       run.writer.Row(part, file, point, r, first_of_output && j == 0, index, std::string(), &worker.texts,
                      details ? &*details : nullptr);
       if (!run.Carries(r)) worker.short_of_load = true;
-      if (!plot_points.empty()) plot_points[static_cast<std::size_t>(index)] = PlotPointOf(r);
+      if (plot) plot->Add(w, index, PlotPointOf(r));
     }
   };
   SweepProgress progress(run, file, local);
@@ -285,7 +278,7 @@ bool RateSweep(RunState& run, const std::string& file, const GearSetDescription&
   for (const SweepWorker& worker : workers)
     if (worker.short_of_load) run.short_of_load = true;
   std::string reason;
-  if (!options.plot.empty() && !WriteTextFile(options.plot, SweepPlotSvg(options, file, plot_points), reason)) {
+  if (plot && !WriteOutputFile(options.plot, SweepPlotSvg(options, file, *plot), reason)) {
     std::fprintf(run.err, "mesher-rate: %s: cannot write the chart: %s\n", options.plot.c_str(), reason.c_str());
     run.status = 1;
   }
@@ -311,8 +304,9 @@ int RunRateCli(const std::vector<std::string>& args, std::FILE* out, std::FILE* 
   if (options.help || options.version) {
     if (options.help) std::fputs(RateUsageText().c_str(), out);
     else std::fprintf(out, "mesher-rate %s (MESHER %s, AGMA 218.01-1982)\n", kVersion, kVersion);
-    return 0;
+    return PrintedStatus(out, err, "mesher-rate");
   }
+  if (const int refused = CheckOutputPaths(options, out, err)) return refused;
 
   BuiltInTables tables;
   LoadBuiltInTables(tables);

@@ -3,7 +3,6 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
-#include <filesystem>
 
 #include "cli/field_ranges.h"
 #include "cli/solve.h"
@@ -296,7 +295,13 @@ and quality_number. Not with \fB\-\-vary\fR.)",
      R"(With one \fB\-\-vary\fR, writes an SVG chart of the four allowable horsepower curves against
 the varied field, with HP x SF as a dotted line when \fB\-\-power\fR is given and gaps where
 a point has no value; with two, one chart per value of the first (slower) field, at most 24,
-on one horsepower scale. The data still goes to standard output. One gear set only.)",
+on one horsepower scale. The data still goes to standard output. One gear set only. A sweep of
+more than 2000 points is drawn by the lowest and highest value of each curve in each of 1000
+runs of neighbouring points, so that no peak is lost and the chart stays small. The chart is
+written as a gear set is saved: the whole new file or the old one untouched, its permissions
+kept. A FIFO, a device or a folder is refused (exit 1); a \fIFILE.svg\fR that is the same file
+as an input or the output (the same inode, or the same path once links are resolved) is a usage
+error.)",
      TakePlot},
     {"--detail", nullptr, nullptr, nullptr,
      "add each member's J working values to every row",
@@ -336,14 +341,6 @@ by index under one header, are the whole sweep with an index column.)",
     {"--version", nullptr, nullptr, nullptr, nullptr, R"(Shows the version.)", TakeVersion},
 };
 
-// Whether two names are one file: the same file when both exist, else the same path once resolved.
-bool SameFile(const std::string& a, const std::string& b) {
-  namespace fs = std::filesystem;
-  std::error_code ea, eb;
-  if (fs::exists(a, ea) && fs::exists(b, eb)) return fs::equivalent(a, b, ea);
-  return fs::weakly_canonical(a, ea) == fs::weakly_canonical(b, eb);
-}
-
 // Options that only make sense together, or not at all together.
 bool CheckCombination(RateOptions& options, std::string& error) {
   if (options.solve && !options.power_given) {
@@ -361,10 +358,6 @@ bool CheckCombination(RateOptions& options, std::string& error) {
   if (!options.tooth.empty()) {
     if (!options.sweeps.empty() || options.solve || options.files.size() + (options.defaults ? 1 : 0) != 1) {
       error = "--tooth: draws the teeth of one gear set (not with --vary or --solve)";
-      return false;
-    }
-    if (!options.files.empty() && SameFile(options.files.front(), options.tooth)) {
-      error = "--tooth: " + options.tooth + " is the gear-set file itself";
       return false;
     }
   }

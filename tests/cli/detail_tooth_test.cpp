@@ -267,7 +267,7 @@ TEST_F(DetailAndTooth, ToothOptionRefusals) {
       {"a solve", {"--defaults", "--tooth", Path("t.svg"), "--power", "1", "--solve", "face_width"}, 2, "one gear set"},
       {"two sets", {"--defaults", "--tooth", Path("t.svg"), set}, 2, "one gear set"},
       {"not .svg", {"--defaults", "--tooth", Path("t.png")}, 2, "ending in .svg"},
-      {"the input itself", {"--tooth", svg_named_set, svg_named_set}, 2, "gear-set file itself"},
+      {"the input itself", {"--tooth", svg_named_set, svg_named_set}, 2, "is the same file as the input"},
       {"no such folder", {"--defaults", "--tooth", Path("none/t.svg")}, 1, "cannot write the tooth drawing"},
       {"a named pipe", {"--defaults", "--tooth", pipe}, 1, "cannot write the tooth drawing"},
       {"a set without rating", {"--defaults", "--set", "pinion_rpm=-150", "--tooth", Path("t.svg")}, 1,
