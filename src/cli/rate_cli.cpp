@@ -238,6 +238,16 @@ class SweepProgress {
   bool shown_ = false;
 };
 
+// The line under a chart's title: the set as given, and the fields the sweep varies.
+std::string ChartCaption(const RunState& run, const GearSetDescription& base) {
+  GearSetDescription g = base;
+  DerivedGeometry geometry;
+  DeriveGeometry(g, geometry);
+  std::string caption = GearSetCaption(g, geometry, run.tables) + "; varied:";
+  for (const FieldSweep& s : run.options.sweeps) caption += std::string(" ") + s.field->name;
+  return caption;
+}
+
 // A sweep, or the shard of it whose point indices i have i mod N = K, and its chart. False when
 // the output could not be written.
 bool RateSweep(RunState& run, const std::string& file, const GearSetDescription& base) {
@@ -278,7 +288,7 @@ bool RateSweep(RunState& run, const std::string& file, const GearSetDescription&
   for (const SweepWorker& worker : workers)
     if (worker.short_of_load) run.short_of_load = true;
   std::string reason;
-  if (plot && !WriteOutputFile(options.plot, SweepPlotSvg(options, file, *plot), reason)) {
+  if (plot && !WriteOutputFile(options.plot, SweepPlotSvg(options, file, ChartCaption(run, base), *plot), reason)) {
     std::fprintf(run.err, "mesher-rate: %s: cannot write the chart: %s\n", options.plot.c_str(), reason.c_str());
     run.status = 1;
   }
