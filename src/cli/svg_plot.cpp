@@ -167,13 +167,13 @@ PlotPoint PlotPointOf(const RatingResult& r) {
   PlotPoint p;
   p.over_velocity = r.over_velocity_limit;
   if (r.status != RatingStatus::kRated) return p;
+  p.face_contact_ratio = r.pitting.face_contact_ratio;
   const float hp[kModeCount] = {r.gear_pitting_hp, r.pinion_pitting_hp, r.gear_bending_hp, r.pinion_bending_hp};
   const bool known[kModeCount] = {true, true, r.gear_j_found, r.pinion_j_found};
   for (int m = 0; m < kModeCount; ++m) {
     p.hp[m] = hp[m];
     p.known[m] = known[m] && std::isfinite(hp[m]);
   }
-  p.over_velocity = r.over_velocity_limit;
   return p;
 }
 
@@ -245,6 +245,8 @@ PlotSamples::PlotSamples(const RateOptions& options, unsigned workers)
   } else {
     bins_.resize(static_cast<std::size_t>(panels_ * kPlotBins * kModeCount));
     over_bins_.resize(static_cast<std::size_t>(panels_ * kPlotBins));
+    contact_bins_.assign(static_cast<std::size_t>(panels_ * kPlotBins),
+                         {std::numeric_limits<float>::infinity(), -std::numeric_limits<float>::infinity()});
     pending_.resize(std::max(1u, workers));
   }
 }
@@ -263,6 +265,10 @@ void PlotSamples::Add(unsigned worker, long index, const PlotPoint& p) {
   }
   for (int m = 0; m < kModeCount; ++m) pending.bins[m].Take(position, p.hp[m], p.known[m]);
   pending.over_velocity = pending.over_velocity || p.over_velocity;
+  if (std::isfinite(p.face_contact_ratio)) {
+    pending.contact_low = std::min(pending.contact_low, p.face_contact_ratio);
+    pending.contact_high = std::max(pending.contact_high, p.face_contact_ratio);
+  }
 }
 
 void PlotSamples::Flush(Pending& pending) {
@@ -272,6 +278,9 @@ void PlotSamples::Flush(Pending& pending) {
     for (int m = 0; m < kModeCount; ++m)
       bins_[static_cast<std::size_t>(pending.key * kModeCount + m)].Merge(pending.bins[m]);
     if (pending.over_velocity) over_bins_[static_cast<std::size_t>(pending.key)] = 1;
+    auto& [low, high] = contact_bins_[static_cast<std::size_t>(pending.key)];
+    low = std::min(low, pending.contact_low);
+    high = std::max(high, pending.contact_high);
   }
   pending = Pending{};
 }
@@ -333,6 +342,35 @@ std::vector<std::pair<long, long>> PlotSamples::OverVelocity(long panel) {
     k = end;
   }
   return stretches;
+}
+
+std::vector<double> PlotSamples::FaceContactPassesOne(long panel) {
+  FlushAll();
+  std::vector<double> at;
+  if (exact_) {
+    for (long k = 0; k + 1 < per_panel_; ++k) {
+      const double a = points_[static_cast<std::size_t>(panel * per_panel_ + k)].face_contact_ratio;
+      const double b = points_[static_cast<std::size_t>(panel * per_panel_ + k + 1)].face_contact_ratio;
+      if (std::isfinite(a) && std::isfinite(b) && (a > 1.0) != (b > 1.0)) at.push_back(k + (1.0 - a) / (b - a));
+    }
+    return at;
+  }
+  // A run whose points reach both sides of 1, or two neighbouring runs on either side of it.
+  auto contact = [&](long b) { return contact_bins_[static_cast<std::size_t>(panel * kPlotBins + b)]; };
+  auto middle = [&](long b) { return (static_cast<double>(b) + 0.5) * static_cast<double>(per_panel_) / kPlotBins; };
+  for (long b = 0; b < kPlotBins; ++b) {
+    const auto [low, high] = contact(b);
+    if (!(low <= high)) continue;
+    if (low <= 1.0f && high > 1.0f) {
+      at.push_back(middle(b));
+    } else if (b + 1 < kPlotBins) {
+      const auto [next_low, next_high] = contact(b + 1);
+      const bool rises = high <= 1.0f && next_low > 1.0f && next_low <= next_high;
+      const bool falls = low > 1.0f && next_high <= 1.0f && next_low <= next_high;
+      if (rises || falls) at.push_back((middle(b) + middle(b + 1)) / 2.0);
+    }
+  }
+  return at;
 }
 
 double PlotSamples::Highest() {
@@ -502,6 +540,16 @@ std::string SweepPlotSvg(const RateOptions& options, const std::string& title, c
       s += dots;
     }
     if (options.power_given) s += RequiredCrossings(xs, curves, required, px, py, ox + kLeft, ox + kLeft + plot_w);
+    // Where a helical set's face contact ratio passes 1: J and I take another load point there.
+    for (const double position : samples.FaceContactPassesOne(panel)) {
+      const double x = px(xs.from + position * xs.step);
+      s += "<line class=\"face-contact\" x1=\"" + Coord(x) + "\" y1=\"" + Coord(oy + kTop) + "\" x2=\"" + Coord(x) +
+           "\" y2=\"" + Coord(oy + kTop + plot_h) + "\" stroke=\"#555\" stroke-width=\"1\" stroke-dasharray=\"4 4\"/>\n";
+      // At the top, below the over-velocity label and clear of the marks on the required line.
+      s += "<text x=\"" + Coord(x + 3) + "\" y=\"" + Coord(oy + kTop + 28) +
+           "\" font-size=\"11\" fill=\"#555\" stroke=\"white\" stroke-width=\"3\" paint-order=\"stroke\">"
+           "face contact ratio 1</text>\n";
+    }
     s += "</g>\n";
   }
   s += "</svg>\n";

@@ -1,6 +1,7 @@
 // An SVG chart of a sweep: the four allowable horsepower curves against the varied field.
 #pragma once
 
+#include <limits>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -16,6 +17,7 @@ struct PlotPoint {
   float hp[kModeCount] = {};
   bool known[kModeCount] = {};
   bool over_velocity = false;  // the pitch line velocity is above the limit of its quality number
+  float face_contact_ratio = std::numeric_limits<float>::quiet_NaN();  // mF of a rated set; 0 spur
 };
 PlotPoint PlotPointOf(const RatingResult& r);
 
@@ -48,6 +50,9 @@ class PlotSamples {
   // The stretches of chart `panel`'s positions, first and last, whose points are over the
   // velocity limit (to a run of points in a long sweep). Only after every Add has returned.
   std::vector<std::pair<long, long>> OverVelocity(long panel);
+  // Where along chart `panel` a helical set's face contact ratio passes 1 (where J and I change
+  // their load point), as positions between two points, or a run's middle in a long sweep.
+  std::vector<double> FaceContactPassesOne(long panel);
 
  private:
   // One curve over one run of points: its extremes and its first and last gap.
@@ -63,6 +68,8 @@ class PlotSamples {
     long key = -1;  // panel * kPlotBins + bin; -1: none
     Bin bins[kModeCount];
     bool over_velocity = false;
+    float contact_low = std::numeric_limits<float>::infinity();  // mF over the run
+    float contact_high = -std::numeric_limits<float>::infinity();
   };
   long BinOf(long position) const { return position * kPlotBins / per_panel_; }
   void Flush(Pending& pending);
@@ -74,6 +81,7 @@ class PlotSamples {
   std::vector<PlotPoint> points_;  // a short sweep: every point
   std::vector<Bin> bins_;          // a long one: [(panel * kPlotBins + bin) * kModeCount + mode]
   std::vector<unsigned char> over_bins_;  // and whether a point of [panel * kPlotBins + bin] is over
+  std::vector<std::pair<float, float>> contact_bins_;  // and the least and greatest mF there
   std::vector<Pending> pending_;   // per worker
   std::mutex mutex_;
 };

@@ -250,5 +250,32 @@ TEST_F(ChartFaults, TheCrossingOfTheRequiredPowerIsMarkedWithItsValue) {
             0u);
 }
 
+// A helical face-width sweep marks where the face contact ratio F / px passes 1: at one axial
+// pitch, px = pi / (Pn sin psi), in a short sweep and in one thinned to runs; a spur one does not.
+TEST_F(ChartFaults, WhereTheFaceContactRatioPassesOneIsMarked) {
+  const double axial_pitch = 3.14159265358979 / (12.0 * std::sin(20.0 * 3.14159265358979 / 180.0));  // 0.7655 in
+  const struct {
+    const char* name;
+    std::vector<std::string> args;
+    std::size_t marks;
+    double tolerance;  // in inches of face width
+  } cases[] = {
+      {"helical", {"--set", "helix_angle=20", "--vary", "face_width=0.25:3:0.05"}, 1, 0.001},
+      {"helical, thinned", {"--set", "helix_angle=20", "--vary", "face_width=0.25:3:0.0001"}, 1, 0.003},
+      {"spur", {"--vary", "face_width=0.25:3:0.05"}, 0, 0.0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<std::string> args = {"--defaults"};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    const std::string svg = Chart(args);
+    const std::vector<Element> marks = Elements(svg, "<line class=\"face-contact\"");
+    ASSERT_EQ(marks.size(), c.marks);
+    if (c.marks == 0) continue;
+    const double per_inch = PageX(svg, 1.0) - PageX(svg, 0.0);
+    EXPECT_NEAR(std::stod(Attribute(marks[0].tag, "x1")), PageX(svg, axial_pitch), c.tolerance * per_inch + 0.1);
+  }
+}
+
 }  // namespace
 }  // namespace mesher
