@@ -301,7 +301,14 @@ runs of neighbouring points, so that no peak is lost and the chart stays small. 
 written as a gear set is saved: the whole new file or the old one untouched, its permissions
 kept. A FIFO, a device or a folder is refused (exit 1); a \fIFILE.svg\fR that is the same file
 as an input or the output (the same inode, or the same path once links are resolved) is a usage
-error.)",
+error. Each curve has a colour, a width, a dash and a marker of its own, so that curves that
+coincide (gear and pinion pitting of equal stress numbers) both show; the ticks are round values
+written alike; a long file name is shortened in the middle; a line under the title names the set
+(tooth numbers, pitch, angles, face width, speed, materials and hardness) and the varied fields;
+the points over the velocity limit of the quality number are shaded; with \fB\-\-power\fR, where
+the least allowable power crosses HP x SF is marked with the field's value there (by a straight
+line between the two points either side; \fB\-\-solve\fR refines it); and a dashed line marks where
+a helical set's face contact ratio passes 1, where J and I take another load point.)",
      TakePlot},
     {"--detail", nullptr, nullptr, nullptr,
      "add each member's J working values to every row",
