@@ -4,6 +4,8 @@
 #include <chrono>
 #include <cmath>
 #include <cstring>
+#include <limits>
+#include <map>
 #include <memory>
 #include <optional>
 #include <thread>
@@ -248,6 +250,40 @@ std::string ChartCaption(const RunState& run, const GearSetDescription& base) {
   return caption;
 }
 
+// Where a chart's set starts or stops carrying the load between two of its points: the boundary
+// that --solve of the varied field gives there, for a field it solves for. Not for a diameter,
+// which --solve moves with the other one and a sweep moves alone.
+BoundaryFinder ChartBoundary(const RunState& run, const GearSetDescription& base) {
+  const RateOptions& options = run.options;
+  const std::string field = options.sweeps.back().field->name;
+  RateOptions solve = options;
+  std::string error;
+  if (!options.power_given || field == "pinion_diameter" || field == "gear_diameter" ||
+      !ParseSolve(field, solve, error))
+    return nullptr;
+  solve.sweeps.clear();
+  // The boundaries of each chart, solved once over the field's default range.
+  auto boundaries = std::make_shared<std::map<long, std::vector<double>>>();
+  return [&run, &base, &options, solve, boundaries](long panel, double a, double b) {
+    if (!boundaries->count(panel)) {
+      GearSetDescription g = base;
+      if (options.sweeps.size() == 2) {
+        std::vector<double> point(2);
+        g = SweepPoint(base, options.sweeps, panel * options.sweeps.back().count, point);
+      }
+      std::vector<SolveRow> rows;
+      std::string ignored;
+      std::vector<double>& found = (*boundaries)[panel];
+      if (SolveField(g, solve, run.tables, rows, ignored))
+        for (const SolveRow& row : rows)
+          if (row.note.empty() || row.note.rfind("boundary ", 0) == 0) found.push_back(row.value);
+    }
+    for (const double x : boundaries->at(panel))
+      if (x >= std::min(a, b) && x <= std::max(a, b)) return x;
+    return std::numeric_limits<double>::quiet_NaN();
+  };
+}
+
 // A sweep, or the shard of it whose point indices i have i mod N = K, and its chart. False when
 // the output could not be written.
 bool RateSweep(RunState& run, const std::string& file, const GearSetDescription& base) {
@@ -288,7 +324,9 @@ bool RateSweep(RunState& run, const std::string& file, const GearSetDescription&
   for (const SweepWorker& worker : workers)
     if (worker.short_of_load) run.short_of_load = true;
   std::string reason;
-  if (plot && !WriteOutputFile(options.plot, SweepPlotSvg(options, file, ChartCaption(run, base), *plot), reason)) {
+  if (plot && !WriteOutputFile(options.plot,
+                               SweepPlotSvg(options, file, ChartCaption(run, base), *plot, ChartBoundary(run, base)),
+                               reason)) {
     std::fprintf(run.err, "mesher-rate: %s: cannot write the chart: %s\n", options.plot.c_str(), reason.c_str());
     run.status = 1;
   }

@@ -306,9 +306,10 @@ coincide (gear and pinion pitting of equal stress numbers) both show; the ticks 
 written alike; a long file name is shortened in the middle; a line under the title names the set
 (tooth numbers, pitch, angles, face width, speed, materials and hardness) and the varied fields;
 the points over the velocity limit of the quality number are shaded; with \fB\-\-power\fR, where
-the least allowable power crosses HP x SF is marked with the field's value there (by a straight
-line between the two points either side; \fB\-\-solve\fR refines it); and a dashed line marks where
-a helical set's face contact ratio passes 1, where J and I take another load point.)",
+the least allowable power crosses HP x SF is marked with the field's value there: the boundary
+\fB\-\-solve\fR gives for a field it solves for (but the diameters, which it moves together), else
+the straight line's between the two points either side, written after \(~~; and a dashed line
+marks where a helical set's face contact ratio passes 1, where J and I take another load point.)",
      TakePlot},
     {"--detail", nullptr, nullptr, nullptr,
      "add each member's J working values to every row",

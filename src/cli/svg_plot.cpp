@@ -8,6 +8,7 @@
 #include <limits>
 
 #include "cli/utf8_json.h"
+#include "model/numtext.h"
 #include "output/xml_text.h"
 
 namespace mesher {
@@ -107,11 +108,12 @@ std::string MarkerAt(const CurveStyle& style, double x, double y) {
 }
 
 // Where the least of the four curves crosses the required power, between two neighbouring points
-// of a sweep that keeps every point: a ring on the line and the field's value there, found by
-// straight-line interpolation between the two points (a boundary that --solve refines).
+// of a sweep that keeps every point: a ring on the line and the field's value there, the
+// boundary --solve finds when `boundary` can say, else the straight line's between the points.
 template <typename X, typename Y>
 std::string RequiredCrossings(const FieldSweep& xs, const std::vector<PlotSamples::Sample> (&curves)[kModeCount],
-                              double required, X px, Y py, double left, double right) {
+                              double required, long panel, const BoundaryFinder& boundary, X px, Y py, double left,
+                              double right) {
   const std::size_t n = curves[0].size();
   for (const auto& curve : curves)
     if (curve.size() != n || static_cast<long>(n) != xs.count) return "";  // a long sweep, thinned
@@ -127,7 +129,10 @@ std::string RequiredCrossings(const FieldSweep& xs, const std::vector<PlotSample
   for (std::size_t j = 0; j + 1 < n; ++j) {
     double a = 0.0, b = 0.0;
     if (!least(j, a) || !least(j + 1, b) || (a >= required) == (b >= required)) continue;
-    const double x = xs.At(static_cast<long>(j)) + (required - a) / (b - a) * xs.step;
+    const double from = xs.At(static_cast<long>(j)), to = xs.At(static_cast<long>(j) + 1);
+    const double found = boundary ? boundary(panel, from, to) : std::numeric_limits<double>::quiet_NaN();
+    const bool solved = std::isfinite(found);
+    const double x = solved ? found : from + (required - a) / (b - a) * xs.step;
     const double cx = px(x), cy = py(required);
     const bool near_right = cx > right - 60, near_left = cx < left + 60;
     const char* anchor = near_right ? "end" : near_left ? "start" : "middle";
@@ -135,10 +140,11 @@ std::string RequiredCrossings(const FieldSweep& xs, const std::vector<PlotSample
          "\" r=\"5\" fill=\"white\" stroke=\"black\" stroke-width=\"1.5\"/>\n";
     char value[32];
     std::snprintf(value, sizeof value, "%.4g", x);
+    const std::string shown = solved ? " = " + ShortestText(static_cast<float>(x)) : std::string(" \u2248 ") + value;
     // On a white halo, legible over the curves.
     s += "<text class=\"crossing\" x=\"" + Coord(cx) + "\" y=\"" + Coord(cy - 9) + "\" text-anchor=\"" + anchor +
          "\" font-size=\"11\" stroke=\"white\" stroke-width=\"3\" paint-order=\"stroke\">" +
-         Escape(std::string(xs.field->name) + " \u2248 " + value) + "</text>\n";
+         Escape(std::string(xs.field->name) + shown) + "</text>\n";
   }
   return s;
 }
@@ -385,7 +391,7 @@ double PlotSamples::Highest() {
 }
 
 std::string SweepPlotSvg(const RateOptions& options, const std::string& title, const std::string& caption,
-                         PlotSamples& samples) {
+                         PlotSamples& samples, const BoundaryFinder& boundary) {
   const FieldSweep& xs = options.sweeps.back();
   const bool grid = options.sweeps.size() == 2;
   const long panels = grid ? options.sweeps[0].count : 1;
@@ -539,7 +545,8 @@ std::string SweepPlotSvg(const RateOptions& options, const std::string& title, c
              Coord(kStyles[m].width) + "\" stroke-dasharray=\"" + kStyles[m].dash + "\"/>\n";
       s += dots;
     }
-    if (options.power_given) s += RequiredCrossings(xs, curves, required, px, py, ox + kLeft, ox + kLeft + plot_w);
+    if (options.power_given)
+      s += RequiredCrossings(xs, curves, required, panel, boundary, px, py, ox + kLeft, ox + kLeft + plot_w);
     // Where a helical set's face contact ratio passes 1: J and I take another load point there.
     for (const double position : samples.FaceContactPassesOne(panel)) {
       const double x = px(xs.from + position * xs.step);

@@ -1,6 +1,7 @@
 // An SVG chart of a sweep: the four allowable horsepower curves against the varied field.
 #pragma once
 
+#include <functional>
 #include <limits>
 #include <mutex>
 #include <string>
@@ -89,8 +90,12 @@ class PlotSamples {
 // The chart as SVG text. With one swept field a single chart; with two, one chart per value of
 // the slower (first) field, on a common horsepower scale; under the title, `caption` says which
 // set it is. Call after every point is added.
+// `boundary`, when given, says where between two neighbouring points of chart `panel`, at field
+// values a and b, the set starts or stops carrying the load, as --solve finds it (not finite
+// where it cannot say); the chart marks that value, else the straight line's between the two.
+using BoundaryFinder = std::function<double(long panel, double a, double b)>;
 std::string SweepPlotSvg(const RateOptions& options, const std::string& title, const std::string& caption,
-                         PlotSamples& samples);
+                         PlotSamples& samples, const BoundaryFinder& boundary = nullptr);
 
 // The texts of an axis's ticks, `step` apart, in one format for all: fixed with the decimals
 // the step needs, or, for values of a million or more or a step below 1e-4, scientific with

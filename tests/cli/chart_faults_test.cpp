@@ -229,21 +229,29 @@ TEST_F(ChartFaults, TheSetIsNamedUnderTheTitle) {
 }
 
 // The value marked where the least allowable power crosses HP x SF is the boundary --solve
-// finds, to the straight line between the two points either side of it.
+// gives, for a field it solves for; for another, the straight line's between the two points
+// either side, said to be near.
 TEST_F(ChartFaults, TheCrossingOfTheRequiredPowerIsMarkedWithItsValue) {
   const std::string svg = Chart({"--defaults", "--power", "1.2", "--vary", "face_width=0.25:3:0.05"});
   const std::vector<Element> marks = Elements(svg, "<text class=\"crossing\"");
   ASSERT_EQ(marks.size(), 1u);
-  const std::string prefix = "face_width \u2248 ";
-  ASSERT_EQ(marks[0].text.rfind(prefix, 0), 0u) << marks[0].text;
-  const double marked = std::stod(marks[0].text.substr(prefix.size()));
-
   const CliRun solve = RunCli({"--defaults", "--format", "csv", "--power", "1.2", "--solve", "face_width"});
   const std::vector<std::string> lines = Lines(solve.out);
   const std::vector<std::string> header = SplitCsv(lines.at(0));
   const std::size_t column = std::find(header.begin(), header.end(), "face_width") - header.begin();
-  const double boundary = std::stod(SplitCsv(lines.at(1)).at(column));
-  EXPECT_NEAR(marked, boundary, 0.002);
+  EXPECT_EQ(marks[0].text, "face_width = " + SplitCsv(lines.at(1)).at(column));
+
+  // The speed, which --solve does not take: the load carried at 2 hp from about 529 rpm, worked
+  // out from the straight line between 500 and 600 rpm.
+  const std::vector<Element> near = Elements(Chart({"--defaults", "--power", "2", "--vary", "pinion_rpm=100:1000:100"},
+                                                   nullptr, "rpm.svg"),
+                                             "<text class=\"crossing\"");
+  ASSERT_EQ(near.size(), 1u);
+  const std::string prefix = "pinion_rpm \u2248 ";
+  ASSERT_EQ(near[0].text.rfind(prefix, 0), 0u) << near[0].text;
+  const double marked = std::stod(near[0].text.substr(prefix.size()));
+  EXPECT_GT(marked, 500.0);
+  EXPECT_LT(marked, 600.0);
   EXPECT_EQ(Elements(Chart({"--defaults", "--vary", "face_width=0.25:3:0.05"}, nullptr, "no_load.svg"),
                      "<text class=\"crossing\"")
                 .size(),
