@@ -1,6 +1,7 @@
 #include "rating/rating.h"
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <cmath>
 #include <utility>
@@ -106,32 +107,56 @@ constexpr ChoiceField kChoiceFields[] = {
     {"crowned_flag", 9},    {"lapped_flag", 9},          {"gear_hardness_kind", 3}, {"pinion_hardness_kind", 3},
 };
 
-double FieldValue(const FieldInfo& field, const GearSetDescription& g) {
-  return field.single != nullptr ? static_cast<double>(g.*field.single) : static_cast<double>(g.*field.integer);
+// The record field, the ends of its range in the field table and its main menu choice, found
+// once: the check runs on every rating.
+struct ChoiceCheck {
+  const FieldInfo* field;
+  double low, high;
+  int menu_choice;
+};
+using ChoiceChecks = std::array<ChoiceCheck, std::size(kChoiceFields)>;
+const ChoiceChecks& ChoiceChecksOfFields() {
+  static const ChoiceChecks checks = [] {
+    ChoiceChecks c{};
+    for (std::size_t k = 0; k < c.size(); ++k) {
+      const FieldInfo* field = FindField(kChoiceFields[k].name);
+      const AcceptedRange& range = FieldRowOf(*field).range;
+      c[k] = ChoiceCheck{field, range.low, range.high, kChoiceFields[k].menu_choice};
+    }
+    return c;
+  }();
+  return checks;
 }
 
-// The refusal of the first enumerated field whose value is not one of its choices, or an empty
-// text: "CROWNED FLAG IS NOT 0 OR 1 (MAIN MENU CHOICE 9).", "GEAR MATERIAL IS NOT 1 TO 7 (...)".
-std::string ChoiceFault(const GearSetDescription& g) {
-  for (const ChoiceField& choice : kChoiceFields) {
-    const FieldInfo& field = *FindField(choice.name);
-    const AcceptedRange& range = FieldRowOf(field).range;
-    const double value = FieldValue(field, g);
-    if (range.Contains(value) && IsWholeNumber(value)) continue;
-    const std::string low = std::to_string(static_cast<int>(range.low));
-    const std::string high = std::to_string(static_cast<int>(range.high));
-    const char* join = range.high - range.low == 1.0 ? " OR " : " TO ";
-    return FieldTitle(field.name) + " IS NOT " + low + join + high + " (MAIN MENU CHOICE " +
-           std::to_string(choice.menu_choice) + ").";
-  }
-  return std::string();
+// A whole number from low to high; NaN is none.
+bool IsChoice(const ChoiceCheck& check, const GearSetDescription& g) {
+  const FieldInfo& field = *check.field;
+  const double value =
+      field.single != nullptr ? static_cast<double>(g.*field.single) : static_cast<double>(g.*field.integer);
+  return value >= check.low && value <= check.high && std::floor(value) == value;
+}
+
+// The refusal of the first enumerated field whose value is not one of its choices, or nullptr.
+const ChoiceCheck* ChoiceFault(const GearSetDescription& g) {
+  for (const ChoiceCheck& check : ChoiceChecksOfFields())
+    if (!IsChoice(check, g)) return &check;
+  return nullptr;
+}
+
+// "CROWNED FLAG IS NOT 0 OR 1 (MAIN MENU CHOICE 9).", "GEAR MATERIAL IS NOT 1 TO 7 (...)".
+std::string ChoiceRefusal(const ChoiceCheck& check) {
+  const std::string low = std::to_string(static_cast<int>(check.low));
+  const std::string high = std::to_string(static_cast<int>(check.high));
+  const char* join = check.high - check.low == 1.0 ? " OR " : " TO ";
+  return FieldTitle(check.field->name) + " IS NOT " + low + join + high + " (MAIN MENU CHOICE " +
+         std::to_string(check.menu_choice) + ").";
 }
 
 // The first reason the set cannot be rated, or an empty text.
 std::string InputFault(const GearSetDescription& g, const DerivedGeometry& geometry, float kv) {
   if (!(g.normal_diametral_pitch > 0.0f) || !Finite(g.normal_diametral_pitch))
     return "NORMAL DIAMETRAL PITCH IS NOT ABOVE 0 (MAIN MENU CHOICE 6).";
-  if (std::string fault = ChoiceFault(g); !fault.empty()) return fault;
+  if (const ChoiceCheck* choice = ChoiceFault(g)) return ChoiceRefusal(*choice);
 
   const CheckedFields& checked = AlwaysReadFields();
   for (int k = 0; k < checked.count; ++k) {
