@@ -207,10 +207,10 @@ std::string SweepPlotSvg(const RateOptions& options, const std::string& title, c
         }
         // A value between two gaps is a stretch of one point: a path alone would not show it.
         const bool alone = !open && !known_at(j + 1);
-        d += (open ? " L" : " M") + Coord(px(xs.At(i))) + " " + Coord(py(p.hp[m]));
+        d += (open ? " L" : " M") + Coord(px(xs.At(i))) + " " + Coord(py(static_cast<double>(p.hp[m])));
         open = true;
         if (markers || alone)
-          dots += "<circle cx=\"" + Coord(px(xs.At(i))) + "\" cy=\"" + Coord(py(p.hp[m])) + "\" r=\"2.5\" fill=\"" +
+          dots += "<circle cx=\"" + Coord(px(xs.At(i))) + "\" cy=\"" + Coord(py(static_cast<double>(p.hp[m]))) + "\" r=\"2.5\" fill=\"" +
                   kStyles[m].colour + "\"/>\n";
       }
       if (!d.empty())

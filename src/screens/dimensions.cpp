@@ -30,7 +30,7 @@ TypedNumber PromptWithCurrent(App& app, std::string_view format, float current) 
 }
 
 // A diameter greater than 0, before it is compared with the other one.
-bool UsableDiameter(float GearSetDescription::*field, float v) { return FieldRowOf(field).range.Contains(v); }
+bool UsableDiameter(float GearSetDescription::*field, float v) { return FieldRowOf(field).range.Contains(static_cast<double>(v)); }
 
 bool FaceRatioInRange(float r) { return r >= kMinFaceRatio && r <= kMaxFaceRatio; }
 
@@ -76,7 +76,7 @@ ScreenId GearsetGeometryEntry(App& app) {
     }
 
     // The gear's range begins at the pinion diameter.
-    if (!Accepts(app, &G::gear_diameter, g.gear_diameter)) {
+    if (!Accepts(app, &G::gear_diameter, static_cast<double>(g.gear_diameter))) {
       ShowEntryError(s, app.keys, "Gear diameter must not be less than pinion diameter");
       continue;
     }
@@ -88,14 +88,14 @@ ScreenId GearsetGeometryEntry(App& app) {
       s.WriteLine();
       const TypedNumber typed = PromptWithCurrent(app, "ENTER FACE WIDTH IN INCHES [.01-40.0] (&)", g.face_width);
       face = typed.Empty() ? g.face_width : typed.value;
-      if (!typed.TooLarge() && Accepts(app, &G::face_width, face)) break;
+      if (!typed.TooLarge() && Accepts(app, &G::face_width, static_cast<double>(face))) break;
       s.BellLine();
       // A NaN face width (only a loaded file can hold one, kept by a blank entry) is not at
       // least .01 either and gets that message.
       if (typed.TooLarge()) {
         s.WriteLine(kNumberTooLarge);
       } else {
-        const bool too_wide = face > FieldRowOf(&G::face_width).range.high;
+        const bool too_wide = static_cast<double>(face) > FieldRowOf(&G::face_width).range.high;
         s.WriteLine(too_wide ? "MUST NOT BE MORE THAN 40." : "MUST NOT BE LESS THAN .01.");
       }
       PressAnyKey(s, app.keys);
@@ -150,7 +150,7 @@ ScreenId DiametralPitchEntry(App& app) {
           PromptWithCurrent(app, "ENTER NORMAL DIAMETRIAL PITCH (&)", g.normal_diametral_pitch);
       if (typed.Empty()) return ScreenId::kMainMenuRedraw;
       const float candidate = typed.value;
-      if (typed.TooLarge() || !Accepts(app, &G::normal_diametral_pitch, candidate)) {
+      if (typed.TooLarge() || !Accepts(app, &G::normal_diametral_pitch, static_cast<double>(candidate))) {
         s.ClearWindow();
         s.WriteLine();
         s.BellLine();

@@ -107,7 +107,7 @@ std::optional<float> StressNumberEntry(App& app, const StressEntryTexts& texts, 
       continue;
     }
     const float value = typed.Empty() ? existing : typed.value;
-    if (limits && limits->Contains(value)) return value;
+    if (limits && limits->Contains(static_cast<double>(value))) return value;
 
     s.ClearWindow();
     s.WriteLine();
@@ -143,7 +143,7 @@ float HardnessEntry(App& app, std::string_view prompt_format, Member member, flo
     const TypedNumber typed = ReadNumber(s, app.keys, " ");
     float value = typed.value;
     if (typed.Empty() && existing > 0.0f) value = existing;
-    if (!typed.TooLarge() && Accepts(app, field, value)) return value;
+    if (!typed.TooLarge() && Accepts(app, field, static_cast<double>(value))) return value;
     s.WriteLine();
     s.BellLine();
     if (typed.TooLarge()) {
@@ -219,22 +219,23 @@ void Write(const MemberFields& f, const MemberMaterial& m) {
 
 }  // namespace
 
+// The coefficients are those of the single-precision formula widened exactly (kSquare is the
+// single nearest 0.152); the formula runs in double precision and rounds once to single.
 float SacFromBrinell(float brinell) {
-  constexpr float kSlope = 364.0f;
-  constexpr float kOffset = 27100.0f;
-  constexpr float kStep = 200.0f;
-  const double hb = brinell;
-  return ToSingle(double{kStep} * std::floor((double{kSlope} * hb + double{kOffset}) / double{kStep}));
+  constexpr double kSlope = 364.0;
+  constexpr double kOffset = 27100.0;
+  constexpr double kStep = 200.0;
+  const double hb = static_cast<double>(brinell);
+  return ToSingle(kStep * std::floor((kSlope * hb + kOffset) / kStep));
 }
 
 float SatFromBrinell(float brinell) {
-  constexpr float kSlope = 167.0f;
-  constexpr float kSquare = 0.152f;
-  constexpr float kOffset = 174.0f;
-  constexpr float kStep = 200.0f;
-  const double hb = brinell;
-  return ToSingle(double{kStep} *
-                  std::floor((double{kSlope} * hb - double{kSquare} * (hb * hb) - double{kOffset}) / double{kStep}));
+  constexpr double kSlope = 167.0;
+  constexpr double kSquare = static_cast<double>(0.152f);
+  constexpr double kOffset = 174.0;
+  constexpr double kStep = 200.0;
+  const double hb = static_cast<double>(brinell);
+  return ToSingle(kStep * std::floor((kSlope * hb - kSquare * (hb * hb) - kOffset) / kStep));
 }
 
 std::string_view MemberName(Member member) { return member == Member::kGear ? "GEAR" : "PINION"; }

@@ -17,17 +17,17 @@ GearSetDescription Defaults() {
   return g;
 }
 
-// Every field as a double, in file order, for whole-record comparisons.
-std::vector<double> Values(const GearSetDescription& g) {
-  std::vector<double> v;
-  for (const FieldInfo& f : kFields) v.push_back(f.single ? g.*f.single : g.*f.integer);
+// Every field as a single, in file order, for whole-record comparisons.
+std::vector<float> Values(const GearSetDescription& g) {
+  std::vector<float> v;
+  for (const FieldInfo& f : kFields) v.push_back(f.single ? g.*f.single : static_cast<float>(g.*f.integer));
   return v;
 }
 
 TEST(GearSetRecord, DefaultsInFileOrder) {
-  const std::vector<double> expected = {1, 1, 1, 1, 1.4f, 1.4f, 20, 0.35f, 0.35f, 0, 0, 0, 12, 2, 5, 1, 250, 6,
-                                        92600, 24800, 180, 0, 114400, 31000, 245, 0, 64, 0, 1, 2, 0, 0,
-                                        0.024f, 0.024f, 0, 0};
+  const std::vector<float> expected = {1, 1, 1, 1, 1.4f, 1.4f, 20, 0.35f, 0.35f, 0, 0, 0, 12, 2, 5, 1, 250, 6,
+                                       92600, 24800, 180, 0, 114400, 31000, 245, 0, 64, 0, 1, 2, 0, 0,
+                                       0.024f, 0.024f, 0, 0};
   EXPECT_EQ(Values(Defaults()), expected);
   CorrectionFactors f;
   EXPECT_EQ(f.lead_correction_factor, 0.0f);
@@ -260,8 +260,8 @@ TEST(GearSetFile, ValuesBeyondTheSingleRangeFailTheRead) {
       // The failing field keeps its value; the fields before it were read, those after were not.
       for (int k = 0; k < kFieldCount; ++k) {
         const FieldInfo& fi = kFields[k];
-        const double now = fi.single ? g.*fi.single : g.*fi.integer;
-        const double was = fi.single ? before.*fi.single : before.*fi.integer;
+        const double now = static_cast<double>(fi.single ? g.*fi.single : g.*fi.integer);
+        const double was = static_cast<double>(fi.single ? before.*fi.single : before.*fi.integer);
         EXPECT_EQ(now, k < field ? 7.0 : was) << fi.name;
       }
     }
