@@ -7,6 +7,7 @@
 #include <string>
 
 #include "fuzz_support.h"
+#include "model/gearset_file.h"
 #include "model/numtext.h"
 #include "model/record.h"
 

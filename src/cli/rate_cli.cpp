@@ -16,8 +16,10 @@
 #include "cli/svg_plot.h"
 #include "cli/sweep_output.h"
 #include "cli/text_wrap.h"
+#include "model/gearset_file.h"
 #include "model/numtext.h"
 #include "model/record.h"
+#include "model/tables.h"
 #include "model/version.h"
 #include "rating/rating.h"
 

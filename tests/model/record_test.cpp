@@ -1,4 +1,6 @@
+#include "model/gearset_file.h"
 #include "model/record.h"
+#include "model/tables.h"
 
 #include <gtest/gtest.h>
 

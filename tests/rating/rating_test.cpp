@@ -13,6 +13,7 @@
 #include "rating/geometry.h"
 #include "rating/quantities.h"
 #include "model/record.h"
+#include "model/tables.h"
 #include "rating/members_without_j.h"
 
 namespace mesher {

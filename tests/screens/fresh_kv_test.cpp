@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "model/gearset_file.h"
 #include "rating/rating.h"
 #include "support/harness.h"
 

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "model/gearset_file.h"
 #include "rating/rating.h"
 #include "rating/report.h"
 #include "model/numtext.h"

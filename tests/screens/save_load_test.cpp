@@ -10,6 +10,7 @@
 #include <set>
 #include <sstream>
 
+#include "model/gearset_file.h"
 #include "support/harness.h"
 
 namespace mesher {
