@@ -16,7 +16,6 @@
 namespace mesher {
 namespace {
 
-using testing::CompareGolden;
 using testing::Harness;
 using testing::KeysExhausted;
 using testing::PanelAxialPitch;
@@ -54,7 +53,7 @@ TEST(GearsetGeometryEntry, PinionPromptUnderThePanelGolden) {
   h.keys.Type("5");
   EXPECT_FALSE(h.Run(ScreenId::kMainMenuRedraw));
   EXPECT_EQ(h.last, ScreenId::kGearsetGeometryEntry);
-  EXPECT_EQ(CompareGolden(h, "dimensions_pinion_prompt"), "");
+  EXPECT_GOLDEN(h, "dimensions_pinion_prompt");
   EXPECT_EQ(h.Row(15), std::string(29, ' ') + "GEARSET GEOMETRY ENTRY");
   EXPECT_EQ(h.screen.CursorRow(), 17);
   EXPECT_EQ(h.screen.CursorColumn(), 26);  // the entry follows ")" directly
@@ -65,7 +64,7 @@ TEST(GearsetGeometryEntry, FacePromptGolden) {
   h.keys.Type("5").Line("2.03").Line("5.05");
   EXPECT_FALSE(h.Run(ScreenId::kMainMenuRedraw));
   // The panel is not redrawn inside the screen: it still shows the values from before.
-  EXPECT_EQ(CompareGolden(h, "dimensions_face_prompt"), "");
+  EXPECT_GOLDEN(h, "dimensions_face_prompt");
   EXPECT_EQ(h.state.gear_set.pinion_diameter, 2.03f);
   EXPECT_EQ(h.state.gear_set.gear_diameter, 5.05f);
 }
@@ -181,7 +180,7 @@ TEST(GearsetGeometryEntry, ProportionNoteGolden) {
   Harness h;
   h.keys.Line("2").Line("2").Line("3.01");
   EXPECT_EQ(RunOnce(h.app, ScreenId::kGearsetGeometryEntry), std::nullopt);
-  EXPECT_EQ(CompareGolden(h, "dimensions_proportion_note"), "");
+  EXPECT_GOLDEN(h, "dimensions_proportion_note");
 }
 
 TEST(GearsetGeometryEntry, ProportionCheck) {
@@ -377,7 +376,7 @@ TEST(DiametralPitchEntry, PromptGolden) {
   h.keys.Type("6");
   EXPECT_FALSE(h.Run(ScreenId::kMainMenuRedraw));
   EXPECT_EQ(h.last, ScreenId::kDiametralPitchEntry);
-  EXPECT_EQ(CompareGolden(h, "dimensions_pitch_prompt"), "");
+  EXPECT_GOLDEN(h, "dimensions_pitch_prompt");
   EXPECT_EQ(h.Row(15), "");
   EXPECT_EQ(h.screen.CursorRow(), 18);
   EXPECT_EQ(h.screen.CursorColumn(), 35);
@@ -387,7 +386,7 @@ TEST(DiametralPitchEntry, ToothNumberWarningGolden) {
   Harness h;
   h.keys.Type("6").Line("8.75");
   EXPECT_FALSE(h.Run(ScreenId::kMainMenuRedraw));
-  EXPECT_EQ(CompareGolden(h, "dimensions_pitch_warning"), "");
+  EXPECT_GOLDEN(h, "dimensions_pitch_warning");
   EXPECT_EQ(h.screen.BellCount(), 1);
 }
 

@@ -19,7 +19,6 @@
 namespace mesher {
 namespace {
 
-using testing::CompareGolden;
 using testing::Harness;
 using testing::KeysExhausted;
 using testing::RowHasColours;
@@ -40,7 +39,7 @@ TEST(PinionSpeedEntry, PromptGolden) {
   h.keys.Type("7");
   EXPECT_FALSE(h.Run(ScreenId::kMainMenuRedraw));
   EXPECT_EQ(h.last, ScreenId::kPinionSpeedEntry);
-  EXPECT_EQ(CompareGolden(h, "speed_helix_speed_prompt"), "");
+  EXPECT_GOLDEN(h, "speed_helix_speed_prompt");
   EXPECT_EQ(h.Row(15), "");
   EXPECT_EQ(h.screen.CursorRow(), 17);
   EXPECT_EQ(h.screen.CursorColumn(), 23);  // the entry follows ")" directly
@@ -147,7 +146,7 @@ TEST(HelixAngleEntry, PromptGolden) {
   h.keys.Type("8");
   EXPECT_FALSE(h.Run(ScreenId::kMainMenuRedraw));
   EXPECT_EQ(h.last, ScreenId::kHelixAngleEntry);
-  EXPECT_EQ(CompareGolden(h, "speed_helix_helix_prompt"), "");
+  EXPECT_GOLDEN(h, "speed_helix_helix_prompt");
   // " ? " after the closing parenthesis, then the entry.
   EXPECT_EQ(h.screen.RowText(17).substr(55, 11), "( 0.000) ? ");
   EXPECT_EQ(h.screen.CursorRow(), 17);
