@@ -90,6 +90,12 @@ void SetDefaults(GearSetDescription& g) {
   g.lapped_flag = 0.0f;
 }
 
+GearSetDescription DefaultGearSet() {
+  GearSetDescription g{};
+  SetDefaults(g);
+  return g;
+}
+
 // Any value other than the two of a flag's domain leaves its factor as it was.
 void DeriveLeadCorrectionFactor(const GearSetDescription& g, CorrectionFactors& f) {
   if (g.crowned_flag == 0.0f) f.lead_correction_factor = 1.0f;

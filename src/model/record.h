@@ -69,6 +69,7 @@ struct CorrectionFactors {
 };
 
 void SetDefaults(GearSetDescription& g);
+GearSetDescription DefaultGearSet();  // a record holding the defaults
 // Each factor from its input, as the entry screens set them: Cmc 0.8 for a crowned or
 // lead-corrected set and 1.0 otherwise, Ce the same for a lapped or adjusted one, Cpm 1.0 for
 // S1/S < 0.175 and 1.1 for S1/S >= 0.175. A flag or mounting outside its two values leaves its

@@ -10,12 +10,6 @@
 namespace mesher {
 namespace {
 
-GearSetDescription Defaults() {
-  GearSetDescription g{};
-  SetDefaults(g);
-  return g;
-}
-
 const FieldRow& Row(const char* name) {
   const FieldRow* row = FindFieldRow(name);
   EXPECT_NE(row, nullptr) << name;
@@ -42,7 +36,7 @@ TEST(FieldTable, OneRowPerRecordFieldInFileOrder) {
 // The ends of the fixed ranges, open and closed, with the single-precision bounds the screens
 // compare against; values that are not finite are outside every range.
 TEST(FieldTable, FixedEndsOpenAndClosed) {
-  const GearSetDescription g = Defaults();
+  const GearSetDescription g = DefaultGearSet();
   const double kInf = std::numeric_limits<double>::infinity();
   const double kNaN = std::numeric_limits<double>::quiet_NaN();
   const struct { const char* field; double value; bool contained; } kCases[] = {
@@ -105,7 +99,7 @@ TEST(FieldTable, FixedEndsOpenAndClosed) {
 
 // The ends that follow another field or the material table.
 TEST(FieldTable, DependentEnds) {
-  GearSetDescription g = Defaults();
+  GearSetDescription g = DefaultGearSet();
   const BuiltInTables& t = FullTables();
   g.pinion_hob_tip_radius_factor = 0.25f;
   g.gear_hob_tip_radius_factor = 0.4f;
@@ -153,7 +147,7 @@ TEST(FieldTable, DependentEnds) {
 }
 
 TEST(FieldTable, RangeTexts) {
-  const GearSetDescription g = Defaults();
+  const GearSetDescription g = DefaultGearSet();
   const BuiltInTables& t = FullTables();
   const struct { const char* field; const char* text; const char* without_set; } kCases[] = {
       {"face_width", "0.01 to 40", "0.01 to 40"},
