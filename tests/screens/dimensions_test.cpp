@@ -18,6 +18,7 @@ namespace {
 
 using testing::Harness;
 using testing::KeysExhausted;
+using testing::ExpectLoadSharingNote;
 using testing::PanelAxialPitch;
 using testing::RowHasColours;
 
@@ -279,12 +280,7 @@ TEST(GearsetGeometryEntry, LoadSharingNote) {
     if (c.note) {
       EXPECT_EQ(next, std::nullopt);
       EXPECT_EQ(h.screen.BellCount(), 1);
-      EXPECT_EQ(h.Row(16), "");
-      EXPECT_EQ(h.Row(17), "NOTE: The face width is less than 1.6 times the axial pitch. It may");
-      EXPECT_EQ(h.Row(18), "      be to your advantage to increase the helix angle or face width");
-      EXPECT_EQ(h.Row(19), "      to take advantage of load sharing.");
-      EXPECT_EQ(h.Row(20), "");
-      EXPECT_EQ(h.Row(23), "Press any key to continue.");
+      ExpectLoadSharingNote(h);
     } else {
       EXPECT_FALSE(h.Has("load sharing"));
       EXPECT_EQ(next, proportion_note ? std::nullopt : std::optional(ScreenId::kMainMenuRedraw));

@@ -30,6 +30,7 @@ using testing::RunOnce;
 
 using testing::ExpectReportOf;
 
+using testing::ExpectLoadSharingNote;
 using testing::PanelAxialPitch;
 
 // ---------------------------------------------------------------- pinion speed
@@ -195,12 +196,7 @@ TEST(HelixAngleEntry, Entries) {
       EXPECT_FLOAT_EQ(shown, c.axial_pitch);
     }
     if (c.note) {
-      EXPECT_EQ(h.Row(16), "");
-      EXPECT_EQ(h.Row(17), "NOTE: The face width is less than 1.6 times the axial pitch. It may");
-      EXPECT_EQ(h.Row(18), "      be to your advantage to increase the helix angle or face width");
-      EXPECT_EQ(h.Row(19), "      to take advantage of load sharing.");
-      EXPECT_EQ(h.Row(20), "");
-      EXPECT_EQ(h.Row(23), "Press any key to continue.");
+      ExpectLoadSharingNote(h);
       // A key after the note goes on to the main menu.
       Harness on;
       on.state.gear_set.face_width = c.face;
