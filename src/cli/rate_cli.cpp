@@ -20,8 +20,10 @@
 #include "cli/sweep_output.h"
 #include "cli/text_wrap.h"
 #include "model/file_save.h"
+#include "model/gearset_file.h"
 #include "model/numtext.h"
 #include "model/record.h"
+#include "model/tables.h"
 #include "model/version.h"
 #include "rating/rating.h"
 
