@@ -33,26 +33,26 @@ bool HasValue(const Column& c, const RatingResult& r) {
 }
 
 const Column kColumns[] = {
-    {"pinion_teeth", [](const RatingResult& r) -> double { return r.geometry.pinion_teeth; }, true},
-    {"gear_teeth", [](const RatingResult& r) -> double { return r.geometry.gear_teeth; }, true},
-    {"pinion_diameter", [](const RatingResult& r) -> double { return r.pinion_diameter; }, true},
-    {"gear_diameter", [](const RatingResult& r) -> double { return r.gear_diameter; }, true},
+    {"pinion_teeth", [](const RatingResult& r) -> double { return static_cast<double>(r.geometry.pinion_teeth); }, true},
+    {"gear_teeth", [](const RatingResult& r) -> double { return static_cast<double>(r.geometry.gear_teeth); }, true},
+    {"pinion_diameter", [](const RatingResult& r) -> double { return static_cast<double>(r.pinion_diameter); }, true},
+    {"gear_diameter", [](const RatingResult& r) -> double { return static_cast<double>(r.gear_diameter); }, true},
     {"center_distance", [](const RatingResult& r) -> double {
        // The rating works it out again at its end; the panel's is there for a set it cannot rate.
-       return r.status == RatingStatus::kRated ? r.center_distance : r.geometry.center_distance; }, true},
-    {"pitch_line_velocity", [](const RatingResult& r) -> double { return r.geometry.pitch_line_velocity; }, true},
-    {"max_pitch_line_velocity", [](const RatingResult& r) -> double { return r.geometry.max_pitch_line_velocity; }, true, true},
-    {"I", [](const RatingResult& r) -> double { return r.pitting.pitting_geometry_factor; }},
-    {"J_gear", [](const RatingResult& r) -> double { return r.gear_j_factor; }, false, false, GearFound},
-    {"J_pinion", [](const RatingResult& r) -> double { return r.pinion_j_factor; }, false, false, PinionFound},
-    {"Kv", [](const RatingResult& r) -> double { return r.dynamic_factor; }},
-    {"Cm", [](const RatingResult& r) -> double { return r.load_distribution_factor; }},
-    {"Cp", [](const RatingResult& r) -> double { return r.elastic_coefficient; }},
-    {"CH", [](const RatingResult& r) -> double { return r.hardness_ratio_factor; }},
-    {"gear_pitting_hp", [](const RatingResult& r) -> double { return r.gear_pitting_hp; }},
-    {"pinion_pitting_hp", [](const RatingResult& r) -> double { return r.pinion_pitting_hp; }},
-    {"gear_bending_hp", [](const RatingResult& r) -> double { return r.gear_bending_hp; }, false, false, GearFound},
-    {"pinion_bending_hp", [](const RatingResult& r) -> double { return r.pinion_bending_hp; }, false, false, PinionFound},
+       return static_cast<double>(r.status == RatingStatus::kRated ? r.center_distance : r.geometry.center_distance); }, true},
+    {"pitch_line_velocity", [](const RatingResult& r) -> double { return static_cast<double>(r.geometry.pitch_line_velocity); }, true},
+    {"max_pitch_line_velocity", [](const RatingResult& r) -> double { return static_cast<double>(r.geometry.max_pitch_line_velocity); }, true, true},
+    {"I", [](const RatingResult& r) -> double { return static_cast<double>(r.pitting.pitting_geometry_factor); }},
+    {"J_gear", [](const RatingResult& r) -> double { return static_cast<double>(r.gear_j_factor); }, false, false, GearFound},
+    {"J_pinion", [](const RatingResult& r) -> double { return static_cast<double>(r.pinion_j_factor); }, false, false, PinionFound},
+    {"Kv", [](const RatingResult& r) -> double { return static_cast<double>(r.dynamic_factor); }},
+    {"Cm", [](const RatingResult& r) -> double { return static_cast<double>(r.load_distribution_factor); }},
+    {"Cp", [](const RatingResult& r) -> double { return static_cast<double>(r.elastic_coefficient); }},
+    {"CH", [](const RatingResult& r) -> double { return static_cast<double>(r.hardness_ratio_factor); }},
+    {"gear_pitting_hp", [](const RatingResult& r) -> double { return static_cast<double>(r.gear_pitting_hp); }},
+    {"pinion_pitting_hp", [](const RatingResult& r) -> double { return static_cast<double>(r.pinion_pitting_hp); }},
+    {"gear_bending_hp", [](const RatingResult& r) -> double { return static_cast<double>(r.gear_bending_hp); }, false, false, GearFound},
+    {"pinion_bending_hp", [](const RatingResult& r) -> double { return static_cast<double>(r.pinion_bending_hp); }, false, false, PinionFound},
 };
 
 const char* const kFactorColumns[kModeCount] = {"gear_pitting_sf", "pinion_pitting_sf", "gear_bending_sf",
@@ -150,10 +150,10 @@ void LoadCells(Cells<kJson>& cells, const RateOptions& options, const RatingResu
   const bool rated = c.rated && c.all_known;
   cells.Number("power", options.power);
   cells.Number("service_factor", options.service_factor);
-  cells.Number("rated_hp", c.rated_hp, rated);
+  cells.Number("rated_hp", static_cast<double>(c.rated_hp), rated);
   if (rated) cells.Text("governing", ModeName(c.governing));
   else cells.Empty("governing");
-  for (int m = 0; m < kModeCount; ++m) cells.Number(kFactorColumns[m], c.factor[m], c.rated && c.known[m]);
+  for (int m = 0; m < kModeCount; ++m) cells.Number(kFactorColumns[m], static_cast<double>(c.factor[m]), c.rated && c.known[m]);
   cells.Bool("carries", c.carries);
 }
 

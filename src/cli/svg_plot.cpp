@@ -536,9 +536,10 @@ std::string SweepPlotSvg(const RateOptions& options, const std::string& title, c
         // A value between two gaps is a stretch of one point: a path alone would not show it.
         const bool alone = !open && !known_at(j + 1);
         const double x = xs.At(p.position);
-        d += (open ? " L" : " M") + Coord(px(x)) + " " + Coord(py(p.hp));
+        d += (open ? " L" : " M") + Coord(px(x)) + " " + Coord(py(static_cast<double>(p.hp)));
         open = true;
-        if (alone || static_cast<long>(j) % spacing == offset % spacing) dots += MarkerAt(kStyles[m], px(x), py(p.hp));
+        if (alone || static_cast<long>(j) % spacing == offset % spacing)
+          dots += MarkerAt(kStyles[m], px(x), py(static_cast<double>(p.hp)));
       }
       if (!d.empty())
         s += "<path d=\"" + d.substr(1) + "\" fill=\"none\" stroke=\"" + kStyles[m].colour + "\" stroke-width=\"" +

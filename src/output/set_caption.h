@@ -4,6 +4,7 @@
 #include <string>
 
 #include "model/record.h"
+#include "model/tables.h"
 #include "rating/geometry.h"
 
 namespace mesher {

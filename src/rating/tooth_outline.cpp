@@ -267,6 +267,8 @@ const char* NoJReason(SearchEnding ending) {
       return "the search did not end within 200 passes";
     case SearchEnding::kJNotFinite:
       return "the section found gives no finite J";
+    case SearchEnding::kOffFillet:
+      return "the search's root lies where the hob tip cuts no fillet";
   }
   return "";
 }

@@ -25,16 +25,17 @@ bool HaveTool(const char* name) { return RunShell(std::string("command -v ") + n
 // Inputs of J of one member of a set of `pinion` and `gear` teeth at the helix angle `psi`, with
 // the default set's proportions (addenda 1, dedenda 1.4, hob tip radius 0.35, backlash 0.024).
 BendingInputs Inputs(float own, float mate, float psi, float mN) {
-  const double cos_psi = std::cos(psi * 3.14159265358979 / 180.0);
+  const double cos_psi = std::cos(static_cast<double>(psi) * 3.14159265358979 / 180.0);
+  const double sum = static_cast<double>(own) + static_cast<double>(mate);
   BendingInputs in;
   in.own_teeth = own;
   in.mate_teeth = mate;
   in.normal_pressure_angle = 20.0f;
   in.helix_angle = psi;
-  in.center_distance_n = static_cast<float>((own + mate) / (2.0 * cos_psi));
+  in.center_distance_n = static_cast<float>(sum / (2.0 * cos_psi));
   in.load_sharing_ratio = mN;
-  in.own_outside_radius_n = static_cast<float>(own / (2.0 * cos_psi) + 1.0);
-  in.mate_outside_radius_n = static_cast<float>(mate / (2.0 * cos_psi) + 1.0);
+  in.own_outside_radius_n = static_cast<float>(static_cast<double>(own) / (2.0 * cos_psi) + 1.0);
+  in.mate_outside_radius_n = static_cast<float>(static_cast<double>(mate) / (2.0 * cos_psi) + 1.0);
   in.dedendum_factor = 1.4f;
   in.hob_tip_radius_factor = 0.35f;
   in.backlash_factor = 0.024f;
@@ -183,7 +184,8 @@ TEST_F(ToothSvgFile, BothTeethAreDrawnToTheScaleOfTheScaleBar) {
   const double x = std::stod(bar.substr(1));
   const double x2 = std::stod(bar.substr(bar.find('H') + 1));
   const double inches = std::stod(LabelledNumber("bar = " + XPathString(svg, "scale_bar_length")));
-  EXPECT_NEAR((x2 - x) / inches, pinion_scale * Pn, 0.01 * pinion_scale * Pn);
+  const double per_inch = pinion_scale * static_cast<double>(Pn);
+  EXPECT_NEAR((x2 - x) / inches, per_inch, 0.01 * per_inch);
 }
 
 TEST_F(ToothSvgFile, TitleOfAnyBytesGivesValidXml) {

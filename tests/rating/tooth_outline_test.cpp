@@ -16,6 +16,8 @@ constexpr double kPi = 3.14159265358979323846;
 
 // The default gear set's pinion (24 teeth on 60 at Pn 12, 20 degrees, addenda 1, dedenda 1.4,
 // hob tip radius 0.35, backlash 0.024, center distance 42 / Pn) with changes.
+double D(float x) { return static_cast<double>(x); }
+
 struct Member {
   const char* name;
   float own_teeth = 24.0f, mate_teeth = 60.0f;
@@ -24,16 +26,16 @@ struct Member {
 };
 
 BendingInputs InputsOf(const Member& m) {
-  const double cos_psi = std::cos(m.helix_angle * kPi / 180.0);
+  const double cos_psi = std::cos(D(m.helix_angle) * kPi / 180.0);
   BendingInputs in;
   in.own_teeth = m.own_teeth;
   in.mate_teeth = m.mate_teeth;
   in.normal_pressure_angle = 20.0f;
   in.helix_angle = m.helix_angle;
-  in.center_distance_n = static_cast<float>((m.own_teeth + m.mate_teeth) / (2.0 * cos_psi));
+  in.center_distance_n = static_cast<float>((D(m.own_teeth) + D(m.mate_teeth)) / (2.0 * cos_psi));
   in.load_sharing_ratio = m.load_sharing_ratio;
-  in.own_outside_radius_n = static_cast<float>(m.own_teeth / (2.0 * cos_psi) + 1.0);
-  in.mate_outside_radius_n = static_cast<float>(m.mate_teeth / (2.0 * cos_psi) + 1.0);
+  in.own_outside_radius_n = static_cast<float>(D(m.own_teeth) / (2.0 * cos_psi) + 1.0);
+  in.mate_outside_radius_n = static_cast<float>(D(m.mate_teeth) / (2.0 * cos_psi) + 1.0);
   in.dedendum_factor = m.dedendum;
   in.hob_tip_radius_factor = m.hob_tip_radius;
   in.protuberance_factor = m.protuberance;
@@ -162,7 +164,7 @@ TEST(ToothOutline, MarksLieOnTheOutlineTheyDescribe) {
       EXPECT_LT(NearestSegment(t.outline, p).distance, 5e-4);
     EXPECT_NEAR(Distance(t.section_left, t.section_right), d.sF, 1e-6);
     EXPECT_NEAR(t.load_line_crossing.y - t.section_right.y, d.hF, 1e-6);
-    const double parabola_slope = std::atan(d.sF / (4.0 * d.hF));  // to the centreline
+    const double parabola_slope = std::atan(D(d.sF) / (4.0 * D(d.hF)));  // to the centreline
     EXPECT_NEAR(AngleToCentreline(t.outline, t.section_right), parabola_slope, 0.01);
     EXPECT_LT(NearestSegment(t.lewis_parabola, t.section_right).distance, 1e-3);
     EXPECT_LT(NearestSegment(t.lewis_parabola, t.load_line_crossing).distance, 1e-3);
@@ -172,14 +174,14 @@ TEST(ToothOutline, MarksLieOnTheOutlineTheyDescribe) {
     EXPECT_LT(NearestSegment(t.outline, t.load_point).distance, 5e-4);
     EXPECT_NEAR(t.load_line_crossing.y, d.rL, 1e-6);
     // (rL is a single: its last bit moves the angle by about 1e-6)
-    EXPECT_NEAR(std::atan2(t.load_point.y - d.rL, t.load_point.x), d.phi_L, 1e-5);
-    EXPECT_NEAR(t.load_angle_degrees, d.phi_L * 180.0 / kPi, 1e-9);
+    EXPECT_NEAR(std::atan2(t.load_point.y - D(d.rL), t.load_point.x), D(d.phi_L), 1e-5);
+    EXPECT_NEAR(t.load_angle_degrees, D(d.phi_L) * 180.0 / kPi, 1e-9);
 
     // The fillet radius circle touches the outline without cutting it.
     double closest = std::numeric_limits<double>::infinity();
     for (std::size_t k = 0; k + 1 < t.outline.size(); ++k)
       closest = std::min(closest, NearestSegment({t.outline[k], t.outline[k + 1]}, t.fillet_circle_centre).distance);
-    EXPECT_NEAR(closest, d.rhoF, 2e-3 * d.rhoF);
+    EXPECT_NEAR(closest, D(d.rhoF), 2e-3 * D(d.rhoF));
 
     // ISO's section: where the outline's tangent makes 30 degrees with the centreline; the two
     // tangents meet on the centreline.
@@ -228,7 +230,7 @@ TEST(ToothOutline, EveryEndingWithoutJHasItsOwnReason) {
   EXPECT_STREQ(NoJReason(SearchEnding::kFound), "");
   std::set<std::string> reasons;
   for (SearchEnding e : {SearchEnding::kNotFinite, SearchEnding::kStalled, SearchEnding::kCycle,
-                         SearchEnding::kPassLimit, SearchEnding::kJNotFinite}) {
+                         SearchEnding::kPassLimit, SearchEnding::kJNotFinite, SearchEnding::kOffFillet}) {
     const std::string reason = NoJReason(e);
     EXPECT_FALSE(reason.empty());
     EXPECT_TRUE(reasons.insert(reason).second) << reason;
