@@ -149,6 +149,61 @@ std::string RequiredCrossings(const FieldSweep& xs, const std::vector<PlotSample
   return s;
 }
 
+// The set's line under the title, on two lines when it is too long for one: its tooth numbers
+// and sizes, then its materials and what the sweep varies (about 6.3 px a character).
+std::string CaptionLines(const std::string& caption, double width) {
+  const std::size_t room = static_cast<std::size_t>(width / 6.3) - 2;
+  const std::size_t split = caption.find("; ");
+  const bool two_lines = caption.size() > room && split != std::string::npos;
+  const std::string lines[2] = {two_lines ? caption.substr(0, split + 1) : caption,
+                                two_lines ? caption.substr(split + 2) : std::string()};
+  std::string s;
+  for (int k = 0; k < 2; ++k)
+    if (!lines[k].empty())
+      s += "<text class=\"caption\" x=\"10\" y=\"" + Coord(34 + 13 * k) + "\" font-size=\"11\" fill=\"#444\">" +
+           Escape(ShortenedInTheMiddle(lines[k], room)) + "</text>\n";
+  return s;
+}
+
+// The drawing area of one chart on the page.
+struct PlotArea {
+  double left, top, width, height;
+};
+
+// The stretches of chart `panel` over the velocity limit of the quality number, shaded and named.
+template <typename X>
+std::string OverVelocityShades(const FieldSweep& xs, PlotSamples& samples, long panel, const PlotArea& area, X px) {
+  std::string s;
+  for (const auto& [first, last] : samples.OverVelocity(panel)) {
+    const double left = std::min(px(xs.At(first)), px(xs.At(last)));
+    const double right = std::max(px(xs.At(first)), px(xs.At(last)));
+    s += "<rect class=\"over-velocity\" x=\"" + Coord(left) + "\" y=\"" + Coord(area.top) + "\" width=\"" +
+         Coord(std::max(right - left, 2.0)) + "\" height=\"" + Coord(area.height) + "\" fill=\"#f7dcdc\"/>\n";
+    const bool room = area.left + area.width - left > 150;
+    s += "<text x=\"" + Coord(room ? left + 4 : area.left + area.width - 4) + "\" y=\"" + Coord(area.top + 14) +
+         "\" font-size=\"11\" fill=\"#a33\"" + (room ? "" : " text-anchor=\"end\"") + ">over the velocity limit</text>\n";
+  }
+  return s;
+}
+
+// Dashed lines where a helical set's face contact ratio passes 1: J and I take another load point
+// there. Named at the top, below the over-velocity label and clear of the marks on the required
+// line.
+template <typename X>
+std::string FaceContactMarks(const FieldSweep& xs, PlotSamples& samples, long panel, const PlotArea& area, X px) {
+  std::string s;
+  for (const double position : samples.FaceContactPassesOne(panel)) {
+    const double x = px(xs.from + position * xs.step);
+    s += "<line class=\"face-contact\" x1=\"" + Coord(x) + "\" y1=\"" + Coord(area.top) + "\" x2=\"" + Coord(x) +
+         "\" y2=\"" + Coord(area.top + area.height) +
+         "\" stroke=\"#555\" stroke-width=\"1\" stroke-dasharray=\"4 4\"/>\n";
+    s += "<text x=\"" + Coord(x + 3) + "\" y=\"" + Coord(area.top + 28) +
+         "\" font-size=\"11\" fill=\"#555\" stroke=\"white\" stroke-width=\"3\" paint-order=\"stroke\">"
+         "face contact ratio 1</text>\n";
+  }
+  return s;
+}
+
 std::string AxisLabel(const FieldInfo& f) {
   const std::string unit = FieldUnit(f);
   return unit.empty() ? f.name : std::string(f.name) + " (" + unit + ")";
@@ -421,17 +476,7 @@ std::string SweepPlotSvg(const RateOptions& options, const std::string& title, c
   const std::size_t title_room = static_cast<std::size_t>((width - 20.0) / 7.6) - kTitle.size();
   s += "<text class=\"title\" x=\"10\" y=\"18\" font-size=\"13\" font-weight=\"bold\">" +
        Escape(std::string(kTitle) + ShortenedInTheMiddle(title, title_room)) + "</text>\n";
-  // The set's line on two lines when it is too long for one: its tooth numbers and sizes, then
-  // its materials and what the sweep varies.
-  const std::size_t caption_room = static_cast<std::size_t>(width / 6.3) - 2;
-  const std::size_t split = caption.find("; ");
-  const bool two_lines = caption.size() > caption_room && split != std::string::npos;
-  const std::string lines[2] = {two_lines ? caption.substr(0, split + 1) : caption,
-                                two_lines ? caption.substr(split + 2) : std::string()};
-  for (int k = 0; k < 2; ++k)
-    if (!lines[k].empty())
-      s += "<text class=\"caption\" x=\"10\" y=\"" + Coord(34 + 13 * k) + "\" font-size=\"11\" fill=\"#444\">" +
-           Escape(ShortenedInTheMiddle(lines[k], caption_room)) + "</text>\n";
+  s += CaptionLines(caption, width);
   // Legend: entries of 130 points, on a second row when the first is full.
   std::vector<std::string> labels, strokes;
   for (int m = 0; m < kModeCount; ++m) {
@@ -474,17 +519,8 @@ std::string SweepPlotSvg(const RateOptions& options, const std::string& title, c
     }
     s += "<rect x=\"" + Coord(ox + kLeft) + "\" y=\"" + Coord(oy + kTop) + "\" width=\"" + Coord(plot_w) +
          "\" height=\"" + Coord(plot_h) + "\" fill=\"none\" stroke=\"#888\"/>\n";
-    // The part of the sweep over the velocity limit of the quality number, shaded and named.
-    for (const auto& [first, last] : samples.OverVelocity(panel)) {
-      const double left = std::min(px(xs.At(first)), px(xs.At(last)));
-      const double right = std::max(px(xs.At(first)), px(xs.At(last)));
-      s += "<rect class=\"over-velocity\" x=\"" + Coord(left) + "\" y=\"" + Coord(oy + kTop) + "\" width=\"" +
-           Coord(std::max(right - left, 2.0)) + "\" height=\"" + Coord(plot_h) + "\" fill=\"#f7dcdc\"/>\n";
-      const bool room = ox + kLeft + plot_w - left > 150;
-      s += "<text x=\"" + Coord(room ? left + 4 : ox + kLeft + plot_w - 4) + "\" y=\"" + Coord(oy + kTop + 14) +
-           "\" font-size=\"11\" fill=\"#a33\"" + (room ? "" : " text-anchor=\"end\"") +
-           ">over the velocity limit</text>\n";
-    }
+    const PlotArea area{ox + kLeft, oy + kTop, plot_w, plot_h};
+    s += OverVelocityShades(xs, samples, panel, area, px);
     // Horsepower axis with grid lines.
     const std::vector<double> y_ticks = AxisTicks(0.0, y_top * (1 + 1e-9), y_step);
     const std::vector<std::string> y_texts = TickTexts(y_ticks, y_step);
@@ -548,16 +584,7 @@ std::string SweepPlotSvg(const RateOptions& options, const std::string& title, c
     }
     if (options.power_given)
       s += RequiredCrossings(xs, curves, required, panel, boundary, px, py, ox + kLeft, ox + kLeft + plot_w);
-    // Where a helical set's face contact ratio passes 1: J and I take another load point there.
-    for (const double position : samples.FaceContactPassesOne(panel)) {
-      const double x = px(xs.from + position * xs.step);
-      s += "<line class=\"face-contact\" x1=\"" + Coord(x) + "\" y1=\"" + Coord(oy + kTop) + "\" x2=\"" + Coord(x) +
-           "\" y2=\"" + Coord(oy + kTop + plot_h) + "\" stroke=\"#555\" stroke-width=\"1\" stroke-dasharray=\"4 4\"/>\n";
-      // At the top, below the over-velocity label and clear of the marks on the required line.
-      s += "<text x=\"" + Coord(x + 3) + "\" y=\"" + Coord(oy + kTop + 28) +
-           "\" font-size=\"11\" fill=\"#555\" stroke=\"white\" stroke-width=\"3\" paint-order=\"stroke\">"
-           "face contact ratio 1</text>\n";
-    }
+    s += FaceContactMarks(xs, samples, panel, area, px);
     s += "</g>\n";
   }
   s += "</svg>\n";
