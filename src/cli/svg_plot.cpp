@@ -410,9 +410,11 @@ std::vector<double> PlotSamples::FaceContactPassesOne(long panel) {
   std::vector<double> at;
   if (exact_) {
     for (long k = 0; k + 1 < per_panel_; ++k) {
-      const double a = points_[static_cast<std::size_t>(panel * per_panel_ + k)].face_contact_ratio;
-      const double b = points_[static_cast<std::size_t>(panel * per_panel_ + k + 1)].face_contact_ratio;
-      if (std::isfinite(a) && std::isfinite(b) && (a > 1.0) != (b > 1.0)) at.push_back(k + (1.0 - a) / (b - a));
+      const auto a = static_cast<double>(points_[static_cast<std::size_t>(panel * per_panel_ + k)].face_contact_ratio);
+      const auto b =
+          static_cast<double>(points_[static_cast<std::size_t>(panel * per_panel_ + k + 1)].face_contact_ratio);
+      if (std::isfinite(a) && std::isfinite(b) && (a > 1.0) != (b > 1.0))
+        at.push_back(static_cast<double>(k) + (1.0 - a) / (b - a));
     }
     return at;
   }

@@ -207,7 +207,7 @@ void MemberLabels(Page& page, const ToothOutline& t, const char* name, const cha
   const std::string heading = std::string(name) + ", " + ShortestText(t.inputs.own_teeth) + " teeth";
   page.Label(x, kAreaTop - 26, XmlText(heading), "font-size=\"15\" font-weight=\"bold\"");
   if (t.helical)
-    page.Label(x, kAreaTop - 8, XmlText("normal section: the virtual spur gear of " + Decimals(d.Nn, 2) + " teeth"),
+    page.Label(x, kAreaTop - 8, XmlText("normal section: the virtual spur gear of " + Decimals(static_cast<double>(d.Nn), 2) + " teeth"),
                "font-size=\"12\" fill=\"" + std::string(kNoteInk) + "\"");
 
   const std::string value = "font-size=\"14\"";
