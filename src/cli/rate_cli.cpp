@@ -7,7 +7,7 @@
 #include <thread>
 
 #include "cli/field_ranges.h"
-#include "cli/load_check.h"
+#include "rating/load_check.h"
 #include "cli/point_rater.h"
 #include "cli/rate_help.h"
 #include "cli/rate_options.h"

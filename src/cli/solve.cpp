@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "cli/field_ranges.h"
-#include "cli/load_check.h"
+#include "rating/load_check.h"
 #include "cli/row_writer.h"
 #include "model/numtext.h"
 
