@@ -444,6 +444,8 @@ py::object SweepFrame(const GearSet& gs, bool grid, const py::object& threads, c
   return py::module_::import("pandas").attr("DataFrame")(columns);
 }
 
+struct ShardRun {};
+
 // The sweep in `shards` shards (one per worker when not given) rated on a Dask cluster's
 // workers, merged back in point order.
 py::object DaskSweep(const py::object& client, const GearSet& gs, const py::object& shards, bool grid,
@@ -456,7 +458,7 @@ py::object DaskSweep(const py::object& client, const GearSet& gs, const py::obje
   // Checks the arguments here, before anything is sent to the cluster.
   RateOptions options;
   SweepOf(gs, grid, threads, py::make_tuple(0, n), power, service_factor, units, fields, options);
-  const py::object frame = py::module_::import("mesher").attr("sweep_frame");
+  const py::object frame = py::module_::import("mesher").attr("_ShardRun")();
   py::list futures;
   for (long k = 0; k < n; ++k) {
     py::dict kw = fields.attr("copy")();
@@ -537,6 +539,14 @@ fields (pinion_mounting, gearset_type) as int. A gear set does not change: repla
     if (*row.unit) doc += std::string(" (") + row.unit + ")";
     gear_set.def_property_readonly(f.name, [&f](const GearSet& gs) { return FieldValue(gs.g, f); }, doc.c_str());
   }
+
+  // What a Dask worker runs: sweep_frame, in an object that pickles by its name.
+  py::class_<ShardRun>(m, "_ShardRun")
+      .def(py::init<>())
+      .def("__call__", [](const ShardRun&, const GearSet& gs, const py::kwargs& kw) {
+             return py::module_::import("mesher").attr("sweep_frame")(gs, **kw);
+           })
+      .def(py::pickle([](const ShardRun&) { return py::tuple(); }, [](const py::tuple&) { return ShardRun(); }));
 
   py::class_<Rating>(m, "Rating", R"(The rating of a gear set: one row of mesher-rate's csv, column by column.
 
