@@ -5,6 +5,7 @@
 #include <pybind11/pybind11.h>
 #include <pybind11/stl.h>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -316,9 +317,11 @@ py::array NameArray(const std::vector<const char*>& names) {
   return TextArray(texts);
 }
 
-// The values of one swept field as the record stores them, each checked as --set checks it
-// (a value the field cannot hold raises), and the first that its entry screen would not take
-// as it is warned of.
+// The values of one swept field as the record stores them, each checked as --set checks it (a
+// value the field cannot hold raises). Of the values the field's entry screen would not take as
+// they are, one is warned of, as mesher-rate warns of a sweep's ends: the first value, the
+// least and the greatest (the range's ends and the pitch's undercut limit lie below or above
+// them all), then the first fraction in a whole-number field.
 SweptField SweptFieldOf(const std::string& name, const py::handle& values, const GearSetDescription& base) {
   SweptField s;
   s.field = &FieldNamed(name, "--vary");
@@ -327,7 +330,7 @@ SweptField SweptFieldOf(const std::string& name, const py::handle& values, const
   const double* v = a.data();
   s.values.resize(static_cast<std::size_t>(a.size()));
   GearSetDescription probe = base;
-  bool warned = false;
+  std::vector<double> candidates;
   for (std::size_t i = 0; i < s.values.size(); ++i) {
     std::string error;
     if (!std::isfinite(v[i])) {
@@ -336,11 +339,19 @@ SweptField SweptFieldOf(const std::string& name, const py::handle& values, const
     }
     if (!SetField(probe, *s.field, v[i], error)) throw py::value_error(error);
     s.values[i] = s.field->single ? static_cast<double>(probe.*s.field->single) : probe.*s.field->integer;
-    if (warned) continue;
-    const std::string warning = EntryWarning(*s.field, v[i], base, FullTables());
+  }
+  if (s.values.empty()) return s;
+  const auto [least, greatest] = std::minmax_element(v, v + s.values.size());
+  candidates = {v[0], *least, *greatest};
+  if (FieldRowOf(*s.field).whole) {
+    const double* fraction = std::find_if(v, v + s.values.size(), [](double x) { return !IsWholeNumber(x); });
+    if (fraction != v + s.values.size()) candidates.push_back(*fraction);
+  }
+  for (double candidate : candidates) {
+    const std::string warning = EntryWarning(*s.field, candidate, base, FullTables());
     if (!warning.empty()) {
       Warn(warning);
-      warned = true;
+      break;
     }
   }
   return s;
