@@ -4,10 +4,12 @@
 #include <chrono>
 #include <cmath>
 #include <cstring>
+#include <memory>
 #include <thread>
 
+#include "cli/bounded_input.h"
 #include "cli/field_ranges.h"
-#include "rating/load_check.h"
+#include "cli/output_paths.h"
 #include "cli/point_rater.h"
 #include "cli/rate_help.h"
 #include "cli/rate_options.h"
@@ -16,9 +18,11 @@
 #include "cli/svg_plot.h"
 #include "cli/sweep_output.h"
 #include "cli/text_wrap.h"
+#include "model/file_save.h"
 #include "model/numtext.h"
 #include "model/record.h"
 #include "model/version.h"
+#include "rating/load_check.h"
 #include "rating/rating.h"
 
 namespace mesher {
@@ -52,14 +56,9 @@ struct RunState {
 // Reads a gear-set file, or standard input for "-", as the load screen does; on failure
 // `reason` says why.
 bool ReadSource(const std::string& name, GearSetDescription& g, std::string& reason) {
-  GearSetFileRead read;
-  if (name == "-") {
-    GearSetDescription from_stdin{};
-    read.result = ReadGearSetFileWithReason(stdin, from_stdin);
-    if (read.Read()) g = from_stdin;
-  } else {
-    read = ReadGearSetFileNamed(name, g);
-  }
+  // Standard input is read no further than a gear-set file can reach.
+  if (name == "-") return ReadBoundedGearSet(stdin, g, reason);
+  const GearSetFileRead read = ReadGearSetFileNamed(name, g);
   if (!read.Read()) reason = read.Reason();
   return read.Read();
 }
@@ -84,16 +83,12 @@ void WarnOutOfRange(const GearSetDescription& g, const RateOptions& options, con
   }
 }
 
-bool WriteTextFile(const std::string& name, const std::string& text, std::string& reason) {
-  std::FILE* f = std::fopen(name.c_str(), "wb");
-  if (!f) {
-    reason = std::strerror(errno);
-    return false;
-  }
-  const bool written = std::fwrite(text.data(), 1, text.size(), f) == text.size();
-  const bool closed = std::fclose(f) == 0;
-  if (!written || !closed) reason = "write error";
-  return written && closed;
+// Writes a chart by the careful save of gear-set files: the whole new file or the old one
+// untouched, with the old file's permissions kept.
+bool WriteOutputFile(const std::string& name, const std::string& text, std::string& reason) {
+  const SaveResult saved = SaveFile(name, text);
+  if (!saved.ok()) reason = saved.reason.empty() ? std::strerror(saved.error) : saved.reason;
+  return saved.ok();
 }
 
 // ---- The three modes ----
@@ -209,7 +204,8 @@ bool RateSweep(RunState& run, const std::string& file, const GearSetDescription&
   std::vector<SweepWorker> workers;
   workers.reserve(threads);
   for (unsigned w = 0; w < threads; ++w) workers.emplace_back(run.tables);
-  std::vector<PlotPoint> plot_points(options.plot.empty() ? 0 : static_cast<std::size_t>(points));
+  std::unique_ptr<PlotSamples> plot =
+      options.plot.empty() ? nullptr : std::make_unique<PlotSamples>(options, threads);
   const bool first_of_output = run.first_row;
   auto rate_run = [&](unsigned w, long from, long to, std::string& part) {
     std::vector<double> point(options.sweeps.size());
@@ -219,7 +215,7 @@ bool RateSweep(RunState& run, const std::string& file, const GearSetDescription&
       const RatingResult r = worker.rater.Rate(SweepPoint(base, options.sweeps, index, point));
       run.writer.Row(part, file, point, r, first_of_output && j == 0, index, std::string(), &worker.texts);
       if (!run.Carries(r)) worker.short_of_load = true;
-      if (!plot_points.empty()) plot_points[static_cast<std::size_t>(index)] = PlotPointOf(r);
+      if (plot) plot->Add(w, index, PlotPointOf(r));
     }
   };
   SweepProgress progress(run, file, local);
@@ -231,7 +227,7 @@ bool RateSweep(RunState& run, const std::string& file, const GearSetDescription&
   for (const SweepWorker& worker : workers)
     if (worker.short_of_load) run.short_of_load = true;
   std::string reason;
-  if (!options.plot.empty() && !WriteTextFile(options.plot, SweepPlotSvg(options, file, plot_points), reason)) {
+  if (plot && !WriteOutputFile(options.plot, SweepPlotSvg(options, file, *plot), reason)) {
     std::fprintf(run.err, "mesher-rate: %s: cannot write the chart: %s\n", options.plot.c_str(), reason.c_str());
     run.status = 1;
   }
@@ -257,8 +253,9 @@ int RunRateCli(const std::vector<std::string>& args, std::FILE* out, std::FILE* 
   if (options.help || options.version) {
     if (options.help) std::fputs(RateUsageText().c_str(), out);
     else std::fprintf(out, "mesher-rate %s (MESHER %s, AGMA 218.01-1982)\n", kVersion, kVersion);
-    return 0;
+    return PrintedStatus(out, err, "mesher-rate");
   }
+  if (const int refused = CheckOutputPaths(options, out, err)) return refused;
 
   BuiltInTables tables;
   LoadBuiltInTables(tables);

@@ -21,29 +21,18 @@ namespace {
 
 namespace fs = std::filesystem;
 using cli_testing::CliRun;
+using cli_testing::Count;
+using cli_testing::HaveTool;
 using cli_testing::Lines;
 using cli_testing::RunCli;
 using cli_testing::RunShell;
+using cli_testing::Slurp;
 using cli_testing::SplitCsv;
-
-bool HaveTool(const char* name) { return RunShell(std::string("command -v ") + name + " >/dev/null 2>&1").status == 0; }
 
 class SweepTools : public cli_testing::ScratchFolderTest {
  protected:
   SweepTools() : ScratchFolderTest("mesher_tools_") {}
-  static std::string Slurp(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-  }
 };
-
-std::size_t Count(const std::string& text, const std::string& what) {
-  std::size_t n = 0;
-  for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
-  return n;
-}
 
 TEST_F(SweepTools, ChartsParseAsXmlAndRender) {
   const struct {
