@@ -142,7 +142,7 @@ GearSet LoadGearSet(const std::string& path) {
 }
 
 void SaveGearSet(const GearSet& gs, const std::string& path) {
-  const SaveResult saved = SaveTextFile(path, GearSetFileText(gs.g));
+  const SaveResult saved = SaveFile(path, GearSetFileText(gs.g));
   if (saved.ok()) return;
   const std::string message = path + ": cannot save: " + (saved.error ? std::strerror(saved.error) : "refused");
   PyErr_SetString(PyExc_OSError, message.c_str());
