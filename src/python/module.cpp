@@ -539,7 +539,7 @@ fields (pinion_mounting, gearset_type) as int. A gear set does not change: repla
       .def("__repr__", [](const GearSet& gs) { return GearSetRepr(gs.g); })
       .def("__eq__", [](const GearSet& a, const GearSet& b) {
              return std::memcmp(&a.g, &b.g, sizeof a.g) == 0;
-           })
+           }, py::is_operator())
       .def("__hash__", [](const GearSet& gs) {
              return py::hash(py::bytes(reinterpret_cast<const char*>(&gs.g), sizeof gs.g));
            })
@@ -567,11 +567,11 @@ or which member has no J. With a power given, the load's columns follow.)")
       .def("__getattr__", &Rating::Get)
       .def("__dir__", &Rating::Dir)
       .def("__repr__", &Rating::Repr)
-      .def("__eq__", &Rating::Equals)
+      .def("__eq__", &Rating::Equals, py::is_operator())
       .def("to_dict", &Rating::ToDict, "The columns by name, in mesher-rate's order.")
       .def("_repr_html_", &Rating::Html);
 
-  m.def("rate", &Rate, py::arg("gs"), py::kw_only(), py::arg("power") = py::none(),
+  m.def("rate", &Rate, py::arg("gs"), py::arg("power") = py::none(),
         py::arg("service_factor") = py::none(), py::arg("units") = "us",
         R"(Rates a gear set. power: transmitted horsepower at the pinion speed; service_factor: the
 factor the load must be carried with (default 1, needs power). units: "us" (inch, lb, hp).)");

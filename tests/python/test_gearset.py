@@ -74,13 +74,14 @@ def test_value_semantics(defaults):
     gs = defaults.replace(helix_angle=12.25, helical_flag=1)
     assert pickle.loads(pickle.dumps(gs)) == gs
     assert hash(gs) == hash(defaults.replace(helix_angle=12.25, helical_flag=1)) and len({gs, defaults, gs}) == 2
+    assert gs != gs.to_dict()
     assert eval(repr(gs), {"GearSet": mesher.GearSet}) == gs
     assert "helix_angle=12.25" in repr(gs)
 
 
 def test_rating_is_a_frozen_row(defaults):
     r = mesher.rate(defaults, power=1.0)
-    assert r == mesher.rate(defaults, power=1.0) and r != mesher.rate(defaults)
+    assert r == mesher.rate(defaults, 1.0) and r != mesher.rate(defaults) and r != "a row"
     assert {"gear_pitting_hp", "carries", "problem"} <= set(dir(r))
     assert r.carries is True and r.problem is None and r.governing == "gear pitting"
     assert "gear_pitting_hp=1.0029601" in repr(r)
