@@ -124,7 +124,13 @@ std::string GearSetRepr(const GearSetDescription& g) {
   return out + ")";
 }
 
-GearSet LoadGearSet(const std::string& path) {
+// A path as a str or any os.PathLike.
+std::string PathText(const py::object& path) {
+  return py::str(py::module_::import("os").attr("fspath")(path)).cast<std::string>();
+}
+
+GearSet LoadGearSet(const py::object& path_object) {
+  const std::string path = PathText(path_object);
   GearSet gs;
   const GearSetFileRead read = ReadGearSetFileNamed(path, gs.g);
   if (read.Read()) return gs;
@@ -141,7 +147,8 @@ GearSet LoadGearSet(const std::string& path) {
   throw py::value_error(message);
 }
 
-void SaveGearSet(const GearSet& gs, const std::string& path) {
+void SaveGearSet(const GearSet& gs, const py::object& path_object) {
+  const std::string path = PathText(path_object);
   const SaveResult saved = SaveFile(path, GearSetFileText(gs.g));
   if (saved.ok()) return;
   const std::string message = path + ": cannot save: " + (saved.error ? std::strerror(saved.error) : "refused");
@@ -568,6 +575,7 @@ or which member has no J. With a power given, the load's columns follow.)")
       .def("__dir__", &Rating::Dir)
       .def("__repr__", &Rating::Repr)
       .def("__eq__", &Rating::Equals, py::is_operator())
+      .def(py::pickle([](const Rating& r) { return r.ToDict(); }, [](const py::dict& d) { return Rating(d); }))
       .def("to_dict", &Rating::ToDict, "The columns by name, in mesher-rate's order.")
       .def("_repr_html_", &Rating::Html);
 

@@ -25,11 +25,11 @@ def test_fields_are_the_record_in_file_order(defaults):
 def test_save_then_load_is_the_same_set(tmp_path):
     # Values the file's 14-column zones hold exactly.
     gs = mesher.GearSet(face_width=1.625, helix_angle=17.5, helical_flag=1, gearset_type=3)
-    path = str(tmp_path / "set.ORS")
+    path = tmp_path / "set.ORS"
     gs.save(path)
-    assert mesher.GearSet.load(path) == gs
+    assert mesher.GearSet.load(str(path)) == gs
     # mesher-rate reads the saved file as the same set.
-    done = subprocess.run([RATE, "--format", "csv", path], capture_output=True, text=True, check=True)
+    done = subprocess.run([RATE, "--format", "csv", str(path)], capture_output=True, text=True, check=True)
     row = dict(zip(*(line.split(",") for line in done.stdout.splitlines())))
     assert row["gear_pitting_hp"] == str(mesher.rate(gs).gear_pitting_hp)
 
@@ -81,6 +81,7 @@ def test_value_semantics(defaults):
 
 def test_rating_is_a_frozen_row(defaults):
     r = mesher.rate(defaults, power=1.0)
+    assert pickle.loads(pickle.dumps(r)) == r
     assert r == mesher.rate(defaults, 1.0) and r != mesher.rate(defaults) and r != "a row"
     assert {"gear_pitting_hp", "carries", "problem"} <= set(dir(r))
     assert r.carries is True and r.problem is None and r.governing == "gear pitting"
