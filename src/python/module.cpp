@@ -55,10 +55,11 @@ void TakeOption(const char* name, const std::string& value, RateOptions& options
   throw std::logic_error(std::string("no option ") + name);
 }
 
-const FieldInfo& FieldNamed(const std::string& name, const char* option) {
+// The field a sweep names; an unknown name is refused as --vary refuses it.
+const FieldInfo& SweptFieldNamed(const std::string& name) {
   if (const FieldInfo* f = FindField(name)) return *f;
   RateOptions probe;
-  TakeOption(option, name + (std::strcmp(option, "--vary") == 0 ? "=0:0:1" : "=0"), probe);
+  TakeOption("--vary", name + "=0:0:1", probe);
   throw std::logic_error("unknown field " + name);
 }
 
@@ -331,7 +332,7 @@ py::array NameArray(const std::vector<const char*>& names) {
 // them all), then the first fraction in a whole-number field.
 SweptField SweptFieldOf(const std::string& name, const py::handle& values, const GearSetDescription& base) {
   SweptField s;
-  s.field = &FieldNamed(name, "--vary");
+  s.field = &SweptFieldNamed(name);
   const py::array_t<double, py::array::forcecast> a = py::array_t<double, py::array::forcecast>::ensure(values);
   if (!a || a.ndim() > 1) throw py::value_error(name + ": expected a number or a one-dimensional array of numbers");
   const double* v = a.data();
