@@ -53,11 +53,11 @@ constexpr std::string_view kBacklashMessage[] = {
 };
 constexpr std::string_view kPinionBacklashExplanation[] = {
     "(The pinion backlash factor equals the actual backlash cut on the",
-    "pinion divided by the normal diametral pitch.)",
+    "pinion times the normal diametral pitch.)",
 };
 constexpr std::string_view kGearBacklashExplanation[] = {
     "(The gear backlash factor equals the actual backlash cut on the",
-    "gear divided by the normal diametral pitch.)",
+    "gear times the normal diametral pitch.)",
 };
 
 // The fields, prompts and texts of one member's prompt sequence.

@@ -108,7 +108,6 @@ TEST(ComputeRating, ElasticCoefficientByMaterials) {
       {"cast iron on cast iron", 3.0f, 3.0f, 2000.0f},
       {"aluminium bronze pair", 6.0f, 6.0f, 1700.0f},  // 1749.5 rounds down
       {"tin bronze pair", 7.0f, 7.0f, 1700.0f},
-      {"material numbers rounded", 1.4f, 2.6f, 2100.0f},
   };
   for (const Row& row : rows) {
     GearSetDescription g = DefaultSet();
@@ -182,8 +181,7 @@ TEST(ComputeRating, LoadDistributionFactorCorrections) {
       {"crowned", 1.0f, 0.0f, 1, 1.1341526f},
       {"lapped", 0.0f, 1.0f, 1, 1.1391526f},
       {"S1/S at least 0.175", 0.0f, 0.0f, 2, 1.1701907f},
-      // A mounting outside 1 and 2 leaves Cpm at its start value 0 on a fresh start.
-      {"mounting 3 from a file", 0.0f, 0.0f, 3, 1.1426907f},
+      {"crowned, lapped, S1/S at least 0.175", 1.0f, 1.0f, 2, 1.1133221f},
   };
   for (const Row& row : rows) {
     GearSetDescription g = DefaultSet();
@@ -482,6 +480,11 @@ TEST(ComputeRating, UnratableSetsAreRefusedWithAReason) {
   const char* const kType = "CANNOT RATE: GEARSET TYPE IS NOT 1 TO 4 (MAIN MENU CHOICE 9).";
   const char* const kMeanPointOffLine =
       "CANNOT RATE: MEAN POINT OF CONTACT OFF THE LINE OF ACTION (MAIN MENU CHOICE 4).";
+  const char* const kCrowned = "CANNOT RATE: CROWNED FLAG IS NOT 0 OR 1 (MAIN MENU CHOICE 9).";
+  const char* const kLapped = "CANNOT RATE: LAPPED FLAG IS NOT 0 OR 1 (MAIN MENU CHOICE 9).";
+  const char* const kMounting = "CANNOT RATE: PINION MOUNTING IS NOT 1 OR 2 (MAIN MENU CHOICE 9).";
+  const char* const kGearKind = "CANNOT RATE: GEAR HARDNESS KIND IS NOT 0 TO 3 (MAIN MENU CHOICE 3).";
+  const char* const kPinionKind = "CANNOT RATE: PINION HARDNESS KIND IS NOT 0 TO 3 (MAIN MENU CHOICE 3).";
   const Row rows[] = {
       {"pinion rounds to 0 teeth", [](GearSetDescription& g) { g.pinion_diameter = 0.01f; },
        kPinionTeeth},
@@ -512,7 +515,7 @@ TEST(ComputeRating, UnratableSetsAreRefusedWithAReason) {
       {"hob tip radius -inf", [](GearSetDescription& g) { g.pinion_hob_tip_radius_factor = -kInf; },
        "CANNOT RATE: PINION HOB TIP RADIUS FACTOR IS NOT A FINITE NUMBER."},
       {"hardness kind NaN", [](GearSetDescription& g) { g.gear_hardness_kind = kNaN; },
-       "CANNOT RATE: GEAR HARDNESS KIND IS NOT A FINITE NUMBER."},
+       "CANNOT RATE: GEAR HARDNESS KIND IS NOT 0 TO 3 (MAIN MENU CHOICE 3)."},
       {"pinion Brinell NaN", [](GearSetDescription& g) { g.pinion_brinell = kNaN; },
        "CANNOT RATE: PINION BRINELL IS NOT A FINITE NUMBER."},
       {"finish NaN on a surface-hardened pinion",
@@ -560,6 +563,34 @@ TEST(ComputeRating, UnratableSetsAreRefusedWithAReason) {
          g.face_width = 32.7649155f;
        },
        kMeanPointOffLine},
+      // A value of an enumerated field that is not one of its choices (only a file or a field set
+      // by name brings one), naming the field and the main menu choice that enters it. Before, a
+      // crowned flag of 2 left Cmc at its start value 0 (Cm 1.000, the pitting rating 17 % high),
+      // a material of 1.4 was rounded to a table row, a hardness kind of 1.5 taken as
+      // through-hardened.
+      {"crowned flag 2", [](GearSetDescription& g) { g.crowned_flag = 2.0f; }, kCrowned},
+      {"crowned flag 0.5", [](GearSetDescription& g) { g.crowned_flag = 0.5f; }, kCrowned},
+      {"crowned flag NaN", [](GearSetDescription& g) { g.crowned_flag = kNaN; }, kCrowned},
+      {"lapped flag -1", [](GearSetDescription& g) { g.lapped_flag = -1.0f; }, kLapped},
+      {"lapped flag 1e6", [](GearSetDescription& g) { g.lapped_flag = 1e6f; }, kLapped},
+      {"pinion mounting 0", [](GearSetDescription& g) { g.pinion_mounting = 0; }, kMounting},
+      {"pinion mounting 3, which left Cpm at 0", [](GearSetDescription& g) { g.pinion_mounting = 3; }, kMounting},
+      {"gear material 1.4, once rounded to row 1", [](GearSetDescription& g) { g.gear_material = 1.4f; },
+       "CANNOT RATE: GEAR MATERIAL IS NOT 1 TO 7 (MAIN MENU CHOICE 3)."},
+      {"pinion material 2.6, once rounded to row 3", [](GearSetDescription& g) { g.pinion_material = 2.6f; },
+       "CANNOT RATE: PINION MATERIAL IS NOT 1 TO 7 (MAIN MENU CHOICE 3)."},
+      {"gear hardness kind 1.5, once through-hardened", [](GearSetDescription& g) { g.gear_hardness_kind = 1.5f; },
+       kGearKind},
+      {"gear hardness kind -1", [](GearSetDescription& g) { g.gear_hardness_kind = -1.0f; }, kGearKind},
+      {"pinion hardness kind 1.5", [](GearSetDescription& g) { g.pinion_hardness_kind = 1.5f; }, kPinionKind},
+      {"pinion hardness kind 2.5", [](GearSetDescription& g) { g.pinion_hardness_kind = 2.5f; }, kPinionKind},
+      {"pinion hardness kind 4", [](GearSetDescription& g) { g.pinion_hardness_kind = 4.0f; }, kPinionKind},
+      {"gear kind before pinion kind",
+       [](GearSetDescription& g) {
+         g.pinion_hardness_kind = 7.0f;
+         g.gear_hardness_kind = 0.25f;
+       },
+       kGearKind},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
@@ -578,13 +609,98 @@ TEST(ComputeRating, UnratableSetsAreRefusedWithAReason) {
   }
 }
 
+// A gear-set file holding a value of an enumerated field that is not one of its choices still
+// loads, and its rating refuses (the refusals of such values are among the unratable sets above).
+TEST(ComputeRating, FileWithAValueThatIsNotAChoiceLoadsAndIsRefused) {
+  GearSetDescription written = DefaultSet();
+  written.crowned_flag = 2.0f;
+  GearSetDescription loaded = DefaultSet();
+  ASSERT_TRUE(ReadGearSetText(GearSetFileText(written), loaded));
+  EXPECT_EQ(loaded.crowned_flag, 2.0f);
+  EXPECT_EQ(RateFresh(loaded, FullTables()).message, "CANNOT RATE: CROWNED FLAG IS NOT 0 OR 1 (MAIN MENU CHOICE 9).");
+}
+
+// Every choice of every enumerated field rates: the flags, the mountings and gearset types, and
+// each hardness kind with the materials the materials screen stores it for.
+TEST(ComputeRating, EveryChoiceOfTheEnumeratedFieldsRates) {
+  for (float crowned : {0.0f, 1.0f})
+    for (float lapped : {0.0f, 1.0f})
+      for (std::int16_t mounting : {1, 2})
+        for (std::int16_t type : {1, 2, 3, 4}) {
+          GearSetDescription g = DefaultSet();
+          g.crowned_flag = crowned;
+          g.lapped_flag = lapped;
+          g.pinion_mounting = mounting;
+          g.gearset_type = type;
+          const RatingResult r = RateFresh(g, FullTables());
+          EXPECT_EQ(r.status, RatingStatus::kRated) << crowned << lapped << mounting << type << ": " << r.message;
+        }
+  struct Kind {
+    float material, kind;
+  };
+  const Kind kinds[] = {{1, 0}, {1, 1}, {2, 2}, {3, 3}, {4, 3}, {5, 3}, {6, 3}, {7, 3}};
+  for (const Kind& gear : kinds)
+    for (const Kind& pinion : kinds) {
+      GearSetDescription g = DefaultSet();
+      g.gear_material = gear.material;
+      g.gear_hardness_kind = gear.kind;
+      g.pinion_material = pinion.material;
+      g.pinion_hardness_kind = pinion.kind;
+      const RatingResult r = RateFresh(g, FullTables());
+      EXPECT_EQ(r.status, RatingStatus::kRated)
+          << gear.material << "/" << gear.kind << " " << pinion.material << "/" << pinion.kind << ": " << r.message;
+    }
+}
+
+// The pinion's lowest point of single tooth contact inside its base circle: the refusal names a
+// profile contact ratio Z / pb below 1 as the cause when it is one.
+TEST(ComputeRating, SingleContactInsideBaseCircleNamesAProfileContactRatioBelowOne) {
+  struct Row {
+    const char* name;
+    Change change;
+    bool ratio_below_one;
+  };
+  const Row rows[] = {
+      {"12-tooth pinion, addenda 0.3 and 0.5", [](GearSetDescription& g) {
+         g.pinion_diameter = 1.0f;
+         g.pinion_addendum_factor = 0.3f;
+         g.gear_addendum_factor = 0.5f;
+       }, true},
+      {"6-tooth pinion, full addenda", [](GearSetDescription& g) { g.pinion_diameter = 0.5f; }, false},
+      {"6-tooth pinion, addenda 0.5", [](GearSetDescription& g) {
+         g.pinion_diameter = 0.5f;
+         g.pinion_addendum_factor = 0.5f;
+         g.gear_addendum_factor = 0.5f;
+       }, true},
+      {"helical 12-tooth pinion, face contact ratio below 1, addenda 0.3", [](GearSetDescription& g) {
+         g.pinion_diameter = 1.0f;
+         g.helix_angle = 10.0f;
+         g.face_width = 0.5f;
+         g.pinion_addendum_factor = 0.3f;
+         g.gear_addendum_factor = 0.3f;
+       }, true},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    GearSetDescription g = DefaultSet();
+    row.change(g);
+    const RatingResult r = RateFresh(g, FullTables());
+    // The premise: Z against pb of the walk along the line of action.
+    EXPECT_EQ(r.pitting.length_of_action < r.pitting.transverse_base_pitch, row.ratio_below_one);
+    EXPECT_EQ(r.status, RatingStatus::kUnratable);
+    EXPECT_EQ(r.message, row.ratio_below_one
+                             ? "CANNOT RATE: PROFILE CONTACT RATIO BELOW 1 (MAIN MENU CHOICE 4 OR 5)."
+                             : "CANNOT RATE: PINION SINGLE CONTACT INSIDE BASE CIRCLE (MAIN MENU CHOICE 4 OR 5).");
+    EXPECT_LE(r.message.size(), 80u);
+  }
+}
+
 TEST(ComputeRating, FieldsNoRatingReadsDoNotBlockIt) {
   const Change changes[] = {
       [](GearSetDescription& g) { g.helical_flag = kNaN; },
       [](GearSetDescription& g) { g.gear_rockwell = kInf; },
       [](GearSetDescription& g) { g.pinion_rockwell = kNaN; },
       [](GearSetDescription& g) { g.pinion_surface_finish = kNaN; },  // Brinell pinion
-      [](GearSetDescription& g) { g.crowned_flag = kNaN; },           // Cmc stays as derived
       [](GearSetDescription& g) {
         g.gear_hardness_kind = 3.0f;
         g.gear_brinell = kNaN;
@@ -633,6 +749,23 @@ TEST(ComputeRating, CriticalSectionSearchEndings) {
        0.0f},
       {"6-tooth spur pinion at 14 degrees, sharp hob: a section with no thickness, J not finite",
        testing::PinionSectionWithoutThickness, false, 0.0f},
+      // Shown before with J 2.163 and four times the gear's bending rating.
+      {"6-tooth spur pinion on 72 teeth, dedendum 0.02 under a hob tip radius of 0.37: a root off the fillet",
+       testing::PinionRootOffTheFillet, false, 0.0f},
+      // Refused before: its J from that root was below 0.
+      {"6-tooth spur pinion at 27.5 degrees, dedendum 0.04: a root off the fillet that gave J below 0",
+       [](GearSetDescription& g) {
+         g.normal_pressure_angle = 27.5f;
+         g.pinion_diameter = 0.5f;
+         g.gear_diameter = 6.0f;
+         g.pinion_addendum_factor = 1.4f;
+         g.gear_addendum_factor = 0.5f;
+         g.pinion_dedendum_factor = 0.04f;
+         g.pinion_hob_tip_radius_factor = 0.48f;
+       },
+       false, 0.0f},
+      {"6-tooth spur pinion at 25 degrees, dedendum 0.2: the section's own root two turns back",
+       testing::PinionSectionWholeTurnsAway, true, 0.950f},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
