@@ -319,10 +319,21 @@ py::array TextArray(const std::vector<std::string>& texts) {
   return a;
 }
 
+// Names from a fixed list (the governing modes) as an object array: None for no name.
 py::array NameArray(const std::vector<const char*>& names) {
-  std::vector<std::string> texts(names.size());
-  for (std::size_t i = 0; i < names.size(); ++i) texts[i] = names[i] ? names[i] : "";
-  return TextArray(texts);
+  py::array a(py::dtype("O"), std::vector<py::ssize_t>{static_cast<py::ssize_t>(names.size())});
+  auto* cells = static_cast<PyObject**>(a.mutable_data());
+  const char* last_name = nullptr;
+  py::object last = py::none();
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    if (names[i] != last_name) {
+      last_name = names[i];
+      last = last_name ? py::object(py::str(last_name)) : py::object(py::none());
+    }
+    Py_XDECREF(cells[i]);
+    cells[i] = last.inc_ref().ptr();
+  }
+  return a;
 }
 
 // The values of one swept field as the record stores them, each checked as --set checks it (a
