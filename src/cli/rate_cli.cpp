@@ -9,7 +9,6 @@
 
 #include "cli/bounded_input.h"
 #include "cli/field_ranges.h"
-#include "cli/load_check.h"
 #include "cli/output_paths.h"
 #include "cli/point_rater.h"
 #include "cli/rate_help.h"
@@ -25,6 +24,7 @@
 #include "model/record.h"
 #include "model/tables.h"
 #include "model/version.h"
+#include "rating/load_check.h"
 #include "rating/rating.h"
 
 namespace mesher {
