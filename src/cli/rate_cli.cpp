@@ -13,7 +13,6 @@
 #include "cli/bounded_input.h"
 #include "cli/detail_columns.h"
 #include "cli/field_ranges.h"
-#include "cli/load_check.h"
 #include "cli/output_paths.h"
 #include "cli/point_rater.h"
 #include "cli/rate_help.h"
@@ -31,6 +30,7 @@
 #include "model/version.h"
 #include "output/set_caption.h"
 #include "output/tooth_svg.h"
+#include "rating/load_check.h"
 #include "rating/rating.h"
 
 namespace mesher {

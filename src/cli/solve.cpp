@@ -5,7 +5,7 @@
 #include <limits>
 
 #include "cli/field_ranges.h"
-#include "cli/load_check.h"
+#include "rating/load_check.h"
 #include "cli/row_writer.h"
 #include "model/numtext.h"
 
