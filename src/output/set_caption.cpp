@@ -28,7 +28,7 @@ std::string GearSetCaption(const GearSetDescription& g, const DerivedGeometry& g
   std::string s;
   if (std::isfinite(geometry.pinion_teeth) && std::isfinite(geometry.gear_teeth))
     s += ShortestText(geometry.pinion_teeth) + "/" + ShortestText(geometry.gear_teeth) + " teeth, ";
-  s += "Pn " + ShortestText(g.normal_diametral_pitch) + ", " + ShortestText(g.normal_pressure_angle) + "° ";
+  s += "Pn " + ShortestText(g.normal_diametral_pitch) + ", " + ShortestText(g.normal_pressure_angle) + "° PA, ";
   s += g.helix_angle == 0.0f ? std::string("spur") : "helix " + ShortestText(g.helix_angle) + "°";
   s += ", face " + ShortestText(g.face_width) + " in, " + ShortestText(g.pinion_rpm) + " rpm; pinion " +
        Material(tables, g.pinion_material) + Hardness(g.pinion_hardness_kind, g.pinion_brinell, g.pinion_rockwell) +

@@ -11,7 +11,7 @@ namespace mesher {
 
 // The tooth numbers, the normal diametral pitch, the pressure and helix angles, the face width,
 // the pinion speed, and each member's material and hardness, in one line:
-// "24/60 teeth, Pn 12, 20° spur, face 1 in, 250 rpm; pinion THRU HD STL 245 HB, gear THRU HD STL
+// "24/60 teeth, Pn 12, 20° PA, spur, face 1 in, 250 rpm; pinion THRU HD STL 245 HB, gear THRU HD STL
 // 180 HB". Tooth numbers that are not finite are left out; a hardness kind without a hardness
 // (irons, bronzes) gives the material alone.
 std::string GearSetCaption(const GearSetDescription& g, const DerivedGeometry& geometry, const BuiltInTables& tables);

@@ -30,9 +30,9 @@ TEST(GearSetCaption, SaysWhichSetIsShown) {
     const char* caption;
   } cases[] = {
       {"the defaults", spur, spur_geometry,
-       "24/60 teeth, Pn 12, 20° spur, face 1 in, 250 rpm; pinion THRU HD STL 245 HB, gear THRU HD STL 180 HB"},
+       "24/60 teeth, Pn 12, 20° PA, spur, face 1 in, 250 rpm; pinion THRU HD STL 245 HB, gear THRU HD STL 180 HB"},
       {"helical, Rockwell C and a material without hardness", helical, no_teeth,
-       "Pn 12, 20° helix 15°, face 1 in, 250 rpm; pinion SURF HD STL 58 HRC, gear CAST IRON"},
+       "Pn 12, 20° PA, helix 15°, face 1 in, 250 rpm; pinion SURF HD STL 58 HRC, gear CAST IRON"},
   };
   for (const auto& c : cases) EXPECT_EQ(GearSetCaption(c.g, c.geometry, FullTables()), c.caption) << c.name;
 }
