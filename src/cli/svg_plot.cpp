@@ -447,39 +447,56 @@ double PlotSamples::Highest() {
   return top;
 }
 
-std::string SweepPlotSvg(const RateOptions& options, const std::string& title, const std::string& caption,
-                         PlotSamples& samples, const BoundaryFinder& boundary) {
-  const FieldSweep& xs = options.sweeps.back();
-  const bool grid = options.sweeps.size() == 2;
-  const long panels = grid ? options.sweeps[0].count : 1;
-  const long columns = std::min<long>(panels, 3);
-  const long rows = (panels + columns - 1) / columns;
-  const double width = columns * kPanelWidth;
-  const double height = kLegendHeight + rows * kPanelHeight;
-  const double required = options.power_given ? options.power * options.service_factor : 0.0;
+namespace {
 
-  // One horsepower scale for every chart, from 0, so that the charts compare at a glance.
-  const double top = std::max(required, samples.Highest());
-  const double y_step = NiceStep(top > 0.0 ? top : 1.0, 5);
-  const double y_top = std::max(y_step, std::ceil(top * 1.05 / y_step) * y_step);
-  const double x_low = std::min(xs.At(0), xs.At(xs.count - 1));
-  const double x_high = std::max(xs.At(0), xs.At(xs.count - 1));
-  const double x_span = x_high > x_low ? x_high - x_low : 1.0;
-  const double x_step = NiceStep(x_span, 6);
+// The scales every chart of a sweep shares: one horsepower axis from 0, so that the charts
+// compare at a glance, and the varied field's range.
+struct ChartScales {
+  double required = 0.0;  // HP x SF, 0 without a load
+  double y_step = 0.0, y_top = 0.0;
+  double x_low = 0.0, x_high = 0.0, x_span = 0.0, x_step = 0.0;
+};
 
+ChartScales ScalesOf(const RateOptions& options, const FieldSweep& xs, PlotSamples& samples) {
+  ChartScales c;
+  c.required = options.power_given ? options.power * options.service_factor : 0.0;
+  const double top = std::max(c.required, samples.Highest());
+  c.y_step = NiceStep(top > 0.0 ? top : 1.0, 5);
+  c.y_top = std::max(c.y_step, std::ceil(top * 1.05 / c.y_step) * c.y_step);
+  c.x_low = std::min(xs.At(0), xs.At(xs.count - 1));
+  c.x_high = std::max(xs.At(0), xs.At(xs.count - 1));
+  c.x_span = c.x_high > c.x_low ? c.x_high - c.x_low : 1.0;
+  c.x_step = NiceStep(c.x_span, 6);
+  return c;
+}
+
+// Where one chart of the sweep stands on the page, and its plotting area.
+struct ChartPanel {
+  const ChartScales& scales;
+  long index;
+  double ox, oy;  // the panel's top left corner
+  double plot_w = kPanelWidth - kLeft - kRight;
+  double plot_h = kPanelHeight - kTop - kBottom;
+  double X(double x) const { return ox + kLeft + (x - scales.x_low) / scales.x_span * plot_w; }
+  double Y(double y) const { return oy + kTop + plot_h - y / scales.y_top * plot_h; }
+  PlotArea Area() const { return PlotArea{ox + kLeft, oy + kTop, plot_w, plot_h}; }
+};
+
+// The opening of the file, the title with the set's name shortened in the middle to the width of
+// the chart (about 7.6 px a character of the bold 13 px font), the caption and the legend, whose
+// entries of 130 points go on to a second row when the first is full.
+std::string ChartHeading(const RateOptions& options, const std::string& title, const std::string& caption,
+                         double width, double height) {
   std::string s;
   s += "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
   s += "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + Coord(width) + "\" height=\"" + Coord(height) +
        "\" viewBox=\"0 0 " + Coord(width) + " " + Coord(height) + "\" font-family=\"sans-serif\" font-size=\"12\">\n";
   s += "<rect width=\"100%\" height=\"100%\" fill=\"white\"/>\n";
-  // The title, the set's name shortened in the middle to the width of the chart (about 7.6 px a
-  // character of the bold 13 px font).
   constexpr std::string_view kTitle = "Allowable horsepower: ";
   const std::size_t title_room = static_cast<std::size_t>((width - 20.0) / 7.6) - kTitle.size();
   s += "<text class=\"title\" x=\"10\" y=\"18\" font-size=\"13\" font-weight=\"bold\">" +
        Escape(std::string(kTitle) + ShortenedInTheMiddle(title, title_room)) + "</text>\n";
   s += CaptionLines(caption, width);
-  // Legend: entries of 130 points, on a second row when the first is full.
   std::vector<std::string> labels, strokes;
   for (int m = 0; m < kModeCount; ++m) {
     labels.push_back(ModeName(static_cast<RatingMode>(m)));
@@ -503,90 +520,116 @@ std::string SweepPlotSvg(const RateOptions& options, const std::string& title, c
     s += "<text x=\"" + Coord(lx + 36) + "\" y=\"" + Coord(ly + 4) + "\">" + Escape(labels[k]) + "</text>\n";
     lx += entry;
   }
+  return s;
+}
 
+// A panel's frame: the slower field's value over a grid's panel, and the box.
+std::string PanelFrame(const RateOptions& options, const ChartPanel& p) {
+  std::string s;
+  if (options.sweeps.size() == 2) {
+    const FieldSweep& slow = options.sweeps[0];
+    const std::string unit = FieldUnit(*slow.field);
+    s += "<text x=\"" + Coord(p.ox + kLeft) + "\" y=\"" + Coord(p.oy + 22) + "\" font-weight=\"bold\">" +
+         Escape(std::string(slow.field->name) + " = " + Num(slow.At(p.index)) + (unit.empty() ? "" : " " + unit)) +
+         "</text>\n";
+  }
+  s += "<rect x=\"" + Coord(p.ox + kLeft) + "\" y=\"" + Coord(p.oy + kTop) + "\" width=\"" + Coord(p.plot_w) +
+       "\" height=\"" + Coord(p.plot_h) + "\" fill=\"none\" stroke=\"#888\"/>\n";
+  return s;
+}
+
+// A panel's axes: the horsepower axis with its grid lines, the varied field's axis, and the
+// required line.
+std::string PanelTicks(const RateOptions& options, const ChartPanel& p) {
+  const FieldSweep& xs = options.sweeps.back();
+  const ChartScales& c = p.scales;
+  std::string s;
+  const std::vector<double> y_ticks = AxisTicks(0.0, c.y_top * (1 + 1e-9), c.y_step);
+  const std::vector<std::string> y_texts = TickTexts(y_ticks, c.y_step);
+  for (std::size_t k = 0; k < y_ticks.size(); ++k) {
+    const double y = y_ticks[k];
+    s += "<line x1=\"" + Coord(p.ox + kLeft) + "\" y1=\"" + Coord(p.Y(y)) + "\" x2=\"" + Coord(p.ox + kLeft + p.plot_w) +
+         "\" y2=\"" + Coord(p.Y(y)) + "\" stroke=\"#ddd\"/>\n";
+    s += "<text class=\"tick\" x=\"" + Coord(p.ox + kLeft - 6) + "\" y=\"" + Coord(p.Y(y) + 4) +
+         "\" text-anchor=\"end\">" + y_texts[k] + "</text>\n";
+  }
+  s += "<text transform=\"translate(" + Coord(p.ox + 16) + "," + Coord(p.oy + kTop + p.plot_h / 2) +
+       ") rotate(-90)\" text-anchor=\"middle\">allowable power (hp)</text>\n";
+  const std::vector<double> x_ticks =
+      AxisTicks(std::ceil(c.x_low / c.x_step - 1e-9) * c.x_step, c.x_high + c.x_step * 1e-9, c.x_step);
+  const std::vector<std::string> x_texts = TickTexts(x_ticks, c.x_step);
+  for (std::size_t k = 0; k < x_ticks.size(); ++k) {
+    const double x = x_ticks[k];
+    s += "<line x1=\"" + Coord(p.X(x)) + "\" y1=\"" + Coord(p.oy + kTop + p.plot_h) + "\" x2=\"" + Coord(p.X(x)) +
+         "\" y2=\"" + Coord(p.oy + kTop + p.plot_h + 5) + "\" stroke=\"#888\"/>\n";
+    s += "<text class=\"tick\" x=\"" + Coord(p.X(x)) + "\" y=\"" + Coord(p.oy + kTop + p.plot_h + 18) +
+         "\" text-anchor=\"middle\">" + x_texts[k] + "</text>\n";
+  }
+  s += "<text x=\"" + Coord(p.ox + kLeft + p.plot_w / 2) + "\" y=\"" + Coord(p.oy + kPanelHeight - 12) +
+       "\" text-anchor=\"middle\">" + Escape(AxisLabel(*xs.field)) + "</text>\n";
+  if (options.power_given) {
+    s += "<line x1=\"" + Coord(p.ox + kLeft) + "\" y1=\"" + Coord(p.Y(c.required)) + "\" x2=\"" +
+         Coord(p.ox + kLeft + p.plot_w) + "\" y2=\"" + Coord(p.Y(c.required)) +
+         "\" stroke=\"black\" stroke-width=\"1.5\" stroke-dasharray=\"2 2\"/>\n";
+  }
+  return s;
+}
+
+// One curve; an unknown value ends a stretch and the next known one starts a new one. A short
+// sweep marks every point; a longer one about kMarkersPerCurve points of each curve, each curve
+// at points of its own, so that curves that coincide still show every marker.
+std::string PanelCurve(const FieldSweep& xs, const ChartPanel& p, int m, const std::vector<PlotSamples::Sample>& curve) {
+  const long spacing = xs.count <= 40 ? 1 : std::max(1L, static_cast<long>(curve.size()) / kMarkersPerCurve);
+  const long offset = spacing * m / kModeCount + spacing / (2 * kModeCount);
+  std::string d, dots;
+  bool open = false;
+  auto known_at = [&](std::size_t j) { return j < curve.size() && curve[j].known; };
+  for (std::size_t j = 0; j < curve.size(); ++j) {
+    const PlotSamples::Sample& point = curve[j];
+    if (!point.known) {
+      open = false;
+      continue;
+    }
+    // A value between two gaps is a stretch of one point: a path alone would not show it.
+    const bool alone = !open && !known_at(j + 1);
+    const double x = xs.At(point.position);
+    d += (open ? " L" : " M") + Coord(p.X(x)) + " " + Coord(p.Y(static_cast<double>(point.hp)));
+    open = true;
+    if (alone || static_cast<long>(j) % spacing == offset % spacing)
+      dots += MarkerAt(kStyles[m], p.X(x), p.Y(static_cast<double>(point.hp)));
+  }
+  std::string s;
+  if (!d.empty())
+    s += "<path d=\"" + d.substr(1) + "\" fill=\"none\" stroke=\"" + kStyles[m].colour + "\" stroke-width=\"" +
+         Coord(kStyles[m].width) + "\" stroke-dasharray=\"" + kStyles[m].dash + "\"/>\n";
+  return s + dots;
+}
+
+}  // namespace
+
+std::string SweepPlotSvg(const RateOptions& options, const std::string& title, const std::string& caption,
+                         PlotSamples& samples, const BoundaryFinder& boundary) {
+  const FieldSweep& xs = options.sweeps.back();
+  const long panels = options.sweeps.size() == 2 ? options.sweeps[0].count : 1;
+  const long columns = std::min<long>(panels, 3);
+  const long rows = (panels + columns - 1) / columns;
+  const double width = columns * kPanelWidth;
+  const ChartScales scales = ScalesOf(options, xs, samples);
+  std::string s = ChartHeading(options, title, caption, width, kLegendHeight + rows * kPanelHeight);
   for (long panel = 0; panel < panels; ++panel) {
-    const double ox = (panel % columns) * kPanelWidth;
-    const double oy = kLegendHeight + (panel / columns) * kPanelHeight;
-    const double plot_w = kPanelWidth - kLeft - kRight;
-    const double plot_h = kPanelHeight - kTop - kBottom;
-    auto px = [&](double x) { return ox + kLeft + (x - x_low) / x_span * plot_w; };
-    auto py = [&](double y) { return oy + kTop + plot_h - y / y_top * plot_h; };
+    const ChartPanel p{scales, panel, (panel % columns) * kPanelWidth, kLegendHeight + (panel / columns) * kPanelHeight};
+    auto px = [&p](double x) { return p.X(x); };
+    auto py = [&p](double y) { return p.Y(y); };
     s += "<g>\n";
-    if (grid) {
-      const FieldSweep& slow = options.sweeps[0];
-      const std::string unit = FieldUnit(*slow.field);
-      s += "<text x=\"" + Coord(ox + kLeft) + "\" y=\"" + Coord(oy + 22) + "\" font-weight=\"bold\">" +
-           Escape(std::string(slow.field->name) + " = " + Num(slow.At(panel)) + (unit.empty() ? "" : " " + unit)) +
-           "</text>\n";
-    }
-    s += "<rect x=\"" + Coord(ox + kLeft) + "\" y=\"" + Coord(oy + kTop) + "\" width=\"" + Coord(plot_w) +
-         "\" height=\"" + Coord(plot_h) + "\" fill=\"none\" stroke=\"#888\"/>\n";
-    const PlotArea area{ox + kLeft, oy + kTop, plot_w, plot_h};
-    s += OverVelocityShades(xs, samples, panel, area, px);
-    // Horsepower axis with grid lines.
-    const std::vector<double> y_ticks = AxisTicks(0.0, y_top * (1 + 1e-9), y_step);
-    const std::vector<std::string> y_texts = TickTexts(y_ticks, y_step);
-    for (std::size_t k = 0; k < y_ticks.size(); ++k) {
-      const double y = y_ticks[k];
-      s += "<line x1=\"" + Coord(ox + kLeft) + "\" y1=\"" + Coord(py(y)) + "\" x2=\"" + Coord(ox + kLeft + plot_w) +
-           "\" y2=\"" + Coord(py(y)) + "\" stroke=\"#ddd\"/>\n";
-      s += "<text class=\"tick\" x=\"" + Coord(ox + kLeft - 6) + "\" y=\"" + Coord(py(y) + 4) +
-           "\" text-anchor=\"end\">" + y_texts[k] + "</text>\n";
-    }
-    s += "<text transform=\"translate(" + Coord(ox + 16) + "," + Coord(oy + kTop + plot_h / 2) +
-         ") rotate(-90)\" text-anchor=\"middle\">allowable power (hp)</text>\n";
-    // Axis of the varied field.
-    const std::vector<double> x_ticks =
-        AxisTicks(std::ceil(x_low / x_step - 1e-9) * x_step, x_high + x_step * 1e-9, x_step);
-    const std::vector<std::string> x_texts = TickTexts(x_ticks, x_step);
-    for (std::size_t k = 0; k < x_ticks.size(); ++k) {
-      const double x = x_ticks[k];
-      s += "<line x1=\"" + Coord(px(x)) + "\" y1=\"" + Coord(oy + kTop + plot_h) + "\" x2=\"" + Coord(px(x)) +
-           "\" y2=\"" + Coord(oy + kTop + plot_h + 5) + "\" stroke=\"#888\"/>\n";
-      s += "<text class=\"tick\" x=\"" + Coord(px(x)) + "\" y=\"" + Coord(oy + kTop + plot_h + 18) +
-           "\" text-anchor=\"middle\">" + x_texts[k] + "</text>\n";
-    }
-    s += "<text x=\"" + Coord(ox + kLeft + plot_w / 2) + "\" y=\"" + Coord(oy + kPanelHeight - 12) +
-         "\" text-anchor=\"middle\">" + Escape(AxisLabel(*xs.field)) + "</text>\n";
-    if (options.power_given) {
-      s += "<line x1=\"" + Coord(ox + kLeft) + "\" y1=\"" + Coord(py(required)) + "\" x2=\"" +
-           Coord(ox + kLeft + plot_w) + "\" y2=\"" + Coord(py(required)) +
-           "\" stroke=\"black\" stroke-width=\"1.5\" stroke-dasharray=\"2 2\"/>\n";
-    }
-    // The curves; an unknown value ends a stretch and the next known one starts a new one. A
-    // short sweep marks every point; a longer one about kMarkersPerCurve points of each curve,
-    // each curve at points of its own, so that curves that coincide still show every marker.
+    s += PanelFrame(options, p);
+    s += OverVelocityShades(xs, samples, panel, p.Area(), px);
+    s += PanelTicks(options, p);
     std::vector<PlotSamples::Sample> curves[kModeCount];
     for (int m = 0; m < kModeCount; ++m) curves[m] = samples.Curve(panel, m);
-    for (int m = 0; m < kModeCount; ++m) {
-      const std::vector<PlotSamples::Sample>& curve = curves[m];
-      const long spacing = xs.count <= 40 ? 1 : std::max(1L, static_cast<long>(curve.size()) / kMarkersPerCurve);
-      const long offset = spacing * m / kModeCount + spacing / (2 * kModeCount);
-      std::string d, dots;
-      bool open = false;
-      auto known_at = [&](std::size_t j) { return j < curve.size() && curve[j].known; };
-      for (std::size_t j = 0; j < curve.size(); ++j) {
-        const PlotSamples::Sample& p = curve[j];
-        if (!p.known) {
-          open = false;
-          continue;
-        }
-        // A value between two gaps is a stretch of one point: a path alone would not show it.
-        const bool alone = !open && !known_at(j + 1);
-        const double x = xs.At(p.position);
-        d += (open ? " L" : " M") + Coord(px(x)) + " " + Coord(py(static_cast<double>(p.hp)));
-        open = true;
-        if (alone || static_cast<long>(j) % spacing == offset % spacing)
-          dots += MarkerAt(kStyles[m], px(x), py(static_cast<double>(p.hp)));
-      }
-      if (!d.empty())
-        s += "<path d=\"" + d.substr(1) + "\" fill=\"none\" stroke=\"" + kStyles[m].colour + "\" stroke-width=\"" +
-             Coord(kStyles[m].width) + "\" stroke-dasharray=\"" + kStyles[m].dash + "\"/>\n";
-      s += dots;
-    }
+    for (int m = 0; m < kModeCount; ++m) s += PanelCurve(xs, p, m, curves[m]);
     if (options.power_given)
-      s += RequiredCrossings(xs, curves, required, panel, boundary, px, py, ox + kLeft, ox + kLeft + plot_w);
-    s += FaceContactMarks(xs, samples, panel, area, px);
+      s += RequiredCrossings(xs, curves, scales.required, panel, boundary, px, py, p.ox + kLeft, p.ox + kLeft + p.plot_w);
+    s += FaceContactMarks(xs, samples, panel, p.Area(), px);
     s += "</g>\n";
   }
   s += "</svg>\n";
