@@ -90,8 +90,12 @@ def test_marks_give_the_labelled_numbers(drawn, case, member):
     assert outline.dtype == np.float64 and outline.ndim == 2 and outline.shape[1] == 2 and len(outline) > 100
     radii = np.hypot(outline[:, 0], outline[:, 1])
     assert radii.max() == pytest.approx(tooth.outside_radius, rel=1e-9)
+    # It ends on the space centrelines either side; where the fillets of neighbouring teeth meet
+    # in the space (the protuberant pinion), that is above the root circle.
+    for end in (outline[0], outline[-1]):
+        assert abs(math.atan2(end[0], end[1])) == pytest.approx(tooth.half_pitch_angle, rel=1e-9)
     assert radii.min() >= tooth.root_radius * (1 - 1e-12)
-    if tooth.has_section:
+    if not (case == "pinion without J" and member == "pinion"):
         assert radii.min() == pytest.approx(tooth.root_radius, rel=1e-9)
     np.testing.assert_allclose(outline[::-1, 0], -outline[:, 0], atol=1e-12)
     if tooth.has_section:
