@@ -96,6 +96,61 @@ class Rating:
     def to_dict(self) -> dict[str, Any]: ...
     def _repr_html_(self) -> str: ...
 
+class Tooth:
+    """One member's tooth as J sees it, in its normal section; frozen, arrays read-only.
+
+    Drawing plane: the form gear's centre at the origin, the tooth centreline along +y, the loaded
+    flank on +x. Points are float64 arrays [x, y] in inch, polylines float64 arrays (n, 2) in inch;
+    an absent mark is None (a polyline: shape (0, 2)). _repr_svg_ is mesher-rate's --tooth drawing,
+    which shows both members of the set side by side."""
+    member: str                                # "pinion" or "gear"
+    helical: bool                              # drawn on the virtual spur gear
+    J: numpy.float32 | None
+    no_j_reason: str | None
+    pitch_radius: float                        # inch
+    base_radius: float                         # inch
+    outside_radius: float                      # inch
+    root_radius: float                         # inch
+    half_pitch_angle: float                    # radian, pi / Nn
+    outline: numpy.typing.NDArray[numpy.float64]         # (n, 2) inch
+    cut_through: bool
+    base_circle: numpy.typing.NDArray[numpy.float64]     # (n, 2) inch
+    pitch_circle: numpy.typing.NDArray[numpy.float64]    # (n, 2) inch
+    load_point: numpy.typing.NDArray[numpy.float64]      # [x, y] inch
+    load_line_crossing: numpy.typing.NDArray[numpy.float64]  # [0, rL] inch
+    load_line: numpy.typing.NDArray[numpy.float64]       # (3, 2) inch
+    load_arrow_tail: numpy.typing.NDArray[numpy.float64] # [x, y] inch
+    load_angle_degrees: float                  # degrees, phiL
+    has_section: bool
+    section_left: numpy.typing.NDArray[numpy.float64] | None   # [x, y] inch
+    section_right: numpy.typing.NDArray[numpy.float64] | None  # [x, y] inch
+    lewis_parabola: numpy.typing.NDArray[numpy.float64]  # (n, 2) inch
+    fillet_circle_centre: numpy.typing.NDArray[numpy.float64] | None  # [x, y] inch
+    fillet_circle_radius: float | None         # inch, rhoF
+    has_iso_section: bool
+    iso_left: numpy.typing.NDArray[numpy.float64] | None   # [x, y] inch
+    iso_right: numpy.typing.NDArray[numpy.float64] | None  # [x, y] inch
+    iso_apex: numpy.typing.NDArray[numpy.float64] | None   # [x, y] inch
+    iso_thickness: float | None                # inch, sFn
+    # The J working values as --detail names them (None where the member has none):
+    load_radius: numpy.float32                 # x Pn, rL
+    load_angle: numpy.float32                  # radian, phiL
+    critical_thickness: numpy.float32 | None   # x Pn, sF
+    lewis_height: numpy.float32 | None         # x Pn, hF
+    fillet_radius: numpy.float32 | None        # x Pn, rhoF
+    theta: numpy.float32                       # radian
+    passes: int
+    stress_correction: numpy.float32 | None    # Kf
+    form_factor: numpy.float32 | None          # Y
+    virtual_teeth: numpy.float32               # Nn
+    load_radius_in: numpy.float32              # inch
+    critical_thickness_in: numpy.float32 | None  # inch
+    lewis_height_in: numpy.float32 | None      # inch
+    fillet_radius_in: numpy.float32 | None     # inch
+    def __getattr__(self, name: str) -> Any: ...
+    def to_dict(self) -> dict[str, Any]: ...
+    def _repr_svg_(self) -> str: ...
+
 def rate(gs: GearSet, power: Number | None = None, service_factor: Number | None = None,
          units: str = "us", **factors: Number) -> Rating: ...
 
@@ -109,6 +164,8 @@ def sweep_frame(gs: GearSet, *, grid: bool = False, threads: int | None = None,
 
 def solve(gs: GearSet, field: str, power: Number, service_factor: Number = 1.0, low: Number | None = None,
           high: Number | None = None, **factors: Number) -> list[Rating]: ...
+
+def tooth(gs: GearSet, member: str, title: str | None = None) -> Tooth: ...
 
 def dask_sweep(client: Any, gs: GearSet, *, shards: int | None = None, grid: bool = False,
                threads: int | None = None, power: Number | None = None, service_factor: Number | None = None,

@@ -40,7 +40,7 @@ def test_functions_have_their_parameters():
 def test_classes_have_their_members():
     tree = stub_tree()
     classes = {n.name: n for n in tree.body if isinstance(n, ast.ClassDef)}
-    assert set(classes) == {"GearSet", "Rating"}
+    assert set(classes) == {"GearSet", "Rating", "Tooth"}
 
     def members(node):
         return {item.name if isinstance(item, ast.FunctionDef) else item.target.id
@@ -50,3 +50,6 @@ def test_classes_have_their_members():
     assert set(gs.to_dict()) | {"defaults", "load", "save", "replace", "to_dict"} <= members(classes["GearSet"])
     r = mesher.rate(gs, power=1.0)
     assert set(r.to_dict()) | {"to_dict", "_repr_html_"} <= members(classes["Rating"])
+    for member in ("pinion", "gear"):
+        t = mesher.tooth(gs, member)
+        assert set(t.to_dict()) | {"to_dict", "_repr_svg_"} == members(classes["Tooth"]) - {"__getattr__"}
