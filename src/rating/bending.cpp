@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <limits>
 
 #include "rating/angles.h"
 #include "rating/constants.h"
@@ -25,12 +26,21 @@ float DolanBroghamerX(float phi_n) {
 namespace {
 
 // The working values of one pass of the critical-section search, with its residual f and
-// divisor q.
-struct SectionPass {
-  float theta = 0.0f;
-  float A = 0.0f, B = 0.0f, beta = 0.0f, gamma = 0.0f;
-  float t = 0.0f, hF = 0.0f;
-  float f = 0.0f, q = 0.0f;
+// divisor q: of one search (T float), or of two side by side (T FloatLanes).
+template <typename T>
+struct SectionPassOf {
+  T theta{};
+  T A{}, B{}, beta{}, gamma{};
+  T t{}, hF{};
+  T f{}, q{};
+};
+using SectionPass = SectionPassOf<float>;
+
+// What a pass takes from the tooth form: the form gear's pitch radius, the hob tip radius centre
+// (xi, eta), the load radius and the hob tip radius.
+template <typename T>
+struct SectionConstants {
+  T Rn, xi, eta, rL, rho;
 };
 
 // One member's critical-section search, a pass at a time, so that two can run side by side.
@@ -44,6 +54,13 @@ class CriticalSectionSearch {
   SearchEnding Advance(const SectionPass& p);  // takes the pass; kSearching while the search goes on
   SearchEnding Step();                         // one pass
   void Finish();                               // J from the pass that ended the search
+
+  SectionConstants<float> Constants() const;
+  float Theta() const { return theta_; }
+  // The pass before the present theta; its theta is a NaN before the first pass.
+  SectionPass Previous() const;
+  // Takes the search on after `passes` passes made elsewhere, to the present theta.
+  void Resume(int passes, const SectionPass& previous, float theta);
 
  private:
   SearchEnding Decide(const SectionPass& p);
@@ -188,7 +205,8 @@ void FinishFactor(const BendingInputs& in, BendingDetail& r) {
 }
 
 // The elementary functions of a pass: the full ones, or the branch-free ones that flag an
-// argument whose result they cannot vouch for (then the pass is made again with the full ones).
+// argument whose result they cannot vouch for (then the pass is made again with the full ones),
+// or the branch-free ones of two searches in the lanes of one vector register.
 struct FullFunctions {
   SinCosPair SinCos(float x) const { return mesher::SinCos(x); }
   float Sin(float x) const { return mesher::Sin(x); }
@@ -197,31 +215,36 @@ struct FullFunctions {
 struct QuickFunctions {
   bool* unsure;
   SinCosPair SinCos(float x) const { return SinCosQuick(x, *unsure); }
-  float Sin(float x) const { return SinCosQuick(x, *unsure).sin; }
+  float Sin(float x) const { return SinQuick(x, *unsure); }
   float Tan(float x) const { return TanQuick(x, *unsure); }
 };
+struct LaneFunctions {
+  LaneMask* sure;
+  SinCosLanes SinCos(FloatLanes x) const { return SinCosQuickLanes(x, *sure); }
+  FloatLanes Sin(FloatLanes x) const { return SinQuickLanes(x, *sure); }
+  FloatLanes Tan(FloatLanes x) const { return TanQuickLanes(x, *sure); }
+};
 
-// One pass of the critical-section search at theta. Always inlined, so that the gear's and the
-// pinion's passes, written one after the other, become one block whose two independent chains
-// of operations the processor runs side by side.
-template <typename Functions>
-[[gnu::always_inline]] inline SectionPass EvaluatePass(const Functions& fn, const BendingDetail& r,
-                                                       float rho, float theta) {
-  const float Rn = r.Rn;
-  SectionPass p;
+// One pass of the critical-section search at theta, of one search or of two in the lanes of a
+// vector register (each lane takes the same operations as a search alone).
+template <typename Functions, typename T>
+[[gnu::always_inline]] inline SectionPassOf<T> EvaluatePass(const Functions& fn, const SectionConstants<T>& c,
+                                                            T theta) {
+  const T Rn = c.Rn;
+  SectionPassOf<T> p;
   p.theta = theta;
   // The hob tip radius centre turned through theta: its distance A along the normal, B to the
   // fillet, and the angles beta and gamma of the point on the fillet.
-  const SinCosPair of_theta = fn.SinCos(theta);
-  p.A = r.eta / of_theta.sin;
-  p.B = p.A - rho;
-  p.beta = (r.xi - of_theta.cos * p.A) / Rn;
+  const auto of_theta = fn.SinCos(theta);
+  p.A = c.eta / of_theta.sin;
+  p.B = p.A - c.rho;
+  p.beta = (c.xi - of_theta.cos * p.A) / Rn;
   p.gamma = theta - p.beta;
-  const SinCosPair of_gamma = fn.SinCos(p.gamma);
-  const SinCosPair of_beta = fn.SinCos(p.beta);
+  const auto of_gamma = fn.SinCos(p.gamma);
+  const auto of_beta = fn.SinCos(p.beta);
   // Half the tooth thickness at that point and the height of the load point above it.
   p.t = of_gamma.cos * p.B + of_beta.sin * Rn;
-  p.hF = (r.rL - of_beta.cos * Rn) - p.B * of_gamma.sin;
+  p.hF = (c.rL - of_beta.cos * Rn) - p.B * of_gamma.sin;
   // Residual: zero at the tangency of the Lewis parabola, tan gamma = sF / (4 hF).
   p.f = fn.Tan(p.gamma) * p.hF * 2.0f - p.t;
   // Divisor of the step to the next theta.
@@ -251,13 +274,30 @@ SearchEnding Settle(BendingDetail& r, const SectionPass& kept, SearchEnding why)
   return std::fabs(kept.f) < kSettledResidualLimit ? SearchEnding::kFound : why;
 }
 
-[[gnu::always_inline]] inline SectionPass CriticalSectionSearch::QuickPass(bool& unsure) const {
-  return EvaluatePass(QuickFunctions{&unsure}, *detail_, rho_, theta_);
+SectionConstants<float> CriticalSectionSearch::Constants() const {
+  const BendingDetail& r = *detail_;
+  return {r.Rn, r.xi, r.eta, r.rL, rho_};
 }
 
-SectionPass CriticalSectionSearch::FullPass() const {
-  return EvaluatePass(FullFunctions{}, *detail_, rho_, theta_);
+SectionPass CriticalSectionSearch::Previous() const {
+  if (has_previous_) return previous_;
+  SectionPass none;
+  none.theta = std::numeric_limits<float>::quiet_NaN();
+  return none;
 }
+
+void CriticalSectionSearch::Resume(int passes, const SectionPass& previous, float theta) {
+  detail_->passes = passes;
+  has_previous_ = passes > 0;
+  previous_ = previous;
+  theta_ = theta;
+}
+
+[[gnu::always_inline]] inline SectionPass CriticalSectionSearch::QuickPass(bool& unsure) const {
+  return EvaluatePass(QuickFunctions{&unsure}, Constants(), theta_);
+}
+
+SectionPass CriticalSectionSearch::FullPass() const { return EvaluatePass(FullFunctions{}, Constants(), theta_); }
 
 SearchEnding CriticalSectionSearch::Advance(const SectionPass& p) {
   BendingDetail& r = *detail_;
@@ -340,27 +380,83 @@ BendingDetail BendingGeometryDetail(const BendingInputs& in) {
   return r;
 }
 
+namespace {
+
+FloatLanes Lanes(float a, float b) { return FloatLanes{a, b, a, b}; }
+
+SectionConstants<FloatLanes> Lanes(const SectionConstants<float>& a, const SectionConstants<float>& b) {
+  return {Lanes(a.Rn, b.Rn), Lanes(a.xi, b.xi), Lanes(a.eta, b.eta), Lanes(a.rL, b.rL), Lanes(a.rho, b.rho)};
+}
+
+SectionPassOf<FloatLanes> Lanes(const SectionPass& a, const SectionPass& b) {
+  return {Lanes(a.theta, b.theta), Lanes(a.A, b.A),   Lanes(a.B, b.B), Lanes(a.beta, b.beta), Lanes(a.gamma, b.gamma),
+          Lanes(a.t, b.t),         Lanes(a.hF, b.hF), Lanes(a.f, b.f), Lanes(a.q, b.q)};
+}
+
+SectionPass Lane(const SectionPassOf<FloatLanes>& p, int k) {
+  return {p.theta[k], p.A[k], p.B[k], p.beta[k], p.gamma[k], p.t[k], p.hF[k], p.f[k], p.q[k]};
+}
+
+LaneMask IsFinite(FloatLanes x) { return (std::bit_cast<LaneMask>(x) & 0x7fffffff) < 0x7f800000; }
+
+// All ones in each lane whose pass Decide would take on to `next` (the same tests, bit for bit):
+// no tangency yet, finite values, a step that moves theta and does not return it to the theta
+// before. The pass limit is the caller's.
+LaneMask GoesOn(const SectionPassOf<FloatLanes>& p, FloatLanes next, FloatLanes previous_theta) {
+  const FloatLanes abs_f = std::bit_cast<FloatLanes>(std::bit_cast<LaneMask>(p.f) & 0x7fffffff);
+  const LaneMask next_bits = std::bit_cast<LaneMask>(next);
+  return ~(abs_f < kResidualLimit) & IsFinite(p.f) & IsFinite(p.q) & (p.q != 0.0f) & IsFinite(next) &
+         (next_bits != std::bit_cast<LaneMask>(p.theta)) & (next_bits != std::bit_cast<LaneMask>(previous_theta));
+}
+
+// The two searches in the two lanes of one vector register, pass for pass. While both go on and
+// every function is vouched for, a pass is two lanes of the same operations; any other pass is
+// handed to the searches themselves (the full functions for a flagged lane, the decision of how
+// the search ends), after which a search still going on comes back into its lane. A search that
+// has ended leaves its lane to a copy of the other.
+void SearchSideBySide(CriticalSectionSearch& a, CriticalSectionSearch& b) {
+  CriticalSectionSearch* const searches[2] = {&a, &b};
+  bool going[2] = {true, true};
+  int passes = 0;
+  SectionConstants<FloatLanes> c = Lanes(a.Constants(), b.Constants());
+  FloatLanes theta = Lanes(a.Theta(), b.Theta());
+  SectionPassOf<FloatLanes> previous = Lanes(a.Previous(), b.Previous());
+  for (;;) {
+    LaneMask sure = ~LaneMask{};
+    const SectionPassOf<FloatLanes> p = EvaluatePass(LaneFunctions{&sure}, c, theta);
+    const FloatLanes next = p.theta - p.f / p.q;
+    const LaneMask on = sure & GoesOn(p, next, previous.theta);
+    if ((on[0] & on[1]) != 0 && passes + 1 < kMaxCriticalSectionPasses) {
+      previous = p;
+      theta = next;
+      ++passes;
+      continue;
+    }
+    for (int k = 0; k < 2; ++k) {
+      if (!going[k]) continue;
+      CriticalSectionSearch& search = *searches[k];
+      search.Resume(passes, Lane(previous, k), theta[k]);
+      going[k] = search.Advance(sure[k] != 0 ? Lane(p, k) : search.FullPass()) == SearchEnding::kSearching;
+    }
+    ++passes;
+    if (!going[0] && !going[1]) return;
+    const CriticalSectionSearch& first = *searches[going[0] ? 0 : 1];
+    const CriticalSectionSearch& second = *searches[going[1] ? 1 : 0];
+    c = Lanes(first.Constants(), second.Constants());
+    theta = Lanes(first.Theta(), second.Theta());
+    previous = Lanes(first.Previous(), second.Previous());
+  }
+}
+
+}  // namespace
+
 void BendingGeometryPair(const BendingInputs& first_in, const BendingInputs& second_in,
                          BendingDetail& first, BendingDetail& second) {
   // The two searches are independent chains of dependent operations: run side by side, each
   // fills the other's latency. Every pass is the same as when run alone.
   CriticalSectionSearch a(first_in, first);
   CriticalSectionSearch b(second_in, second);
-  bool a_running = true;
-  bool b_running = true;
-  while (a_running && b_running) {
-    // Both passes by the branch-free functions first, so that their instructions interleave.
-    bool a_unsure = false;
-    bool b_unsure = false;
-    SectionPass pa = a.QuickPass(a_unsure);
-    SectionPass pb = b.QuickPass(b_unsure);
-    if (a_unsure) pa = a.FullPass();
-    if (b_unsure) pb = b.FullPass();
-    a_running = a.Advance(pa) == SearchEnding::kSearching;
-    b_running = b.Advance(pb) == SearchEnding::kSearching;
-  }
-  while (a_running) a_running = a.Step() == SearchEnding::kSearching;
-  while (b_running) b_running = b.Step() == SearchEnding::kSearching;
+  SearchSideBySide(a, b);
   a.Finish();
   b.Finish();
 }
