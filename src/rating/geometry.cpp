@@ -1,6 +1,8 @@
 #include "rating/geometry.h"
 
+#include <array>
 #include <cmath>
+#include <cstddef>
 
 #include "rating/angles.h"
 #include "rating/constants.h"
@@ -12,6 +14,31 @@ namespace {
 constexpr float kToothRounding = 0.49999f;
 constexpr float kVelocityFactor = 0.2618f;  // pi / 12: ft/min from rpm and inches
 constexpr float kExponentPower = 0.667f;
+}  // namespace
+
+namespace {
+
+// The exponent B = (12 - Qv)^0.667 / 4 of the dynamic factor; the whole quality numbers an entry
+// screen takes are worked out once.
+float DynamicExponentOf(float Qv) { return Pow(12.0f - Qv, kExponentPower) / 4.0f; }
+
+constexpr int kFirstWholeQuality = 5;
+constexpr int kLastWholeQuality = 11;
+
+float DynamicExponent(float Qv) {
+  static const auto kWhole = [] {
+    std::array<float, kLastWholeQuality - kFirstWholeQuality + 1> b{};
+    for (int q = kFirstWholeQuality; q <= kLastWholeQuality; ++q)
+      b[static_cast<std::size_t>(q - kFirstWholeQuality)] = DynamicExponentOf(static_cast<float>(q));
+    return b;
+  }();
+  if (Qv >= static_cast<float>(kFirstWholeQuality) && Qv <= static_cast<float>(kLastWholeQuality)) {
+    const int q = static_cast<int>(Qv);
+    if (static_cast<float>(q) == Qv) return kWhole[static_cast<std::size_t>(q - kFirstWholeQuality)];
+  }
+  return DynamicExponentOf(Qv);
+}
+
 }  // namespace
 
 float AxialPitch(float helix_angle_rad, float normal_diametral_pitch) {
@@ -31,7 +58,7 @@ DynamicFactorTerms DynamicFactorAt(float Qv, float vt) {
     t.dynamic_factor = 50.0f / (50.0f + Sqrt(vt));
     return t;
   }
-  const float B = Pow(12.0f - Qv, kExponentPower) / 4.0f;
+  const float B = DynamicExponent(Qv);
   const float A = (1.0f - B) * 56.0f + 50.0f;
   t.has_constants = true;
   t.exponent = B;

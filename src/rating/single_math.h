@@ -128,13 +128,17 @@ inline float TanQuick(float x, bool& unsure) {
   return out;
 }
 
+// At an argument of 0 (every helix angle of a spur set) the value is known: sin, tan and atan
+// of +-0 are that zero and cos of it is 1, as the library's double functions give them.
 inline float Sin(float x) {
+  if (x == 0.0f) return x;
   bool unsure = false;
   const float quick = SinQuick(x, unsure);
   return unsure ? static_cast<float>(std::sin(static_cast<double>(x))) : quick;
 }
 
 inline float Cos(float x) {
+  if (x == 0.0f) return 1.0f;
   bool unsure = false;
   const float quick = SinCosQuick(x, unsure).cos;
   return unsure ? static_cast<float>(std::cos(static_cast<double>(x))) : quick;
@@ -148,6 +152,7 @@ inline SinCosPair SinCos(float x) {
 }
 
 inline float Tan(float x) {
+  if (x == 0.0f) return x;
   bool unsure = false;
   const float quick = TanQuick(x, unsure);
   return unsure ? static_cast<float>(std::tan(static_cast<double>(x))) : quick;
@@ -224,7 +229,10 @@ inline FloatLanes TanQuickLanes(FloatLanes x, LaneMask& sure) {
 
 inline FloatLanes Squared(FloatLanes x) { return x * x; }
 
-inline float Atan(float x) { return static_cast<float>(std::atan(static_cast<double>(x))); }
+inline float Atan(float x) {
+  if (x == 0.0f) return x;
+  return static_cast<float>(std::atan(static_cast<double>(x)));
+}
 inline float Sqrt(float x) { return static_cast<float>(std::sqrt(static_cast<double>(x))); }
 inline float Pow(float base, float exponent) {
   return static_cast<float>(std::pow(static_cast<double>(base), static_cast<double>(exponent)));

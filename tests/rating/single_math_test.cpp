@@ -69,6 +69,7 @@ TEST(SingleMath, EdgeArgumentsAreTheDoubleFunctionsRoundedOnce) {
     EXPECT_TRUE(SameBits(Sin(x), static_cast<float>(std::sin(xd))));
     EXPECT_TRUE(SameBits(Cos(x), static_cast<float>(std::cos(xd))));
     EXPECT_TRUE(SameBits(Tan(x), static_cast<float>(std::tan(xd))));
+    EXPECT_TRUE(SameBits(Atan(x), static_cast<float>(std::atan(xd))));
     const SinCosPair both = SinCos(x);
     EXPECT_TRUE(SameBits(both.sin, Sin(x)));
     EXPECT_TRUE(SameBits(both.cos, Cos(x)));
