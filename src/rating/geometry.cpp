@@ -1,8 +1,10 @@
 #include "rating/geometry.h"
 
 #include <array>
+#include <bit>
 #include <cmath>
 #include <cstddef>
+#include <cstdint>
 
 #include "rating/angles.h"
 #include "rating/constants.h"
@@ -51,7 +53,9 @@ float CenterDistance(float pinion_diameter, float gear_diameter) {
   return (pinion_diameter + gear_diameter) / 2.0f;
 }
 
-DynamicFactorTerms DynamicFactorAt(float Qv, float vt) {
+namespace {
+
+DynamicFactorTerms WorkOutDynamicFactor(float Qv, float vt) {
   DynamicFactorTerms t;
   if (Qv == 5.0f) {
     t.max_velocity = 2500.0f;
@@ -66,6 +70,28 @@ DynamicFactorTerms DynamicFactorAt(float Qv, float vt) {
   t.max_velocity = Squared(Qv - 3.0f + A);
   t.dynamic_factor = Pow(A / (A + Sqrt(vt)), B);
   return t;
+}
+
+// The last quality number and velocity of this thread, by their bits, with their terms.
+struct LastDynamicFactor {
+  bool valid = false;
+  std::uint32_t quality_bits = 0, velocity_bits = 0;
+  DynamicFactorTerms terms;
+};
+
+}  // namespace
+
+DynamicFactorTerms DynamicFactorAt(float Qv, float vt) {
+  // A sweep that moves neither (face width, materials, hardness) works the two powers out once.
+  thread_local LastDynamicFactor last;
+  const std::uint32_t quality_bits = std::bit_cast<std::uint32_t>(Qv);
+  const std::uint32_t velocity_bits = std::bit_cast<std::uint32_t>(vt);
+  if (last.valid && last.quality_bits == quality_bits && last.velocity_bits == velocity_bits) return last.terms;
+  last.terms = WorkOutDynamicFactor(Qv, vt);
+  last.quality_bits = quality_bits;
+  last.velocity_bits = velocity_bits;
+  last.valid = true;
+  return last.terms;
 }
 
 GeometryRun ComputeDerivedGeometry(const GearSetDescription& g) {

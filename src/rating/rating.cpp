@@ -1,8 +1,10 @@
 #include "rating/rating.h"
 
 #include <algorithm>
+#include <bit>
 #include <cctype>
 #include <cmath>
+#include <cstdint>
 #include <utility>
 #include <vector>
 
@@ -38,17 +40,19 @@ RatingResult Unratable(RatingResult r, std::string message) {
 
 bool Finite(float x) { return std::isfinite(x); }
 
-// x - x is 0 for a finite x and NaN for any other: a sum of such differences, without a branch
-// per value, tells whether a whole table needs its values looked at one by one.
-inline float NotFiniteTerm(float x) { return x - x; }
+// 1 for an infinity or a NaN (all exponent bits set), else 0: or-ed over a whole table without
+// a branch per value, it tells whether the table needs its values looked at one by one.
+inline unsigned NotFiniteBit(float x) {
+  return (std::bit_cast<std::uint32_t>(x) & 0x7f800000u) == 0x7f800000u ? 1u : 0u;
+}
 
 // The name of the first quantity of a table of (member, name) of s that is not a finite number,
 // or nullptr when all are.
 template <typename S, std::size_t N>
 const char* FirstNotFinite(const S& s, const std::pair<float S::*, const char*> (&quantities)[N]) {
-  float terms = 0.0f;
-  for (const auto& quantity : quantities) terms += NotFiniteTerm(s.*quantity.first);
-  if (terms == 0.0f) return nullptr;
+  unsigned any = 0;
+  for (const auto& quantity : quantities) any |= NotFiniteBit(s.*quantity.first);
+  if (any == 0) return nullptr;
   for (const auto& [member, name] : quantities)
     if (!Finite(s.*member)) return name;
   return nullptr;
@@ -103,9 +107,9 @@ std::string InputFault(const GearSetDescription& g, const DerivedGeometry& geome
     return "GEARSET TYPE IS NOT 1 TO 4 (MAIN MENU CHOICE 9).";
 
   const CheckedFields& checked = AlwaysReadFields();
-  float terms = 0.0f;
-  for (int k = 0; k < checked.count; ++k) terms += NotFiniteTerm(g.*checked.fields[k].member);
-  for (int k = 0; terms != 0.0f && k < checked.count; ++k) {
+  unsigned any = 0;
+  for (int k = 0; k < checked.count; ++k) any |= NotFiniteBit(g.*checked.fields[k].member);
+  for (int k = 0; any != 0 && k < checked.count; ++k) {
     const CheckedField& field = checked.fields[k];
     if (!Finite(g.*field.member)) return FieldTitle(field.name) + " IS NOT A FINITE NUMBER.";
   }
@@ -185,9 +189,25 @@ const char* PittingFault(const PittingResult& p) {
 // Elastic coefficient Cp = sqrt(1 / (pi ((1 - nu^2) / Ep + (1 - nu^2) / Eg))) of the two moduli,
 // Poisson's ratio 0.3, to the nearest multiple of 100. The quotient and its root are taken in
 // double precision and stored as a single.
-float ElasticCoefficient(float Ep, float Eg) {
+float WorkOutElasticCoefficient(float Ep, float Eg) {
   const float Cp = static_cast<float>(std::sqrt(kInversePi / (0.91f / Ep + 0.91f / Eg)));
   return std::floor(Cp / 100.0f + 0.499999f) * 100.0f;
+}
+
+// The same, kept for the last pair of moduli of this thread (by their bits): its chain of
+// divisions and the root are worked out again only when a material changes.
+float ElasticCoefficient(float Ep, float Eg) {
+  struct Last {
+    bool valid = false;
+    std::uint32_t pinion_bits = 0, gear_bits = 0;
+    float Cp = 0.0f;
+  };
+  thread_local Last last;
+  const std::uint32_t pinion_bits = std::bit_cast<std::uint32_t>(Ep);
+  const std::uint32_t gear_bits = std::bit_cast<std::uint32_t>(Eg);
+  if (!last.valid || last.pinion_bits != pinion_bits || last.gear_bits != gear_bits)
+    last = Last{true, pinion_bits, gear_bits, WorkOutElasticCoefficient(Ep, Eg)};
+  return last.Cp;
 }
 
 // The material and load distribution factors: Cp, Cma, the pinion proportion ratio F / (10 d)
@@ -313,9 +333,9 @@ const std::vector<const RatingQuantity*>& OutcomeChecks() {
 // number, or one below 0 (which no rating shows). Empty when every value can be shown.
 std::string OutcomeFault(const RatingResult& r) {
   const std::vector<const RatingQuantity*>& checks = OutcomeChecks();
-  float terms = 0.0f;
-  for (const RatingQuantity* q : checks) terms += NotFiniteTerm(q->In(r));
-  if (terms != 0.0f)
+  unsigned any = 0;
+  for (const RatingQuantity* q : checks) any |= NotFiniteBit(q->In(r));
+  if (any != 0)
     for (const RatingQuantity* q : checks)
       if (!Finite(q->In(r))) return std::string(q->title) + " HAS NO FINITE VALUE.";
   // No rating shows a negative factor or horsepower.

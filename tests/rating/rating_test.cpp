@@ -469,20 +469,20 @@ using Change = void (*)(GearSetDescription&);
 
 // The dynamic factor's exponent B = (12 - Qv)^0.667 / 4 and Kv = (A / (A + sqrt vt))^B, each
 // power the double one rounded once, at every whole quality number an entry screen takes and
-// between them.
+// between them; one after another, at velocities that change and that stay.
 TEST(DynamicFactor, ExponentAndFactorAtEachQualityNumber) {
-  const float vt = 1234.5f;
-  for (float Qv : {6.0f, 7.0f, 8.0f, 9.0f, 10.0f, 11.0f, 6.5f, 10.25f, 5.0001f, 11.5f}) {
-    SCOPED_TRACE(Qv);
-    const float B = static_cast<float>(std::pow(static_cast<double>(12.0f - Qv), static_cast<double>(0.667f))) / 4.0f;
-    const float A = (1.0f - B) * 56.0f + 50.0f;
-    const float root = static_cast<float>(std::sqrt(static_cast<double>(vt)));
-    const float Kv = static_cast<float>(std::pow(static_cast<double>(A / (A + root)), static_cast<double>(B)));
-    const DynamicFactorTerms terms = DynamicFactorAt(Qv, vt);
-    EXPECT_EQ(terms.exponent, B);
-    EXPECT_EQ(terms.constant, A);
-    EXPECT_EQ(terms.dynamic_factor, Kv);
-  }
+  for (float Qv : {6.0f, 7.0f, 8.0f, 9.0f, 10.0f, 11.0f, 6.5f, 10.25f, 5.0001f, 11.5f})
+    for (float vt : {1234.5f, 1234.5f, 10.0f}) {
+      SCOPED_TRACE(::testing::Message() << Qv << " at " << vt);
+      const float B = static_cast<float>(std::pow(static_cast<double>(12.0f - Qv), static_cast<double>(0.667f))) / 4.0f;
+      const float A = (1.0f - B) * 56.0f + 50.0f;
+      const float root = static_cast<float>(std::sqrt(static_cast<double>(vt)));
+      const float Kv = static_cast<float>(std::pow(static_cast<double>(A / (A + root)), static_cast<double>(B)));
+      const DynamicFactorTerms terms = DynamicFactorAt(Qv, vt);
+      EXPECT_EQ(terms.exponent, B);
+      EXPECT_EQ(terms.constant, A);
+      EXPECT_EQ(terms.dynamic_factor, Kv);
+    }
 }
 
 TEST(ComputeRating, UnratableSetsAreRefusedWithAReason) {
