@@ -1,6 +1,8 @@
 #include "rating/pitting.h"
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 
 #include "rating/constants.h"
 #include "rating/single_math.h"
@@ -19,13 +21,42 @@ float AddendumAction(float outside, float pitch, float base) {
   return (Sqrt(Squared(outside) - Squared(base)) - Sqrt(Squared(pitch) - Squared(base))) * 0.5f;
 }
 
+// The normal and transverse pressure angles with the functions of them the line of action and
+// the curvatures take. They follow from the normal pressure angle and the helix angle alone, so
+// the last pair of this thread is kept (by their bits): a sweep that moves neither, as most do,
+// takes the arc tangent and the polynomials once.
+struct PressureAngles {
+  float phi_n, phi;
+  float cos_phi, sin_phi, cos_phi_n;
+};
+
+PressureAngles WorkOutPressureAngles(float normal_pressure_angle, float psi) {
+  const float phi_n = RadiansPiFirst(normal_pressure_angle);
+  const float phi = Atan(Tan(phi_n) / Cos(psi));
+  return {phi_n, phi, Cos(phi), Sin(phi), Cos(phi_n)};
+}
+
+PressureAngles PressureAnglesOf(float normal_pressure_angle, float psi) {
+  struct Last {
+    bool valid = false;
+    std::uint32_t angle_bits = 0, helix_bits = 0;
+    PressureAngles angles{};
+  };
+  thread_local Last last;
+  const std::uint32_t angle_bits = std::bit_cast<std::uint32_t>(normal_pressure_angle);
+  const std::uint32_t helix_bits = std::bit_cast<std::uint32_t>(psi);
+  if (!last.valid || last.angle_bits != angle_bits || last.helix_bits != helix_bits)
+    last = Last{true, angle_bits, helix_bits, WorkOutPressureAngles(normal_pressure_angle, psi)};
+  return last.angles;
+}
+
 // The transverse line of action: pressure angles, base and outside diameters, the lengths of
 // action in the two addenda, the base pitches, and the offsets from the pitch point of the
 // pinion's lowest point of single tooth contact and of its mean point of contact.
-void LineOfAction(const GearSetDescription& g, const DerivedGeometry& geometry, PittingResult& r) {
+void LineOfAction(const GearSetDescription& g, const DerivedGeometry& geometry, const PressureAngles& angles,
+                  PittingResult& r) {
   const float F = g.face_width;
   const float Pn = g.normal_diametral_pitch;
-  const float psi = geometry.helix_angle_rad;
   const float px = geometry.axial_pitch;
   const float Pt = geometry.transverse_diametral_pitch;
   const float C = geometry.center_distance;
@@ -35,9 +66,9 @@ void LineOfAction(const GearSetDescription& g, const DerivedGeometry& geometry, 
   // Face contact ratio, 0 for spur.
   const float mF = (g.helix_angle == 0.0f) ? 0.0f : F / px;
   // Normal and transverse pressure angles.
-  const float phi_n = RadiansPiFirst(g.normal_pressure_angle);
-  const float phi = Atan(Tan(phi_n) / Cos(psi));
-  const float cos_phi = Cos(phi);
+  const float phi_n = angles.phi_n;
+  const float phi = angles.phi;
+  const float cos_phi = angles.cos_phi;
   // Base diameters.
   const float db = cos_phi * d;
   const float Db = cos_phi * D;
@@ -51,7 +82,7 @@ void LineOfAction(const GearSetDescription& g, const DerivedGeometry& geometry, 
   const float Z = Lp + La;
   // Transverse and normal base pitch.
   const float pb = cos_phi * kPi / Pt;
-  const float pN = Cos(phi_n) * kPi / Pn;
+  const float pN = angles.cos_phi_n * kPi / Pn;
   // Diameter of the pinion's mean point of contact, midway along the working depth.
   const float dm = C - (D_o - d_o) / 2.0f;
   // Lowest point of single tooth contact: one base pitch in from the end of contact at the
@@ -83,23 +114,23 @@ void LineOfAction(const GearSetDescription& g, const DerivedGeometry& geometry, 
 // Profile radii of curvature at the pitch point, the contact height factors at the lowest point
 // of single tooth contact, at the mean point and at the critical point, and the pitch point term
 // cos phi sin phi mG / (2 mG + 2).
-void ContactCurvature(const GearSetDescription& g, const DerivedGeometry& geometry, PittingResult& r) {
+void ContactCurvature(const GearSetDescription& g, const DerivedGeometry& geometry, const PressureAngles& angles,
+                      PittingResult& r) {
   const float d = g.pinion_diameter;
   const float D = g.gear_diameter;
   const float mG = geometry.gear_ratio;
   const float mF = r.face_contact_ratio;
-  const float phi = r.transverse_pressure_angle_rad;
   const float xL = r.lpstc_offset;
   const float xM = r.mean_point_offset;
 
   // The critical point: the mean point of a helical set with more than one axial pitch across
   // the face, else the lowest point of single tooth contact.
   const float x = (mF > 1.0f) ? xM : xL;
-  const float sin_phi = Sin(phi);
+  const float sin_phi = angles.sin_phi;
   const float R1 = sin_phi * d / 2.0f;
   const float R2 = sin_phi * D / 2.0f;
 
-  r.pitch_point_term = Cos(phi) * sin_phi / (mG * 2.0f + 2.0f) * mG;
+  r.pitch_point_term = angles.cos_phi * sin_phi / (mG * 2.0f + 2.0f) * mG;
   r.critical_point_offset = x;
   r.pinion_pitch_curvature = R1;
   r.gear_pitch_curvature = R2;
@@ -157,8 +188,9 @@ PittingResult PittingGeometry(const GearSetDescription& g, const DerivedGeometry
   const float F = g.face_width;
   const float px = geometry.axial_pitch;
 
-  LineOfAction(g, geometry, r);
-  ContactCurvature(g, geometry, r);
+  const PressureAngles angles = PressureAnglesOf(g.normal_pressure_angle, geometry.helix_angle_rad);
+  LineOfAction(g, geometry, angles, r);
+  ContactCurvature(g, geometry, angles, r);
 
   // Base helix angle, from the normal base pitch over the axial pitch.
   r.base_helix_sine = (px > 0.0f) ? r.normal_base_pitch / px : 0.0f;
