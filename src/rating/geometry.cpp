@@ -1,13 +1,12 @@
 #include "rating/geometry.h"
 
 #include <array>
-#include <bit>
 #include <cmath>
 #include <cstddef>
-#include <cstdint>
 
 #include "rating/angles.h"
 #include "rating/constants.h"
+#include "rating/kept.h"
 #include "rating/single_math.h"
 
 namespace mesher {
@@ -72,26 +71,12 @@ DynamicFactorTerms WorkOutDynamicFactor(float Qv, float vt) {
   return t;
 }
 
-// The last quality number and velocity of this thread, by their bits, with their terms.
-struct LastDynamicFactor {
-  bool valid = false;
-  std::uint32_t quality_bits = 0, velocity_bits = 0;
-  DynamicFactorTerms terms;
-};
-
 }  // namespace
 
 DynamicFactorTerms DynamicFactorAt(float Qv, float vt) {
   // A sweep that moves neither (face width, materials, hardness) works the two powers out once.
-  thread_local LastDynamicFactor last;
-  const std::uint32_t quality_bits = std::bit_cast<std::uint32_t>(Qv);
-  const std::uint32_t velocity_bits = std::bit_cast<std::uint32_t>(vt);
-  if (last.valid && last.quality_bits == quality_bits && last.velocity_bits == velocity_bits) return last.terms;
-  last.terms = WorkOutDynamicFactor(Qv, vt);
-  last.quality_bits = quality_bits;
-  last.velocity_bits = velocity_bits;
-  last.valid = true;
-  return last.terms;
+  thread_local KeptForLastInputs<DynamicFactorTerms, 2> kept;
+  return kept.Get({Qv, vt}, [&] { return WorkOutDynamicFactor(Qv, vt); });
 }
 
 GeometryRun ComputeDerivedGeometry(const GearSetDescription& g) {

@@ -1,10 +1,9 @@
 #include "rating/pitting.h"
 
-#include <bit>
 #include <cmath>
-#include <cstdint>
 
 #include "rating/constants.h"
+#include "rating/kept.h"
 #include "rating/single_math.h"
 
 namespace mesher {
@@ -22,9 +21,8 @@ float AddendumAction(float outside, float pitch, float base) {
 }
 
 // The normal and transverse pressure angles with the functions of them the line of action and
-// the curvatures take. They follow from the normal pressure angle and the helix angle alone, so
-// the last pair of this thread is kept (by their bits): a sweep that moves neither, as most do,
-// takes the arc tangent and the polynomials once.
+// the curvatures take. They follow from the normal pressure angle and the helix angle alone: a
+// sweep that moves neither, as most do, takes the arc tangent and the polynomials once.
 struct PressureAngles {
   float phi_n, phi;
   float cos_phi, sin_phi, cos_phi_n;
@@ -37,17 +35,8 @@ PressureAngles WorkOutPressureAngles(float normal_pressure_angle, float psi) {
 }
 
 PressureAngles PressureAnglesOf(float normal_pressure_angle, float psi) {
-  struct Last {
-    bool valid = false;
-    std::uint32_t angle_bits = 0, helix_bits = 0;
-    PressureAngles angles{};
-  };
-  thread_local Last last;
-  const std::uint32_t angle_bits = std::bit_cast<std::uint32_t>(normal_pressure_angle);
-  const std::uint32_t helix_bits = std::bit_cast<std::uint32_t>(psi);
-  if (!last.valid || last.angle_bits != angle_bits || last.helix_bits != helix_bits)
-    last = Last{true, angle_bits, helix_bits, WorkOutPressureAngles(normal_pressure_angle, psi)};
-  return last.angles;
+  thread_local KeptForLastInputs<PressureAngles, 2> kept;
+  return kept.Get({normal_pressure_angle, psi}, [&] { return WorkOutPressureAngles(normal_pressure_angle, psi); });
 }
 
 // The transverse line of action: pressure angles, base and outside diameters, the lengths of

@@ -10,6 +10,7 @@
 
 #include "model/hardness_path.h"
 #include "rating/bending.h"
+#include "rating/kept.h"
 #include "rating/quantities.h"
 #include "rating/single_math.h"
 
@@ -194,20 +195,11 @@ float WorkOutElasticCoefficient(float Ep, float Eg) {
   return std::floor(Cp / 100.0f + 0.499999f) * 100.0f;
 }
 
-// The same, kept for the last pair of moduli of this thread (by their bits): its chain of
-// divisions and the root are worked out again only when a material changes.
+// The same, kept for the last pair of moduli: its chain of divisions and the root are worked out
+// again only when a material changes.
 float ElasticCoefficient(float Ep, float Eg) {
-  struct Last {
-    bool valid = false;
-    std::uint32_t pinion_bits = 0, gear_bits = 0;
-    float Cp = 0.0f;
-  };
-  thread_local Last last;
-  const std::uint32_t pinion_bits = std::bit_cast<std::uint32_t>(Ep);
-  const std::uint32_t gear_bits = std::bit_cast<std::uint32_t>(Eg);
-  if (!last.valid || last.pinion_bits != pinion_bits || last.gear_bits != gear_bits)
-    last = Last{true, pinion_bits, gear_bits, WorkOutElasticCoefficient(Ep, Eg)};
-  return last.Cp;
+  thread_local KeptForLastInputs<float, 2> kept;
+  return kept.Get({Ep, Eg}, [&] { return WorkOutElasticCoefficient(Ep, Eg); });
 }
 
 // The material and load distribution factors: Cp, Cma, the pinion proportion ratio F / (10 d)
