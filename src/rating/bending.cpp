@@ -6,6 +6,7 @@
 
 #include "rating/angles.h"
 #include "rating/constants.h"
+#include "rating/kept.h"
 #include "rating/single_math.h"
 
 namespace mesher {
@@ -73,16 +74,36 @@ class CriticalSectionSearch {
 };
 
 // The normal pressure angle and the helix angle in radians, with the functions of them that the
-// tooth form takes, each worked out once.
+// tooth form and the stress correction take. Both members of a set have the same two angles, and
+// most sweeps move neither, so they are kept for the last pair of a thread.
 struct InputAngles {
   float phi_n, psi;
   float tan_phi_n, cos_phi_n, cos_psi;
+  float cos_phi_t;     // cosine of the transverse pressure angle, arctan(tan phi_n / cos psi)
+  float cube_cos_psi;  // cos^3 psi, one power rounded once (helical only)
+  float w, Ch, X;      // contact line angle term, helix angle factor, Dolan-Broghamer X
 };
 
+InputAngles WorkOutAngles(float normal_pressure_angle, float helix_angle) {
+  InputAngles a{};
+  a.phi_n = RadiansByFactor(normal_pressure_angle);
+  a.psi = RadiansByFactor(helix_angle);
+  a.tan_phi_n = Tan(a.phi_n);
+  a.cos_phi_n = Cos(a.phi_n);
+  a.cos_psi = Cos(a.psi);
+  a.cos_phi_t = Cos(Atan(a.tan_phi_n / a.cos_psi));
+  if (a.psi != 0.0f) a.cube_cos_psi = Pow(a.cos_psi, 3.0f);
+  // The angle of the contact lines in degrees over 100, 0 for spur.
+  a.w = Atan(Tan(a.psi) * Sin(a.phi_n)) * 1.8f / kPi;
+  a.Ch = 1.0f / (1.0f - Sqrt((1.0f - a.w) * a.w));
+  a.X = DolanBroghamerX(a.phi_n);
+  return a;
+}
+
 InputAngles AnglesOf(const BendingInputs& in) {
-  const float phi_n = RadiansByFactor(in.normal_pressure_angle);
-  const float psi = RadiansByFactor(in.helix_angle);
-  return {phi_n, psi, Tan(phi_n), Cos(phi_n), Cos(psi)};
+  thread_local KeptForLastInputs<InputAngles, 2> kept;
+  return kept.Get({in.normal_pressure_angle, in.helix_angle},
+                  [&] { return WorkOutAngles(in.normal_pressure_angle, in.helix_angle); });
 }
 
 // Pitch and base radii of the member and of its mate, the operating transverse pressure angle,
@@ -93,7 +114,7 @@ void MeshGeometry(const BendingInputs& in, const InputAngles& a, BendingDetail& 
   const float Cn = in.center_distance_n;
 
   const float R = 1.0f / (a.cos_psi * 2.0f) * N;
-  const float Rb = Cos(Atan(a.tan_phi_n / a.cos_psi)) * R;
+  const float Rb = a.cos_phi_t * R;
   const float Rb2 = Rb * in.mate_teeth / N;
   // cos phi_r: the sum of the base radii over the center distance; phi_r is its arc cosine.
   const float c = (Rb2 + Rb) / Cn;
@@ -122,8 +143,7 @@ void LoadPoint(const BendingInputs& in, const InputAngles& a, BendingDetail& r) 
     r.tW = r.C4 / r.Rb;
     return;
   }
-  // One power of the stored cos psi, rounded once.
-  const float Nn = N / Pow(a.cos_psi, 3.0f);
+  const float Nn = N / a.cube_cos_psi;
   const float Rn = Nn / 2.0f;
   const float Rbn = a.cos_phi_n * Rn;
   r.Nn = Nn;
@@ -168,24 +188,20 @@ void PrepareSection(const BendingInputs& in, BendingDetail& r) {
 
 // The Dolan-Broghamer stress correction factor Kf at the critical section found, with the fillet
 // radius rhoF there, and the helix angle factor Ch.
-void StressCorrection(const BendingInputs& in, BendingDetail& r) {
+void StressCorrection(const BendingInputs& in, const InputAngles& a, BendingDetail& r) {
   const float rho = in.hob_tip_radius_factor;
-  const float phi_n = RadiansByFactor(in.normal_pressure_angle);
-  const float psi = RadiansByFactor(in.helix_angle);
   const float eta = r.eta;
 
   const float rhoF = eta / (r.Rn - eta) * eta + rho;
-  // The angle of the contact lines in degrees over 100, 0 for spur.
-  const float w = Atan(Tan(psi) * Sin(phi_n)) * 1.8f / kPi;
-  const float X = DolanBroghamerX(phi_n);
+  const float X = a.X;
   const float H = 0.35f - X;
   const float L = 0.32f - X;
   const float M = X + 0.28f;
   const float sF = 2.0f * r.t;
 
   r.rhoF = rhoF;
-  r.w = w;
-  r.Ch = 1.0f / (1.0f - Sqrt((1.0f - w) * w));
+  r.w = a.w;
+  r.Ch = a.Ch;
   r.X = X;
   r.H = H;
   r.L = L;
@@ -197,8 +213,9 @@ void StressCorrection(const BendingInputs& in, BendingDetail& r) {
 // The tooth form factor Y of the Lewis parabola through the load point, and Kf, from the pass
 // that ended the search.
 void FinishFactor(const BendingInputs& in, BendingDetail& r) {
-  StressCorrection(in, r);
-  const float cos_psi = Cos(RadiansByFactor(in.helix_angle));
+  const InputAngles a = AnglesOf(in);
+  StressCorrection(in, a, r);
+  const float cos_psi = a.cos_psi;
   const float sF = r.sF;
   const float hF = r.hF;
   r.Y = 1.0f / ((6.0f * hF / r.Ch / sF / sF - Tan(r.phi_L) / sF) * r.Rn) * r.rL * cos_psi * cos_psi;
