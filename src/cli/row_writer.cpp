@@ -4,9 +4,9 @@
 #include <cmath>
 #include <cstdio>
 
-#include "cli/load_check.h"
 #include "cli/utf8_json.h"
 #include "rating/report.h"
+#include "rating/result_columns.h"
 
 namespace mesher {
 
@@ -21,51 +21,6 @@ std::string ShortestText(float v) {
 }
 
 namespace {
-
-// The quantities of one output row, by column. Geometry columns are written for a set that
-// cannot be rated too; the over-velocity flag follows the column that carries the limit.
-struct Column {
-  const char* name;
-  double (*value)(const RatingResult&);
-  bool geometry = false;
-  bool limit_follows = false;
-  // The member whose critical section the value needs: no value when none was found.
-  bool (*found)(const RatingResult&) = nullptr;
-};
-
-bool GearFound(const RatingResult& r) { return r.gear_j_found; }
-bool PinionFound(const RatingResult& r) { return r.pinion_j_found; }
-
-bool HasValue(const Column& c, const RatingResult& r) {
-  if (c.geometry) return true;
-  return r.status == RatingStatus::kRated && (c.found == nullptr || c.found(r));
-}
-
-const Column kColumns[] = {
-    {"pinion_teeth", [](const RatingResult& r) -> double { return r.geometry.pinion_teeth; }, true},
-    {"gear_teeth", [](const RatingResult& r) -> double { return r.geometry.gear_teeth; }, true},
-    {"pinion_diameter", [](const RatingResult& r) -> double { return r.pinion_diameter; }, true},
-    {"gear_diameter", [](const RatingResult& r) -> double { return r.gear_diameter; }, true},
-    {"center_distance", [](const RatingResult& r) -> double {
-       // The rating works it out again at its end; the panel's is there for a set it cannot rate.
-       return r.status == RatingStatus::kRated ? r.center_distance : r.geometry.center_distance; }, true},
-    {"pitch_line_velocity", [](const RatingResult& r) -> double { return r.geometry.pitch_line_velocity; }, true},
-    {"max_pitch_line_velocity", [](const RatingResult& r) -> double { return r.geometry.max_pitch_line_velocity; }, true, true},
-    {"I", [](const RatingResult& r) -> double { return r.pitting.pitting_geometry_factor; }},
-    {"J_gear", [](const RatingResult& r) -> double { return r.gear_j_factor; }, false, false, GearFound},
-    {"J_pinion", [](const RatingResult& r) -> double { return r.pinion_j_factor; }, false, false, PinionFound},
-    {"Kv", [](const RatingResult& r) -> double { return r.dynamic_factor; }},
-    {"Cm", [](const RatingResult& r) -> double { return r.load_distribution_factor; }},
-    {"Cp", [](const RatingResult& r) -> double { return r.elastic_coefficient; }},
-    {"CH", [](const RatingResult& r) -> double { return r.hardness_ratio_factor; }},
-    {"gear_pitting_hp", [](const RatingResult& r) -> double { return r.gear_pitting_hp; }},
-    {"pinion_pitting_hp", [](const RatingResult& r) -> double { return r.pinion_pitting_hp; }},
-    {"gear_bending_hp", [](const RatingResult& r) -> double { return r.gear_bending_hp; }, false, false, GearFound},
-    {"pinion_bending_hp", [](const RatingResult& r) -> double { return r.pinion_bending_hp; }, false, false, PinionFound},
-};
-
-const char* const kFactorColumns[kModeCount] = {"gear_pitting_sf", "pinion_pitting_sf", "gear_bending_sf",
-                                                "pinion_bending_sf"};
 
 void AppendCsvText(std::string& out, const std::string& text) {
   if (text.find_first_of(",\"\n\r") == std::string::npos) {
@@ -144,26 +99,18 @@ class Cells {
   bool first_ = true;
 };
 
-// What a row says besides its numbers: why the set has no rating, or a member with no critical
-// section (its J and bending rating are then left empty), then mesher-rate's note about it.
-std::string ProblemText(const RatingResult& r, const std::string& note) {
-  const std::string problem = r.status != RatingStatus::kRated ? r.message : JNote(r);
-  if (note.empty()) return problem;
-  return problem.empty() ? note : problem + "; " + note;
-}
-
 // The cells of the load: what was asked, the rated power and its mode, each mode's factor.
 template <bool kJson>
 void LoadCells(Cells<kJson>& cells, const RateOptions& options, const RatingResult& r) {
-  const LoadCheck c = CheckLoad(r, options.power, options.service_factor);
-  const bool rated = c.rated && c.all_known;
-  cells.Number("power", options.power);
-  cells.Number("service_factor", options.service_factor);
-  cells.Number("rated_hp", c.rated_hp, rated);
-  if (rated) cells.Text("governing", ModeName(c.governing));
-  else cells.Empty("governing");
-  for (int m = 0; m < kModeCount; ++m) cells.Number(kFactorColumns[m], c.factor[m], c.rated && c.known[m]);
-  cells.Bool("carries", c.carries);
+  const mesher::LoadCells load = LoadCellsOf(r, options.power, options.service_factor);
+  const char* const* name = kLoadColumnNames;
+  cells.Number(*name++, load.power);
+  cells.Number(*name++, load.service_factor);
+  cells.Number(*name++, static_cast<double>(load.rated_hp.value_or(0.0f)), load.rated_hp.has_value());
+  if (load.governing) cells.Text(*name++, load.governing);
+  else cells.Empty(*name++);
+  for (const std::optional<float>& factor : load.factor) cells.Number(*name++, static_cast<double>(factor.value_or(0.0f)), factor.has_value());
+  cells.Bool(*name, load.carries);
 }
 
 }  // namespace
@@ -175,17 +122,14 @@ std::string RowWriter::Header() const {
   if (options_.format != OutputFormat::kCsv) return options_.format == OutputFormat::kJson ? "[" : "";
   std::string h = options_.shard_count > 0 ? "index,file" : "file";
   for (const FieldSweep& s : point_columns_) h += std::string(",") + s.field->name;
-  for (const Column& c : kColumns) {
+  for (const ResultColumn& c : ResultColumns()) {
     h += ',';
     h += c.name;
-    if (c.limit_follows) h += ",over_velocity_limit";
+    if (c.limit_follows) h += std::string(",") + kOverVelocityColumn;
   }
   h += ",problem";
-  if (options_.power_given) {
-    h += ",power,service_factor,rated_hp,governing";
-    for (const char* name : kFactorColumns) h += std::string(",") + name;
-    h += ",carries";
-  }
+  if (options_.power_given)
+    for (const char* name : kLoadColumnNames) h += std::string(",") + name;
   return h + "\n";
 }
 
@@ -206,10 +150,11 @@ void WriteRow(std::string& out, const RateOptions& options, const std::vector<Fi
   if (options.shard_count > 0) cells.Whole("index", index);
   cells.Text("file", file);
   for (std::size_t k = 0; k < point.size(); ++k) cells.Number(point_columns[k].field->name, point[k], true, k);
-  for (std::size_t k = 0; k < std::size(kColumns); ++k) {
-    const Column& c = kColumns[k];
+  const std::span<const ResultColumn> columns = ResultColumns();
+  for (std::size_t k = 0; k < columns.size(); ++k) {
+    const ResultColumn& c = columns[k];
     cells.Number(c.name, c.value(r), HasValue(c, r), point.size() + k);
-    if (c.limit_follows) cells.Bool("over_velocity_limit", r.over_velocity_limit);
+    if (c.limit_follows) cells.Bool(kOverVelocityColumn, r.over_velocity_limit);
   }
   cells.Text("problem", ProblemText(r, note), true);
   if (options.power_given) LoadCells(cells, options, r);

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <numbers>
 
 #include "rating/angles.h"
 #include "rating/constants.h"
@@ -362,8 +363,20 @@ CriticalSectionSearch::CriticalSectionSearch(const BendingInputs& in, BendingDet
   PrepareSection(in, detail);
 }
 
+// Whether the hob tip angle theta, whole turns taken off, lies inside (0, pi/2), the quarter turn
+// over which the tip radius cuts the fillet. The residual's functions repeat every whole turn, so
+// the search may find the section's own root a turn or more away; a root elsewhere in the turn
+// is no tangency on the fillet. In double precision, with the exact pi.
+bool OnTheFillet(float theta) {
+  constexpr double kTurn = 2.0 * std::numbers::pi;
+  double within = std::fmod(static_cast<double>(theta), kTurn);  // exact
+  if (within < 0.0) within += kTurn;
+  return within > 0.0 && within < std::numbers::pi / 2.0;
+}
+
 void CriticalSectionSearch::Finish() {
   BendingDetail& r = *detail_;
+  if (r.ending == SearchEnding::kFound && !OnTheFillet(r.theta)) r.ending = SearchEnding::kOffFillet;
   if (r.ending == SearchEnding::kFound) FinishFactor(*in_, r);
   ApplyLoadSharing(r, in_->load_sharing_ratio);
 }

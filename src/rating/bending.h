@@ -33,6 +33,8 @@ enum class SearchEnding {
   kCycle,      // theta alternates between two values, both residuals at 1e-4 or above
   kPassLimit,  // no end within kMaxCriticalSectionPasses passes
   kJNotFinite, // a critical section was found, but J from it is not a finite number
+  kOffFillet,  // the residual's root lies where the hob tip cuts no fillet: theta, whole turns
+               // taken off, is not inside (0, pi/2), so it is not the critical section
 };
 
 // The working values of one J computation. The critical-section values are those of the pass

@@ -1,6 +1,7 @@
 #include "rating/rating.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cctype>
 #include <cmath>
@@ -8,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "model/field_table.h"
 #include "model/hardness_path.h"
 #include "rating/bending.h"
 #include "rating/kept.h"
@@ -28,6 +30,10 @@ constexpr float kE = 2.71828f;
 constexpr const char* kMeanPointOffLine = "MEAN POINT OF CONTACT OFF THE LINE OF ACTION (MAIN MENU CHOICE 4).";
 constexpr const char* kContactInsideBase =
     "PINION SINGLE CONTACT INSIDE BASE CIRCLE (MAIN MENU CHOICE 4 OR 5).";
+// The same refusal when the line of action is shorter than one base pitch: a pair of teeth leaves
+// contact before the next one enters, so there is no lowest point of single tooth contact on the
+// profile; the addenda or the tooth numbers are what to change.
+constexpr const char* kProfileContactBelowOne = "PROFILE CONTACT RATIO BELOW 1 (MAIN MENU CHOICE 4 OR 5).";
 
 RatingResult Refuse(RatingResult r, RatingStatus status, std::string message) {
   r.status = status;
@@ -67,9 +73,10 @@ std::string FieldTitle(const char* name) {
   return title;
 }
 
-// Record fields that no rating reads: the helical flag is stored only, Rockwell hardness is
-// shown only, the crowned and lapped flags reach the rating through their correction factors,
-// and the Brinell hardness and the finish are read on one hardness path only.
+// Record fields that no rating reads for their number: the helical flag is stored only, Rockwell
+// hardness is shown only, the crowned and lapped flags are checked as choices and reach the
+// rating through their correction factors, and the Brinell hardness and the finish are read on
+// one hardness path only.
 bool AlwaysRead(const std::string& name) {
   return name != "helical_flag" && name != "gear_rockwell" && name != "pinion_rockwell" &&
          name != "crowned_flag" && name != "lapped_flag" && name != "gear_brinell" &&
@@ -96,16 +103,72 @@ const CheckedFields& AlwaysReadFields() {
   return checked;
 }
 
+// The enumerated fields the rating reads, in the order of their checks, each with the main menu
+// choice that enters it. Their choices are the whole numbers of the field's range: the rows of
+// the material table, the gearset types and pinion mountings, 0 or 1 for a flag, and the hardness
+// kinds the materials screen stores (0 Brinell with Sat and Sac computed, 1 Brinell with them
+// typed, 2 Rockwell C, 3 none). Only a loaded file or a field set by name brings another value;
+// the rating refuses it rather than guess (a fraction rounded to a table row, a crowned flag of 2
+// that leaves Cmc as it was, a hardness kind of 1.5 taken as through-hardened).
+struct ChoiceField {
+  const char* name;
+  int menu_choice;
+};
+constexpr ChoiceField kChoiceFields[] = {
+    {"gear_material", 3},   {"pinion_material", 3},      {"gearset_type", 9},       {"pinion_mounting", 9},
+    {"crowned_flag", 9},    {"lapped_flag", 9},          {"gear_hardness_kind", 3}, {"pinion_hardness_kind", 3},
+};
+
+// The record field, the ends of its range in the field table and its main menu choice, found
+// once: the check runs on every rating.
+struct ChoiceCheck {
+  const FieldInfo* field;
+  double low, high;
+  int menu_choice;
+};
+using ChoiceChecks = std::array<ChoiceCheck, std::size(kChoiceFields)>;
+const ChoiceChecks& ChoiceChecksOfFields() {
+  static const ChoiceChecks checks = [] {
+    ChoiceChecks c{};
+    for (std::size_t k = 0; k < c.size(); ++k) {
+      const FieldInfo* field = FindField(kChoiceFields[k].name);
+      const AcceptedRange& range = FieldRowOf(*field).range;
+      c[k] = ChoiceCheck{field, range.low, range.high, kChoiceFields[k].menu_choice};
+    }
+    return c;
+  }();
+  return checks;
+}
+
+// A whole number from low to high; NaN is none.
+bool IsChoice(const ChoiceCheck& check, const GearSetDescription& g) {
+  const FieldInfo& field = *check.field;
+  const double value =
+      field.single != nullptr ? static_cast<double>(g.*field.single) : static_cast<double>(g.*field.integer);
+  return value >= check.low && value <= check.high && std::floor(value) == value;
+}
+
+// The refusal of the first enumerated field whose value is not one of its choices, or nullptr.
+const ChoiceCheck* ChoiceFault(const GearSetDescription& g) {
+  for (const ChoiceCheck& check : ChoiceChecksOfFields())
+    if (!IsChoice(check, g)) return &check;
+  return nullptr;
+}
+
+// "CROWNED FLAG IS NOT 0 OR 1 (MAIN MENU CHOICE 9).", "GEAR MATERIAL IS NOT 1 TO 7 (...)".
+std::string ChoiceRefusal(const ChoiceCheck& check) {
+  const std::string low = std::to_string(static_cast<int>(check.low));
+  const std::string high = std::to_string(static_cast<int>(check.high));
+  const char* join = check.high - check.low == 1.0 ? " OR " : " TO ";
+  return FieldTitle(check.field->name) + " IS NOT " + low + join + high + " (MAIN MENU CHOICE " +
+         std::to_string(check.menu_choice) + ").";
+}
+
 // The first reason the set cannot be rated, or an empty text.
 std::string InputFault(const GearSetDescription& g, const DerivedGeometry& geometry, float kv) {
   if (!(g.normal_diametral_pitch > 0.0f) || !Finite(g.normal_diametral_pitch))
     return "NORMAL DIAMETRAL PITCH IS NOT ABOVE 0 (MAIN MENU CHOICE 6).";
-  if (TableIndex(g.gear_material, kMaterialCount) < 0)
-    return "GEAR MATERIAL IS NOT 1 TO 7 (MAIN MENU CHOICE 3).";
-  if (TableIndex(g.pinion_material, kMaterialCount) < 0)
-    return "PINION MATERIAL IS NOT 1 TO 7 (MAIN MENU CHOICE 3).";
-  if (g.gearset_type < 1 || g.gearset_type > kGearsetTypeCount)
-    return "GEARSET TYPE IS NOT 1 TO 4 (MAIN MENU CHOICE 9).";
+  if (const ChoiceCheck* choice = ChoiceFault(g)) return ChoiceRefusal(*choice);
 
   const CheckedFields& checked = AlwaysReadFields();
   unsigned any = 0;
@@ -191,7 +254,7 @@ const char* PittingFault(const PittingResult& p) {
 // Poisson's ratio 0.3, to the nearest multiple of 100. The quotient and its root are taken in
 // double precision and stored as a single.
 float WorkOutElasticCoefficient(float Ep, float Eg) {
-  const float Cp = static_cast<float>(std::sqrt(kInversePi / (0.91f / Ep + 0.91f / Eg)));
+  const float Cp = static_cast<float>(std::sqrt(kInversePi / static_cast<double>(0.91f / Ep + 0.91f / Eg)));
   return std::floor(Cp / 100.0f + 0.499999f) * 100.0f;
 }
 
@@ -294,10 +357,12 @@ void PittingHorsepower(const GearSetDescription& g, RatingResult& r) {
   const float Sac_g = g.gear_sac;
 
   r.pinion_pitting_hp =
-      static_cast<float>(np * F * I * Cv * Squared(Sac_p * d / Cp) / (Cm * kHorsepowerConstant));
+      static_cast<float>(static_cast<double>(np * F * I * Cv * Squared(Sac_p * d / Cp)) /
+                         (static_cast<double>(Cm) * kHorsepowerConstant));
   r.gear_pitting_hp =
-      static_cast<float>(np * F * I * Cv * Squared(Sac_g * d * CH / Cp) / (Cm * kHorsepowerConstant));
-  r.bending_load_term = static_cast<float>(np * d * Kv * F / kHorsepowerConstant);
+      static_cast<float>(static_cast<double>(np * F * I * Cv * Squared(Sac_g * d * CH / Cp)) /
+                         (static_cast<double>(Cm) * kHorsepowerConstant));
+  r.bending_load_term = static_cast<float>(static_cast<double>(np * d * Kv * F) / kHorsepowerConstant);
 }
 
 // Allowable transmitted horsepower for bending strength, Pat, of each member.
@@ -321,6 +386,12 @@ const std::vector<const RatingQuantity*>& OutcomeChecks() {
   return checks;
 }
 
+// The refusal of a pinion whose lowest point of single tooth contact lies inside its base
+// circle, naming the cause when the profile contact ratio Z / pb is below 1.
+const char* ContactInsideBase(const PittingResult& p) {
+  return p.length_of_action / p.transverse_base_pitch < 1.0f ? kProfileContactBelowOne : kContactInsideBase;
+}
+
 // Why a rating that went through cannot be shown: a factor or horsepower that is not a finite
 // number, or one below 0 (which no rating shows). Empty when every value can be shown.
 std::string OutcomeFault(const RatingResult& r) {
@@ -331,7 +402,7 @@ std::string OutcomeFault(const RatingResult& r) {
     for (const RatingQuantity* q : checks)
       if (!Finite(q->In(r))) return std::string(q->title) + " HAS NO FINITE VALUE.";
   // No rating shows a negative factor or horsepower.
-  if (r.pitting.pitting_geometry_factor < 0.0f) return kContactInsideBase;
+  if (r.pitting.pitting_geometry_factor < 0.0f) return ContactInsideBase(r.pitting);
   const std::pair<float, const char*> signed_outcomes[] = {
       {r.gear_j_factor, "J(GEAR) IS BELOW 0 (MAIN MENU CHOICE 4)."},
       {r.pinion_j_factor, "J(PINION) IS BELOW 0 (MAIN MENU CHOICE 4)."},
@@ -376,7 +447,7 @@ RatingResult RatePitting(const GearSetDescription& g, const CorrectionFactors& f
   // ratio there, and with it I of a spur set, 0 or negative. A helical set with a face contact
   // ratio above 1 takes I at the mean point instead.
   if (!(r.pitting.face_contact_ratio > 1.0f) && !(r.pitting.lpstc_contact_height_factor > 0.0f))
-    return Unratable(std::move(r), kContactInsideBase);
+    return Unratable(std::move(r), ContactInsideBase(r.pitting));
   // A helical set takes the mean point of contact (for its overlap factor, and for I when mF is
   // above 1). Addenda far apart put that point past the end of the line of action, where the
   // curvature ratio CxM is 0 or negative and neither has a value.

@@ -53,11 +53,11 @@ constexpr std::string_view kBacklashMessage[] = {
 };
 constexpr std::string_view kPinionBacklashExplanation[] = {
     "(The pinion backlash factor equals the actual backlash cut on the",
-    "pinion divided by the normal diametral pitch.)",
+    "pinion times the normal diametral pitch.)",
 };
 constexpr std::string_view kGearBacklashExplanation[] = {
     "(The gear backlash factor equals the actual backlash cut on the",
-    "gear divided by the normal diametral pitch.)",
+    "gear times the normal diametral pitch.)",
 };
 
 // The fields, prompts and texts of one member's prompt sequence.
@@ -194,7 +194,7 @@ void ReadFactor(App& app, const std::string& prompt, float GearSetDescription::*
     }
     const TypedNumber typed = ReadNumber(s, app.keys, " ");
     if (typed.Empty()) return;
-    if (!typed.TooLarge() && Accepts(app, field, typed.value)) {
+    if (!typed.TooLarge() && Accepts(app, field, static_cast<double>(typed.value))) {
       factor = typed.value;
       app.state.j_cache.MarkStale();
       return;
@@ -296,7 +296,7 @@ ScreenId PressureAngleEntry(App& app) {
     s.Write(FormatWithPattern("ENTER NORMAL PRESSURE ANGLE IN DEGREES [14.0-27.5] (##.##)", {g.normal_pressure_angle}));
     const TypedNumber typed = ReadNumber(s, app.keys, " ");
     if (typed.Empty()) return ScreenId::kToothGeometryEntry;
-    if (!typed.TooLarge() && Accepts(app, &GearSetDescription::normal_pressure_angle, typed.value)) {
+    if (!typed.TooLarge() && Accepts(app, &GearSetDescription::normal_pressure_angle, static_cast<double>(typed.value))) {
       app.state.j_cache.MarkStale();
       g.normal_pressure_angle = typed.value;
       return ScreenId::kToothGeometryEntry;

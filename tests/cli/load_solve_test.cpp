@@ -35,16 +35,10 @@ std::vector<std::map<std::string, std::string>> CsvRows(const std::string& out) 
   return rows;
 }
 
-GearSetDescription Defaults() {
-  GearSetDescription g{};
-  SetDefaults(g);
-  return g;
-}
-
 float Factor(float hp, double power) { return static_cast<float>(static_cast<double>(hp) / power); }
 
 TEST(LoadCheck, DefaultsAtTheirLoads) {
-  const RatingResult r = RateFresh(Defaults(), FullTables());
+  const RatingResult r = RateFresh(DefaultGearSet(), FullTables());
   // The defaults' weakest mode is gear pitting, about 1.00296 hp.
   ASSERT_NEAR(r.gear_pitting_hp, 1.00296f, 2e-5f);
   const struct {

@@ -83,12 +83,13 @@ TEST_F(SweepTools, ChartsParseAsXmlAndRender) {
 
 TEST_F(SweepTools, ChartLeavesGapsWhereThereIsNoRating) {
   // A 5-tooth spur pinion whose critical-section search finds no J at hob tip radius factors
-  // 0 and 0.02 (it does at 0.01 and from 0.03 on): the pinion bending curve is a lone point
-  // (drawn as a dot), then one stretch of 38 points; the other curves are one stretch of 41.
+  // 0 to 0.09 and 0.11 to 0.14 (it does at 0.1 and from 0.15 on): the pinion bending curve is a
+  // lone point (drawn as a dot), then one stretch of 26 points; the other curves are one stretch
+  // of 41.
   const std::string svg = Path("gap.svg");
-  const CliRun run = RunCli({"--defaults", "--plot", svg, "--set", "normal_pressure_angle=22", "--set",
+  const CliRun run = RunCli({"--defaults", "--plot", svg, "--set", "normal_pressure_angle=23", "--set",
                              "pinion_diameter=0.4166667", "--set", "gear_diameter=7", "--set", "face_width=2",
-                             "--set", "pinion_addendum_factor=1.45", "--set", "pinion_dedendum_factor=1.85",
+                             "--set", "pinion_addendum_factor=1.45", "--set", "pinion_dedendum_factor=1.9",
                              "--vary", "pinion_hob_tip_radius_factor=0:0.4:0.01"});
   ASSERT_EQ(run.status, 0) << run.err;
   const std::string text = Slurp(svg);
@@ -104,7 +105,7 @@ TEST_F(SweepTools, ChartLeavesGapsWhereThereIsNoRating) {
   EXPECT_EQ(Count(path_of("#2ca02c"), "M"), 1u);  // gear bending
   EXPECT_EQ(Count(path_of("#d62728"), "M"), 1u);  // gear pitting
   EXPECT_EQ(Count(path_of("#d62728"), "L"), 40u);  // all 41 points, in one stretch
-  EXPECT_EQ(Count(path_of("#9467bd"), "L"), 38u - 1u);
+  EXPECT_EQ(Count(path_of("#9467bd"), "L"), 26u - 1u);
   EXPECT_EQ(Count(text, "<circle "), 1u);  // 41 points: lines only, but for the lone point
   const std::vector<std::string> rows = Lines(run.out);
   EXPECT_NE(SplitCsv(rows[1]).back().find("NO CRITICAL SECTION"), std::string::npos) << "the first point says why";

@@ -12,7 +12,9 @@
 #include "rating/bending.h"
 #include "rating/geometry.h"
 #include "rating/quantities.h"
+#include "model/gearset_file.h"
 #include "model/record.h"
+#include "model/tables.h"
 #include "rating/members_without_j.h"
 
 namespace mesher {
@@ -20,12 +22,6 @@ namespace {
 
 const float kNaN = std::numeric_limits<float>::quiet_NaN();
 const float kInf = std::numeric_limits<float>::infinity();
-
-GearSetDescription DefaultSet() {
-  GearSetDescription g;
-  SetDefaults(g);
-  return g;
-}
 
 // The program's state around one gear set: record snapped, factors derived, J cache.
 struct Session {
@@ -59,7 +55,7 @@ std::vector<std::pair<const char*, float>> AllValues(const RatingResult& r) {
 }
 
 TEST(ComputeRating, DefaultGearSetFactors) {
-  Session s(DefaultSet());
+  Session s(DefaultGearSet());
   const RatingResult r = s.Rate();
   ASSERT_EQ(r.status, RatingStatus::kRated) << r.message;
   EXPECT_TRUE(r.message.empty());
@@ -82,7 +78,7 @@ TEST(ComputeRating, DefaultGearSetFactors) {
 }
 
 TEST(ComputeRating, DefaultGearSetHorsepowerAsReported) {
-  const RatingResult r = RateFresh(DefaultSet(), FullTables());
+  const RatingResult r = RateFresh(DefaultGearSet(), FullTables());
   ASSERT_EQ(r.status, RatingStatus::kRated) << r.message;
   EXPECT_EQ(Hp(r.gear_pitting_hp), "1.00");
   EXPECT_EQ(Hp(r.pinion_pitting_hp), "1.51");
@@ -108,10 +104,9 @@ TEST(ComputeRating, ElasticCoefficientByMaterials) {
       {"cast iron on cast iron", 3.0f, 3.0f, 2000.0f},
       {"aluminium bronze pair", 6.0f, 6.0f, 1700.0f},  // 1749.5 rounds down
       {"tin bronze pair", 7.0f, 7.0f, 1700.0f},
-      {"material numbers rounded", 1.4f, 2.6f, 2100.0f},
   };
   for (const Row& row : rows) {
-    GearSetDescription g = DefaultSet();
+    GearSetDescription g = DefaultGearSet();
     g.pinion_material = row.pinion_material;
     g.gear_material = row.gear_material;
     const RatingResult r = RateFresh(g, FullTables());
@@ -129,7 +124,7 @@ TEST(ComputeRating, MeshAlignmentFactorByGearsetType) {
       {1, 0.2636235f}, {2, 0.1426907f}, {3, 0.0802074f}, {4, 0.0481178f},
   };
   for (const Row& row : rows) {
-    GearSetDescription g = DefaultSet();
+    GearSetDescription g = DefaultGearSet();
     g.gearset_type = row.type;
     const RatingResult r = RateFresh(g, FullTables());
     ASSERT_EQ(r.status, RatingStatus::kRated);
@@ -157,7 +152,7 @@ TEST(ComputeRating, PinionProportionFactorByFaceWidth) {
       {"face width 40", 40.0f, 2.0f, 2.3523f, 2e-6f},
   };
   for (const Row& row : rows) {
-    GearSetDescription g = DefaultSet();
+    GearSetDescription g = DefaultGearSet();
     g.face_width = row.face_width;
     const RatingResult r = RateFresh(g, FullTables());
     ASSERT_EQ(r.status, RatingStatus::kRated) << row.name;
@@ -182,11 +177,10 @@ TEST(ComputeRating, LoadDistributionFactorCorrections) {
       {"crowned", 1.0f, 0.0f, 1, 1.1341526f},
       {"lapped", 0.0f, 1.0f, 1, 1.1391526f},
       {"S1/S at least 0.175", 0.0f, 0.0f, 2, 1.1701907f},
-      // A mounting outside 1 and 2 leaves Cpm at its start value 0 on a fresh start.
-      {"mounting 3 from a file", 0.0f, 0.0f, 3, 1.1426907f},
+      {"crowned, lapped, S1/S at least 0.175", 1.0f, 1.0f, 2, 1.1133221f},
   };
   for (const Row& row : rows) {
-    GearSetDescription g = DefaultSet();
+    GearSetDescription g = DefaultGearSet();
     g.crowned_flag = row.crowned;
     g.lapped_flag = row.lapped;
     g.pinion_mounting = row.mounting;
@@ -220,7 +214,7 @@ TEST(ComputeRating, HardnessRatioFactorByHardnessKinds) {
       {"surface-hardened pinion, typed gear", 2.0f, 1.0f, 245.0f, 180.0f, 1.098883f, 1e-6f},
   };
   for (const Row& row : rows) {
-    GearSetDescription g = DefaultSet();
+    GearSetDescription g = DefaultGearSet();
     g.pinion_hardness_kind = row.pinion_kind;
     g.gear_hardness_kind = row.gear_kind;
     g.pinion_brinell = row.pinion_brinell;
@@ -236,7 +230,7 @@ TEST(ComputeRating, HardnessRatioFactorByHardnessKinds) {
 }
 
 TEST(ComputeRating, HardnessRatioAboveTheCapActsAsTheCap) {
-  GearSetDescription g = DefaultSet();
+  GearSetDescription g = DefaultGearSet();
   g.pinion_brinell = 306.0f;  // ratio 1.7
   const RatingResult at_cap = RateFresh(g, FullTables());
   g.pinion_brinell = 360.0f;  // ratio 2.0
@@ -249,7 +243,7 @@ TEST(ComputeRating, HardnessRatioAboveTheCapActsAsTheCap) {
 }
 
 TEST(ComputeRating, SurfaceHardenedPinionTrends) {
-  GearSetDescription g = DefaultSet();
+  GearSetDescription g = DefaultGearSet();
   g.pinion_hardness_kind = 2.0f;
   float previous = 0.0f;
   for (float finish : {125.0f, 64.0f, 32.0f, 16.0f}) {  // smoother and smoother
@@ -274,7 +268,7 @@ TEST(ComputeRating, SurfaceHardenedPinionTrends) {
 }
 
 TEST(ComputeRating, ReusesCachedJWhileCurrent) {
-  Session s(DefaultSet());
+  Session s(DefaultGearSet());
   const RatingResult first = s.Rate();
   ASSERT_EQ(first.status, RatingStatus::kRated);
   EXPECT_TRUE(first.j_recomputed);
@@ -314,7 +308,7 @@ TEST(ComputeRating, ReusesCachedJWhileCurrent) {
 }
 
 TEST(ComputeRating, StaleCacheRecomputesWhateverItHolds) {
-  Session s(DefaultSet());
+  Session s(DefaultGearSet());
   s.cache.gear_j_factor = 0.5f;
   s.cache.pinion_j_factor = 0.25f;
   s.cache.j_factors_current = true;
@@ -327,7 +321,7 @@ TEST(ComputeRating, StaleCacheRecomputesWhateverItHolds) {
 }
 
 TEST(ComputeRating, HelicalGearSet) {
-  GearSetDescription g = DefaultSet();
+  GearSetDescription g = DefaultGearSet();
   g.helix_angle = 20.0f;
   const RatingResult r = RateFresh(g, FullTables());
   ASSERT_EQ(r.status, RatingStatus::kRated) << r.message;
@@ -342,7 +336,7 @@ TEST(ComputeRating, HelicalGearSet) {
 }
 
 TEST(ComputeRating, RateFreshIsAFreshStartThatLoadsTheSet) {
-  GearSetDescription g = DefaultSet();
+  GearSetDescription g = DefaultGearSet();
   g.pinion_diameter = 2.1f;  // nominal: snapped to 25 teeth
   g.crowned_flag = 1.0f;
   const RatingResult fresh = RateFresh(g, FullTables());
@@ -366,13 +360,13 @@ TEST(ComputeRating, RateFreshIsAFreshStartThatLoadsTheSet) {
 // The derived geometry keeps nothing of an earlier set: a spur set rated after a helical one
 // (its axial pitch) and a set at Qv 5 after one at Qv 6 (its B and A) equal fresh ratings.
 TEST(ComputeRating, NothingOfAnEarlierSetIsLeftBehind) {
-  GearSetDescription helical = DefaultSet();
+  GearSetDescription helical = DefaultGearSet();
   helical.helix_angle = 20.0f;
   helical.helical_flag = 1.0f;
-  GearSetDescription quality_5 = DefaultSet();
+  GearSetDescription quality_5 = DefaultGearSet();
   quality_5.quality_number = 5.0f;
-  const std::pair<GearSetDescription, GearSetDescription> cases[] = {{helical, DefaultSet()},
-                                                                     {DefaultSet(), quality_5}};
+  const std::pair<GearSetDescription, GearSetDescription> cases[] = {{helical, DefaultGearSet()},
+                                                                     {DefaultGearSet(), quality_5}};
   for (const auto& [earlier, later] : cases) {
     Session s(earlier);
     ASSERT_EQ(s.Rate().status, RatingStatus::kRated);
@@ -426,7 +420,7 @@ TEST(ComputeRating, BrinellHardnessZeroGivesNoRating) {
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
-    GearSetDescription g = DefaultSet();
+    GearSetDescription g = DefaultGearSet();
     g.pinion_hardness_kind = row.pinion_kind;
     g.gear_hardness_kind = row.gear_kind;
     g.pinion_brinell = row.pinion_brinell;
@@ -455,7 +449,7 @@ TEST(ComputeRating, BrinellHardnessZeroOffTheThroughHardenedPathRates) {
       {"pinion of no hardness", 3.0f, 0.0f, 0.0f, 0.0f},
   };
   for (const Row& row : rows) {
-    GearSetDescription g = DefaultSet();
+    GearSetDescription g = DefaultGearSet();
     g.pinion_hardness_kind = row.pinion_kind;
     g.gear_hardness_kind = row.gear_kind;
     g.pinion_brinell = row.pinion_brinell;
@@ -501,6 +495,11 @@ TEST(ComputeRating, UnratableSetsAreRefusedWithAReason) {
   const char* const kType = "CANNOT RATE: GEARSET TYPE IS NOT 1 TO 4 (MAIN MENU CHOICE 9).";
   const char* const kMeanPointOffLine =
       "CANNOT RATE: MEAN POINT OF CONTACT OFF THE LINE OF ACTION (MAIN MENU CHOICE 4).";
+  const char* const kCrowned = "CANNOT RATE: CROWNED FLAG IS NOT 0 OR 1 (MAIN MENU CHOICE 9).";
+  const char* const kLapped = "CANNOT RATE: LAPPED FLAG IS NOT 0 OR 1 (MAIN MENU CHOICE 9).";
+  const char* const kMounting = "CANNOT RATE: PINION MOUNTING IS NOT 1 OR 2 (MAIN MENU CHOICE 9).";
+  const char* const kGearKind = "CANNOT RATE: GEAR HARDNESS KIND IS NOT 0 TO 3 (MAIN MENU CHOICE 3).";
+  const char* const kPinionKind = "CANNOT RATE: PINION HARDNESS KIND IS NOT 0 TO 3 (MAIN MENU CHOICE 3).";
   const Row rows[] = {
       {"pinion rounds to 0 teeth", [](GearSetDescription& g) { g.pinion_diameter = 0.01f; },
        kPinionTeeth},
@@ -531,7 +530,7 @@ TEST(ComputeRating, UnratableSetsAreRefusedWithAReason) {
       {"hob tip radius -inf", [](GearSetDescription& g) { g.pinion_hob_tip_radius_factor = -kInf; },
        "CANNOT RATE: PINION HOB TIP RADIUS FACTOR IS NOT A FINITE NUMBER."},
       {"hardness kind NaN", [](GearSetDescription& g) { g.gear_hardness_kind = kNaN; },
-       "CANNOT RATE: GEAR HARDNESS KIND IS NOT A FINITE NUMBER."},
+       "CANNOT RATE: GEAR HARDNESS KIND IS NOT 0 TO 3 (MAIN MENU CHOICE 3)."},
       // A finite input whose products overflow: the first quantity of the pitting geometry
       // without a finite value is named.
       {"gear addendum 1e38", [](GearSetDescription& g) { g.gear_addendum_factor = 1e38f; },
@@ -595,10 +594,38 @@ TEST(ComputeRating, UnratableSetsAreRefusedWithAReason) {
          g.face_width = 32.7649155f;
        },
        kMeanPointOffLine},
+      // A value of an enumerated field that is not one of its choices (only a file or a field set
+      // by name brings one), naming the field and the main menu choice that enters it. Before, a
+      // crowned flag of 2 left Cmc at its start value 0 (Cm 1.000, the pitting rating 17 % high),
+      // a material of 1.4 was rounded to a table row, a hardness kind of 1.5 taken as
+      // through-hardened.
+      {"crowned flag 2", [](GearSetDescription& g) { g.crowned_flag = 2.0f; }, kCrowned},
+      {"crowned flag 0.5", [](GearSetDescription& g) { g.crowned_flag = 0.5f; }, kCrowned},
+      {"crowned flag NaN", [](GearSetDescription& g) { g.crowned_flag = kNaN; }, kCrowned},
+      {"lapped flag -1", [](GearSetDescription& g) { g.lapped_flag = -1.0f; }, kLapped},
+      {"lapped flag 1e6", [](GearSetDescription& g) { g.lapped_flag = 1e6f; }, kLapped},
+      {"pinion mounting 0", [](GearSetDescription& g) { g.pinion_mounting = 0; }, kMounting},
+      {"pinion mounting 3, which left Cpm at 0", [](GearSetDescription& g) { g.pinion_mounting = 3; }, kMounting},
+      {"gear material 1.4, once rounded to row 1", [](GearSetDescription& g) { g.gear_material = 1.4f; },
+       "CANNOT RATE: GEAR MATERIAL IS NOT 1 TO 7 (MAIN MENU CHOICE 3)."},
+      {"pinion material 2.6, once rounded to row 3", [](GearSetDescription& g) { g.pinion_material = 2.6f; },
+       "CANNOT RATE: PINION MATERIAL IS NOT 1 TO 7 (MAIN MENU CHOICE 3)."},
+      {"gear hardness kind 1.5, once through-hardened", [](GearSetDescription& g) { g.gear_hardness_kind = 1.5f; },
+       kGearKind},
+      {"gear hardness kind -1", [](GearSetDescription& g) { g.gear_hardness_kind = -1.0f; }, kGearKind},
+      {"pinion hardness kind 1.5", [](GearSetDescription& g) { g.pinion_hardness_kind = 1.5f; }, kPinionKind},
+      {"pinion hardness kind 2.5", [](GearSetDescription& g) { g.pinion_hardness_kind = 2.5f; }, kPinionKind},
+      {"pinion hardness kind 4", [](GearSetDescription& g) { g.pinion_hardness_kind = 4.0f; }, kPinionKind},
+      {"gear kind before pinion kind",
+       [](GearSetDescription& g) {
+         g.pinion_hardness_kind = 7.0f;
+         g.gear_hardness_kind = 0.25f;
+       },
+       kGearKind},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
-    GearSetDescription g = DefaultSet();
+    GearSetDescription g = DefaultGearSet();
     row.change(g);
     Session s(g);
     const RatingResult r = s.Rate();
@@ -614,13 +641,98 @@ TEST(ComputeRating, UnratableSetsAreRefusedWithAReason) {
   }
 }
 
+// A gear-set file holding a value of an enumerated field that is not one of its choices still
+// loads, and its rating refuses (the refusals of such values are among the unratable sets above).
+TEST(ComputeRating, FileWithAValueThatIsNotAChoiceLoadsAndIsRefused) {
+  GearSetDescription written = DefaultGearSet();
+  written.crowned_flag = 2.0f;
+  GearSetDescription loaded = DefaultGearSet();
+  ASSERT_TRUE(ReadGearSetText(GearSetFileText(written), loaded));
+  EXPECT_EQ(loaded.crowned_flag, 2.0f);
+  EXPECT_EQ(RateFresh(loaded, FullTables()).message, "CANNOT RATE: CROWNED FLAG IS NOT 0 OR 1 (MAIN MENU CHOICE 9).");
+}
+
+// Every choice of every enumerated field rates: the flags, the mountings and gearset types, and
+// each hardness kind with the materials the materials screen stores it for.
+TEST(ComputeRating, EveryChoiceOfTheEnumeratedFieldsRates) {
+  for (float crowned : {0.0f, 1.0f})
+    for (float lapped : {0.0f, 1.0f})
+      for (std::int16_t mounting : {1, 2})
+        for (std::int16_t type : {1, 2, 3, 4}) {
+          GearSetDescription g = DefaultGearSet();
+          g.crowned_flag = crowned;
+          g.lapped_flag = lapped;
+          g.pinion_mounting = mounting;
+          g.gearset_type = type;
+          const RatingResult r = RateFresh(g, FullTables());
+          EXPECT_EQ(r.status, RatingStatus::kRated) << crowned << lapped << mounting << type << ": " << r.message;
+        }
+  struct Kind {
+    float material, kind;
+  };
+  const Kind kinds[] = {{1, 0}, {1, 1}, {2, 2}, {3, 3}, {4, 3}, {5, 3}, {6, 3}, {7, 3}};
+  for (const Kind& gear : kinds)
+    for (const Kind& pinion : kinds) {
+      GearSetDescription g = DefaultGearSet();
+      g.gear_material = gear.material;
+      g.gear_hardness_kind = gear.kind;
+      g.pinion_material = pinion.material;
+      g.pinion_hardness_kind = pinion.kind;
+      const RatingResult r = RateFresh(g, FullTables());
+      EXPECT_EQ(r.status, RatingStatus::kRated)
+          << gear.material << "/" << gear.kind << " " << pinion.material << "/" << pinion.kind << ": " << r.message;
+    }
+}
+
+// The pinion's lowest point of single tooth contact inside its base circle: the refusal names a
+// profile contact ratio Z / pb below 1 as the cause when it is one.
+TEST(ComputeRating, SingleContactInsideBaseCircleNamesAProfileContactRatioBelowOne) {
+  struct Row {
+    const char* name;
+    Change change;
+    bool ratio_below_one;
+  };
+  const Row rows[] = {
+      {"12-tooth pinion, addenda 0.3 and 0.5", [](GearSetDescription& g) {
+         g.pinion_diameter = 1.0f;
+         g.pinion_addendum_factor = 0.3f;
+         g.gear_addendum_factor = 0.5f;
+       }, true},
+      {"6-tooth pinion, full addenda", [](GearSetDescription& g) { g.pinion_diameter = 0.5f; }, false},
+      {"6-tooth pinion, addenda 0.5", [](GearSetDescription& g) {
+         g.pinion_diameter = 0.5f;
+         g.pinion_addendum_factor = 0.5f;
+         g.gear_addendum_factor = 0.5f;
+       }, true},
+      {"helical 12-tooth pinion, face contact ratio below 1, addenda 0.3", [](GearSetDescription& g) {
+         g.pinion_diameter = 1.0f;
+         g.helix_angle = 10.0f;
+         g.face_width = 0.5f;
+         g.pinion_addendum_factor = 0.3f;
+         g.gear_addendum_factor = 0.3f;
+       }, true},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    GearSetDescription g = DefaultGearSet();
+    row.change(g);
+    const RatingResult r = RateFresh(g, FullTables());
+    // The premise: Z against pb of the walk along the line of action.
+    EXPECT_EQ(r.pitting.length_of_action < r.pitting.transverse_base_pitch, row.ratio_below_one);
+    EXPECT_EQ(r.status, RatingStatus::kUnratable);
+    EXPECT_EQ(r.message, row.ratio_below_one
+                             ? "CANNOT RATE: PROFILE CONTACT RATIO BELOW 1 (MAIN MENU CHOICE 4 OR 5)."
+                             : "CANNOT RATE: PINION SINGLE CONTACT INSIDE BASE CIRCLE (MAIN MENU CHOICE 4 OR 5).");
+    EXPECT_LE(r.message.size(), 80u);
+  }
+}
+
 TEST(ComputeRating, FieldsNoRatingReadsDoNotBlockIt) {
   const Change changes[] = {
       [](GearSetDescription& g) { g.helical_flag = kNaN; },
       [](GearSetDescription& g) { g.gear_rockwell = kInf; },
       [](GearSetDescription& g) { g.pinion_rockwell = kNaN; },
       [](GearSetDescription& g) { g.pinion_surface_finish = kNaN; },  // Brinell pinion
-      [](GearSetDescription& g) { g.crowned_flag = kNaN; },           // Cmc stays as derived
       [](GearSetDescription& g) {
         g.gear_hardness_kind = 3.0f;
         g.gear_brinell = kNaN;
@@ -628,9 +740,9 @@ TEST(ComputeRating, FieldsNoRatingReadsDoNotBlockIt) {
       },
   };
   for (Change change : changes) {
-    GearSetDescription g = DefaultSet();
+    GearSetDescription g = DefaultGearSet();
     change(g);
-    Session s(DefaultSet());
+    Session s(DefaultGearSet());
     s.g = g;  // factors derived from the defaults, as before a load
     const RatingResult r = s.Rate();
     EXPECT_EQ(r.status, RatingStatus::kRated) << r.message;
@@ -669,10 +781,27 @@ TEST(ComputeRating, CriticalSectionSearchEndings) {
        0.0f},
       {"6-tooth spur pinion at 14 degrees, sharp hob: a section with no thickness, J not finite",
        testing::PinionSectionWithoutThickness, false, 0.0f},
+      // Shown before with J 2.163 and four times the gear's bending rating.
+      {"6-tooth spur pinion on 72 teeth, dedendum 0.02 under a hob tip radius of 0.37: a root off the fillet",
+       testing::PinionRootOffTheFillet, false, 0.0f},
+      // Refused before: its J from that root was below 0.
+      {"6-tooth spur pinion at 27.5 degrees, dedendum 0.04: a root off the fillet that gave J below 0",
+       [](GearSetDescription& g) {
+         g.normal_pressure_angle = 27.5f;
+         g.pinion_diameter = 0.5f;
+         g.gear_diameter = 6.0f;
+         g.pinion_addendum_factor = 1.4f;
+         g.gear_addendum_factor = 0.5f;
+         g.pinion_dedendum_factor = 0.04f;
+         g.pinion_hob_tip_radius_factor = 0.48f;
+       },
+       false, 0.0f},
+      {"6-tooth spur pinion at 25 degrees, dedendum 0.2: the section's own root two turns back",
+       testing::PinionSectionWholeTurnsAway, true, 0.950f},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
-    GearSetDescription g = DefaultSet();
+    GearSetDescription g = DefaultGearSet();
     row.change(g);
     Session s(g);
     const RatingResult r = s.Rate();
@@ -694,7 +823,7 @@ TEST(ComputeRating, CriticalSectionSearchEndings) {
     EXPECT_EQ(again.pinion_j_factor, r.pinion_j_factor);
   }
   // The 12-tooth pinion's bending rating, as the report shows it.
-  GearSetDescription g = DefaultSet();
+  GearSetDescription g = DefaultGearSet();
   rows[0].change(g);
   EXPECT_EQ(Hp(RateFresh(g, FullTables()).pinion_bending_hp), "0.77");
 }
@@ -721,7 +850,7 @@ TEST(ComputeRating, NoFieldValueGivesANonFiniteRating) {
           EXPECT_LE(r.message.size(), 80u) << r.message;
         }
       };
-      GearSetDescription g = DefaultSet();
+      GearSetDescription g = DefaultGearSet();
       g.helix_angle = helix;
       if (field.single != nullptr) {
         for (float value : singles) {
