@@ -140,12 +140,13 @@ const ChoiceChecks& ChoiceChecksOfFields() {
   return checks;
 }
 
-// A whole number from low to high; NaN is none.
+// A whole number from low to high; NaN is none. Inside the range, a value is whole when it comes
+// back unchanged through an int, which needs no floor.
 bool IsChoice(const ChoiceCheck& check, const GearSetDescription& g) {
   const FieldInfo& field = *check.field;
   const double value =
       field.single != nullptr ? static_cast<double>(g.*field.single) : static_cast<double>(g.*field.integer);
-  return value >= check.low && value <= check.high && std::floor(value) == value;
+  return value >= check.low && value <= check.high && static_cast<double>(static_cast<int>(value)) == value;
 }
 
 // The refusal of the first enumerated field whose value is not one of its choices, or nullptr.
