@@ -44,6 +44,8 @@ struct RateOptions {
   double solve_low = 0.0, solve_high = 0.0;
 
   std::string plot;  // an SVG chart of the sweep, when not empty
+  bool detail = false;  // each member's J working values in every row
+  std::string tooth;    // an SVG drawing of both teeth of one set, when not empty
 
   // Rate only the points whose index i has i mod shard_count = shard_index.
   long shard_index = 0, shard_count = 0;  // shard_count 0: every point

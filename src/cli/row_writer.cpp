@@ -4,21 +4,12 @@
 #include <cmath>
 #include <cstdio>
 
+#include "cli/detail_columns.h"
 #include "cli/utf8_json.h"
 #include "rating/report.h"
 #include "rating/result_columns.h"
 
 namespace mesher {
-
-char* ShortestText(char* first, char* last, float v) {
-  const auto [ptr, ec] = std::to_chars(first, last, v);
-  return ec == std::errc() ? ptr : first;
-}
-
-std::string ShortestText(float v) {
-  char buf[32];
-  return std::string(buf, ShortestText(buf, buf + sizeof buf, v));
-}
 
 namespace {
 
@@ -113,6 +104,18 @@ void LoadCells(Cells<kJson>& cells, const RateOptions& options, const RatingResu
   cells.Bool(*name, load.carries);
 }
 
+// The J working values of --detail, all empty without the searches of a rated set.
+template <bool kJson>
+void DetailCells(Cells<kJson>& cells, const MemberDetails* details) {
+  const std::array<std::string, kDetailColumnCount>& names = DetailColumnNames();
+  if (details == nullptr) {
+    for (const std::string& name : names) cells.Empty(name.c_str());
+    return;
+  }
+  const std::array<double, kDetailColumnCount> values = DetailValues(*details);
+  for (std::size_t k = 0; k < kDetailColumnCount; ++k) cells.Number(names[k].c_str(), values[k]);
+}
+
 }  // namespace
 
 RowWriter::RowWriter(const RateOptions& options, std::vector<FieldSweep> point_columns)
@@ -130,6 +133,8 @@ std::string RowWriter::Header() const {
   h += ",problem";
   if (options_.power_given)
     for (const char* name : kLoadColumnNames) h += std::string(",") + name;
+  if (options_.detail)
+    for (const std::string& name : DetailColumnNames()) h += "," + name;
   return h + "\n";
 }
 
@@ -144,7 +149,7 @@ namespace {
 template <bool kJson>
 void WriteRow(std::string& out, const RateOptions& options, const std::vector<FieldSweep>& point_columns,
               const std::string& file, const std::vector<double>& point, const RatingResult& r, bool first,
-              long index, const std::string& note, NumberTexts* texts) {
+              long index, const std::string& note, NumberTexts* texts, const MemberDetails* details) {
   if (kJson) out += first ? "\n  {" : ",\n  {";
   Cells<kJson> cells(out, texts);
   if (options.shard_count > 0) cells.Whole("index", index);
@@ -158,6 +163,7 @@ void WriteRow(std::string& out, const RateOptions& options, const std::vector<Fi
   }
   cells.Text("problem", ProblemText(r, note), true);
   if (options.power_given) LoadCells(cells, options, r);
+  if (options.detail) DetailCells(cells, details);
   out += kJson ? "}" : "\n";
 }
 
@@ -165,11 +171,11 @@ void WriteRow(std::string& out, const RateOptions& options, const std::vector<Fi
 
 void RowWriter::Row(std::string& out, const std::string& file, const std::vector<double>& point,
                     const RatingResult& r, bool first, long index, const std::string& note,
-                    NumberTexts* texts) const {
+                    NumberTexts* texts, const MemberDetails* details) const {
   if (options_.format == OutputFormat::kJson)
-    WriteRow<true>(out, options_, point_columns_, file, point, r, first, index, note, texts);
+    WriteRow<true>(out, options_, point_columns_, file, point, r, first, index, note, texts, details);
   else
-    WriteRow<false>(out, options_, point_columns_, file, point, r, first, index, note, texts);
+    WriteRow<false>(out, options_, point_columns_, file, point, r, first, index, note, texts, details);
 }
 
 std::string TextReport(const std::string& heading, const RatingResult& r) {

@@ -27,16 +27,28 @@ float DolanBroghamerX(float phi_n) {
 
 namespace {
 
-// The working values of one pass of the critical-section search, with its residual f and
-// divisor q: of one search (T float), or of two side by side (T FloatLanes).
-template <typename T>
-struct SectionPassOf {
-  T theta{};
-  T A{}, B{}, beta{}, gamma{};
-  T t{}, hF{};
-  T f{}, q{};
+// The working values of two passes of the critical-section search side by side, in the lanes of
+// one vector register: the members of SectionPass, in its order.
+struct SectionPassLanes {
+  FloatLanes theta{};
+  FloatLanes A{}, B{}, beta{}, gamma{};
+  FloatLanes t{}, hF{};
+  FloatLanes f{}, q{};
 };
-using SectionPass = SectionPassOf<float>;
+
+// The pass of one search (T float) or of two side by side (T FloatLanes).
+template <typename T>
+struct SectionPassKind;
+template <>
+struct SectionPassKind<float> {
+  using Type = SectionPass;
+};
+template <>
+struct SectionPassKind<FloatLanes> {
+  using Type = SectionPassLanes;
+};
+template <typename T>
+using SectionPassOf = typename SectionPassKind<T>::Type;
 
 // What a pass takes from the tooth form: the form gear's pitch radius, the hob tip radius centre
 // (xi, eta), the load radius and the hob tip radius.
@@ -44,6 +56,8 @@ template <typename T>
 struct SectionConstants {
   T Rn, xi, eta, rL, rho;
 };
+
+SectionConstants<float> ConstantsOf(const BendingDetail& r, float rho) { return {r.Rn, r.xi, r.eta, r.rL, rho}; }
 
 // One member's critical-section search, a pass at a time, so that two can run side by side.
 class CriticalSectionSearch {
@@ -150,7 +164,7 @@ void LoadPoint(const BendingInputs& in, const InputAngles& a, BendingDetail& r) 
   r.Nn = Nn;
   r.Rn = Rn;
   r.Rbn = Rbn;
-  r.tW = Sqrt(Squared((in.own_outside_radius_n - r.R + Rn) / Rbn) - 1.0f);
+  r.tW = Sqrt(Squared(FormGearOutsideRadius(in, r) / Rbn) - 1.0f);
 }
 
 // Tooth thickness at the pitch line after thinning for backlash, and the load line: its angle
@@ -292,10 +306,7 @@ SearchEnding Settle(BendingDetail& r, const SectionPass& kept, SearchEnding why)
   return std::fabs(kept.f) < kSettledResidualLimit ? SearchEnding::kFound : why;
 }
 
-SectionConstants<float> CriticalSectionSearch::Constants() const {
-  const BendingDetail& r = *detail_;
-  return {r.Rn, r.xi, r.eta, r.rL, rho_};
-}
+SectionConstants<float> CriticalSectionSearch::Constants() const { return ConstantsOf(*detail_, rho_); }
 
 SectionPass CriticalSectionSearch::Previous() const {
   if (has_previous_) return previous_;
@@ -399,6 +410,14 @@ void ApplyLoadSharing(BendingDetail& r, float mN) {
     r.ending = SearchEnding::kJNotFinite;
     r.J = 0.0f;
   }
+}
+
+SectionPass CriticalSectionPassAt(const BendingInputs& in, const BendingDetail& detail, float theta) {
+  return EvaluatePass(FullFunctions{}, ConstantsOf(detail, in.hob_tip_radius_factor), theta);
+}
+
+float FormGearOutsideRadius(const BendingInputs& in, const BendingDetail& detail) {
+  return in.own_outside_radius_n - detail.R + detail.Rn;
 }
 
 BendingDetail BendingGeometryDetail(const BendingInputs& in) {

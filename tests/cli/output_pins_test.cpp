@@ -55,8 +55,9 @@ const Pinned kPinned[] = {
     {"text solve of the pitch", " --defaults --power 1.2 --solve normal_diametral_pitch", 3, "f8421b449651c1662e679671129008ac"},
     {"csv solve", " --defaults --format csv --power 1.2 --solve quality_number", 3, "9c247809536786111a168dc813e1bafd"},
     {"json solve", " --defaults --format json --power 5 --solve face_width=0.1:2", 3, "a28d91edf3ac63191333fc252f3e8338"},
-    // --help as it reads since it lists the fields with their units and accepted values.
-    {"help", " --help", 0, "42860c33abffe1c7ac4890239277db23"},
+    // --help as it reads since it lists the fields with their units and accepted values, and
+    // the options --detail and --tooth.
+    {"help", " --help", 0, "a8545107a20271f0463acf34d8afaf6e"},
     {"version", " --version", 0, "073041f28991e644d08877f235c89c10"},
 };
 
