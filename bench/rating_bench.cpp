@@ -34,6 +34,11 @@ void BM_RatingWithJ(benchmark::State& state, float helix_angle) {
     benchmark::DoNotOptimize(r);
   }
   state.SetItemsProcessed(state.iterations());
+  // The passes of each search, for the floor: the larger count times one paired pass.
+  const RatingResult pitting = RatePitting(p.g, p.factors, p.geometry, tables);
+  const BendingInputPair in = BendingInputsOf(p.g, p.geometry, pitting);
+  state.counters["gear_passes"] = static_cast<double>(BendingGeometryDetail(in.gear).passes);
+  state.counters["pinion_passes"] = static_cast<double>(BendingGeometryDetail(in.pinion).passes);
 }
 BENCHMARK_CAPTURE(BM_RatingWithJ, spur, 0.0f);
 BENCHMARK_CAPTURE(BM_RatingWithJ, helical_20_degrees, 20.0f);

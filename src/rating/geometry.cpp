@@ -1,9 +1,12 @@
 #include "rating/geometry.h"
 
+#include <array>
 #include <cmath>
+#include <cstddef>
 
 #include "rating/angles.h"
 #include "rating/constants.h"
+#include "rating/kept.h"
 #include "rating/single_math.h"
 
 namespace mesher {
@@ -12,6 +15,31 @@ namespace {
 constexpr float kToothRounding = 0.49999f;
 constexpr float kVelocityFactor = 0.2618f;  // pi / 12: ft/min from rpm and inches
 constexpr float kExponentPower = 0.667f;
+}  // namespace
+
+namespace {
+
+// The exponent B = (12 - Qv)^0.667 / 4 of the dynamic factor; the whole quality numbers an entry
+// screen takes are worked out once.
+float DynamicExponentOf(float Qv) { return Pow(12.0f - Qv, kExponentPower) / 4.0f; }
+
+constexpr int kFirstWholeQuality = 5;
+constexpr int kLastWholeQuality = 11;
+
+float DynamicExponent(float Qv) {
+  static const auto kWhole = [] {
+    std::array<float, kLastWholeQuality - kFirstWholeQuality + 1> b{};
+    for (int q = kFirstWholeQuality; q <= kLastWholeQuality; ++q)
+      b[static_cast<std::size_t>(q - kFirstWholeQuality)] = DynamicExponentOf(static_cast<float>(q));
+    return b;
+  }();
+  if (Qv >= static_cast<float>(kFirstWholeQuality) && Qv <= static_cast<float>(kLastWholeQuality)) {
+    const int q = static_cast<int>(Qv);
+    if (static_cast<float>(q) == Qv) return kWhole[static_cast<std::size_t>(q - kFirstWholeQuality)];
+  }
+  return DynamicExponentOf(Qv);
+}
+
 }  // namespace
 
 float AxialPitch(float helix_angle_rad, float normal_diametral_pitch) {
@@ -24,14 +52,16 @@ float CenterDistance(float pinion_diameter, float gear_diameter) {
   return (pinion_diameter + gear_diameter) / 2.0f;
 }
 
-DynamicFactorTerms DynamicFactorAt(float Qv, float vt) {
+namespace {
+
+DynamicFactorTerms WorkOutDynamicFactor(float Qv, float vt) {
   DynamicFactorTerms t;
   if (Qv == 5.0f) {
     t.max_velocity = 2500.0f;
     t.dynamic_factor = 50.0f / (50.0f + Sqrt(vt));
     return t;
   }
-  const float B = Pow(12.0f - Qv, kExponentPower) / 4.0f;
+  const float B = DynamicExponent(Qv);
   const float A = (1.0f - B) * 56.0f + 50.0f;
   t.has_constants = true;
   t.exponent = B;
@@ -39,6 +69,14 @@ DynamicFactorTerms DynamicFactorAt(float Qv, float vt) {
   t.max_velocity = Squared(Qv - 3.0f + A);
   t.dynamic_factor = Pow(A / (A + Sqrt(vt)), B);
   return t;
+}
+
+}  // namespace
+
+DynamicFactorTerms DynamicFactorAt(float Qv, float vt) {
+  // A sweep that moves neither (face width, materials, hardness) works the two powers out once.
+  thread_local KeptForLastInputs<DynamicFactorTerms, 2> kept;
+  return kept.Get({Qv, vt}, [&] { return WorkOutDynamicFactor(Qv, vt); });
 }
 
 GeometryRun ComputeDerivedGeometry(const GearSetDescription& g) {

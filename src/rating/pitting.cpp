@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "rating/constants.h"
+#include "rating/kept.h"
 #include "rating/single_math.h"
 
 namespace mesher {
@@ -19,29 +20,40 @@ float AddendumAction(float outside, float pitch, float base) {
   return (Sqrt(Squared(outside) - Squared(base)) - Sqrt(Squared(pitch) - Squared(base))) * 0.5f;
 }
 
-// The transverse tooth profiles of the pair: the normal and transverse pressure angles and the
-// base and outside diameters.
-struct TransverseProfiles {
-  float phi_n;    // normal pressure angle
-  float phi;      // transverse pressure angle
-  float cos_phi;  // cos phi, which the base diameters and the base pitch share
-  float db;       // pinion base diameter
-  float Db;       // gear base diameter
-  float d_o;      // pinion outside diameter
-  float D_o;      // gear outside diameter
+// The normal and transverse pressure angles with the functions of them the line of action and
+// the curvatures take. They follow from the normal pressure angle and the helix angle alone: a
+// sweep that moves neither, as most do, takes the arc tangent and the polynomials once.
+struct PressureAngles {
+  float phi_n, phi;
+  float cos_phi, sin_phi, cos_phi_n;
 };
 
-TransverseProfiles ProfilesOf(const GearSetDescription& g, const DerivedGeometry& geometry) {
+PressureAngles WorkOutPressureAngles(float normal_pressure_angle, float psi) {
+  const float phi_n = RadiansPiFirst(normal_pressure_angle);
+  const float phi = Atan(Tan(phi_n) / Cos(psi));
+  return {phi_n, phi, Cos(phi), Sin(phi), Cos(phi_n)};
+}
+
+PressureAngles PressureAnglesOf(float normal_pressure_angle, float psi) {
+  thread_local KeptForLastInputs<PressureAngles, 2> kept;
+  return kept.Get({normal_pressure_angle, psi}, [&] { return WorkOutPressureAngles(normal_pressure_angle, psi); });
+}
+
+// The transverse tooth profiles of the pair: the base and outside diameters.
+struct TransverseProfiles {
+  float db;   // pinion base diameter
+  float Db;   // gear base diameter
+  float d_o;  // pinion outside diameter
+  float D_o;  // gear outside diameter
+};
+
+TransverseProfiles ProfilesOf(const GearSetDescription& g, const PressureAngles& angles) {
   const float Pn = g.normal_diametral_pitch;
-  const float psi = geometry.helix_angle_rad;
   const float d = g.pinion_diameter;
   const float D = g.gear_diameter;
   TransverseProfiles p{};
-  p.phi_n = RadiansPiFirst(g.normal_pressure_angle);
-  p.phi = Atan(Tan(p.phi_n) / Cos(psi));
-  p.cos_phi = Cos(p.phi);
-  p.db = p.cos_phi * d;
-  p.Db = p.cos_phi * D;
+  p.db = angles.cos_phi * d;
+  p.Db = angles.cos_phi * D;
   // Pitch diameter plus two addenda.
   p.d_o = 2.0f * g.pinion_addendum_factor / Pn + d;
   p.D_o = 2.0f * g.gear_addendum_factor / Pn + D;
@@ -51,7 +63,8 @@ TransverseProfiles ProfilesOf(const GearSetDescription& g, const DerivedGeometry
 // The transverse line of action: pressure angles, base and outside diameters, the lengths of
 // action in the two addenda, the base pitches, and the offsets from the pitch point of the
 // pinion's lowest point of single tooth contact and of its mean point of contact.
-void LineOfAction(const GearSetDescription& g, const DerivedGeometry& geometry, PittingResult& r) {
+void LineOfAction(const GearSetDescription& g, const DerivedGeometry& geometry, const PressureAngles& angles,
+                  PittingResult& r) {
   const float F = g.face_width;
   const float Pn = g.normal_diametral_pitch;
   const float px = geometry.axial_pitch;
@@ -62,21 +75,21 @@ void LineOfAction(const GearSetDescription& g, const DerivedGeometry& geometry, 
 
   // Face contact ratio, 0 for spur.
   const float mF = (g.helix_angle == 0.0f) ? 0.0f : F / px;
-  const TransverseProfiles p = ProfilesOf(g, geometry);
+  const TransverseProfiles p = ProfilesOf(g, angles);
   const float db = p.db;
   // Lengths of action from the pitch point to the end of contact at the pinion's tip (Lp) and
   // at the gear's tip (La).
   const float Lp = AddendumAction(p.d_o, d, db);
   const float La = AddendumAction(p.D_o, D, p.Db);
   // Transverse and normal base pitch.
-  const float pb = p.cos_phi * kPi / Pt;
-  const float pN = Cos(p.phi_n) * kPi / Pn;
+  const float pb = angles.cos_phi * kPi / Pt;
+  const float pN = angles.cos_phi_n * kPi / Pn;
   // Diameter of the pinion's mean point of contact, midway along the working depth.
   const float dm = C - (p.D_o - p.d_o) / 2.0f;
 
   r.face_contact_ratio = mF;
-  r.normal_pressure_angle_rad = p.phi_n;
-  r.transverse_pressure_angle_rad = p.phi;
+  r.normal_pressure_angle_rad = angles.phi_n;
+  r.transverse_pressure_angle_rad = angles.phi;
   r.pinion_base_diameter = db;
   r.gear_base_diameter = p.Db;
   r.pinion_outside_diameter = p.d_o;
@@ -101,23 +114,23 @@ void LineOfAction(const GearSetDescription& g, const DerivedGeometry& geometry, 
 // Profile radii of curvature at the pitch point, the contact height factors at the lowest point
 // of single tooth contact, at the mean point and at the critical point, and the pitch point term
 // cos phi sin phi mG / (2 mG + 2).
-void ContactCurvature(const GearSetDescription& g, const DerivedGeometry& geometry, PittingResult& r) {
+void ContactCurvature(const GearSetDescription& g, const DerivedGeometry& geometry, const PressureAngles& angles,
+                      PittingResult& r) {
   const float d = g.pinion_diameter;
   const float D = g.gear_diameter;
   const float mG = geometry.gear_ratio;
   const float mF = r.face_contact_ratio;
-  const float phi = r.transverse_pressure_angle_rad;
   const float xL = r.lpstc_offset;
   const float xM = r.mean_point_offset;
 
   // The critical point: the mean point of a helical set with more than one axial pitch across
   // the face, else the lowest point of single tooth contact.
   const float x = (mF > 1.0f) ? xM : xL;
-  const float sin_phi = Sin(phi);
+  const float sin_phi = angles.sin_phi;
   const float R1 = sin_phi * d / 2.0f;
   const float R2 = sin_phi * D / 2.0f;
 
-  r.pitch_point_term = Cos(phi) * sin_phi / (mG * 2.0f + 2.0f) * mG;
+  r.pitch_point_term = angles.cos_phi * sin_phi / (mG * 2.0f + 2.0f) * mG;
   r.critical_point_offset = x;
   r.pinion_pitch_curvature = R1;
   r.gear_pitch_curvature = R2;
@@ -175,8 +188,9 @@ PittingResult PittingGeometry(const GearSetDescription& g, const DerivedGeometry
   const float F = g.face_width;
   const float px = geometry.axial_pitch;
 
-  LineOfAction(g, geometry, r);
-  ContactCurvature(g, geometry, r);
+  const PressureAngles angles = PressureAnglesOf(g.normal_pressure_angle, geometry.helix_angle_rad);
+  LineOfAction(g, geometry, angles, r);
+  ContactCurvature(g, geometry, angles, r);
 
   // Base helix angle, from the normal base pitch over the axial pitch.
   r.base_helix_sine = (px > 0.0f) ? r.normal_base_pitch / px : 0.0f;

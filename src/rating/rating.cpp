@@ -2,14 +2,17 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cctype>
 #include <cmath>
+#include <cstdint>
 #include <utility>
 #include <vector>
 
 #include "model/field_table.h"
 #include "model/hardness_path.h"
 #include "rating/bending.h"
+#include "rating/kept.h"
 #include "rating/quantities.h"
 #include "rating/single_math.h"
 
@@ -44,12 +47,21 @@ RatingResult Unratable(RatingResult r, std::string message) {
 
 bool Finite(float x) { return std::isfinite(x); }
 
-// The name of the first quantity of a table of (value, name) that is not a finite number, or
-// nullptr when all are.
-template <std::size_t N>
-const char* FirstNotFinite(const std::pair<float, const char*> (&quantities)[N]) {
-  for (const auto& [value, name] : quantities)
-    if (!Finite(value)) return name;
+// 1 for an infinity or a NaN (all exponent bits set), else 0: or-ed over a whole table without
+// a branch per value, it tells whether the table needs its values looked at one by one.
+inline unsigned NotFiniteBit(float x) {
+  return (std::bit_cast<std::uint32_t>(x) & 0x7f800000u) == 0x7f800000u ? 1u : 0u;
+}
+
+// The name of the first quantity of a table of (member, name) of s that is not a finite number,
+// or nullptr when all are.
+template <typename S, std::size_t N>
+const char* FirstNotFinite(const S& s, const std::pair<float S::*, const char*> (&quantities)[N]) {
+  unsigned any = 0;
+  for (const auto& quantity : quantities) any |= NotFiniteBit(s.*quantity.first);
+  if (any == 0) return nullptr;
+  for (const auto& [member, name] : quantities)
+    if (!Finite(s.*member)) return name;
   return nullptr;
 }
 
@@ -128,12 +140,13 @@ const ChoiceChecks& ChoiceChecksOfFields() {
   return checks;
 }
 
-// A whole number from low to high; NaN is none.
+// A whole number from low to high; NaN is none. Inside the range, a value is whole when it comes
+// back unchanged through an int, which needs no floor.
 bool IsChoice(const ChoiceCheck& check, const GearSetDescription& g) {
   const FieldInfo& field = *check.field;
   const double value =
       field.single != nullptr ? static_cast<double>(g.*field.single) : static_cast<double>(g.*field.integer);
-  return value >= check.low && value <= check.high && std::floor(value) == value;
+  return value >= check.low && value <= check.high && static_cast<double>(static_cast<int>(value)) == value;
 }
 
 // The refusal of the first enumerated field whose value is not one of its choices, or nullptr.
@@ -159,7 +172,9 @@ std::string InputFault(const GearSetDescription& g, const DerivedGeometry& geome
   if (const ChoiceCheck* choice = ChoiceFault(g)) return ChoiceRefusal(*choice);
 
   const CheckedFields& checked = AlwaysReadFields();
-  for (int k = 0; k < checked.count; ++k) {
+  unsigned any = 0;
+  for (int k = 0; k < checked.count; ++k) any |= NotFiniteBit(g.*checked.fields[k].member);
+  for (int k = 0; any != 0 && k < checked.count; ++k) {
     const CheckedField& field = checked.fields[k];
     if (!Finite(g.*field.member)) return FieldTitle(field.name) + " IS NOT A FINITE NUMBER.";
   }
@@ -195,42 +210,43 @@ std::string InputFault(const GearSetDescription& g, const DerivedGeometry& geome
 // The first quantity of the pitting geometry that has no finite value, or nullptr. The mean
 // point and the base helix serve a helical set only; a spur set leaves them unread.
 const char* PittingFault(const PittingResult& p) {
-  const std::pair<float, const char*> always[] = {
-      {p.face_contact_ratio, "FACE CONTACT RATIO"},
-      {p.normal_pressure_angle_rad, "NORMAL PRESSURE ANGLE"},
-      {p.transverse_pressure_angle_rad, "TRANSVERSE PRESSURE ANGLE"},
-      {p.pinion_base_diameter, "PINION BASE DIAMETER"},
-      {p.gear_base_diameter, "GEAR BASE DIAMETER"},
-      {p.pitch_point_term, "PITCH POINT TERM"},
-      {p.pinion_outside_diameter, "PINION OUTSIDE DIAMETER"},
-      {p.gear_outside_diameter, "GEAR OUTSIDE DIAMETER"},
-      {p.pinion_addendum_action, "LENGTH OF ACTION IN PINION ADDENDUM"},
-      {p.gear_addendum_action, "LENGTH OF ACTION IN GEAR ADDENDUM"},
-      {p.transverse_base_pitch, "TRANSVERSE BASE PITCH"},
-      {p.pinion_mean_diameter, "PINION MEAN DIAMETER"},
-      {p.lpstc_offset, "LOWEST POINT OF SINGLE TOOTH CONTACT"},
-      {p.critical_point_offset, "CRITICAL POINT OF CONTACT"},
-      {p.pinion_pitch_curvature, "PINION PROFILE CURVATURE"},
-      {p.gear_pitch_curvature, "GEAR PROFILE CURVATURE"},
-      {p.contact_height_factor, "CONTACT HEIGHT FACTOR"},
-      {p.lpstc_contact_height_factor, "CONTACT HEIGHT FACTOR"},
-      {p.normal_base_pitch, "NORMAL BASE PITCH"},
-      {p.length_of_action, "LENGTH OF ACTION"},
-      {p.helical_overlap_factor, "HELICAL OVERLAP FACTOR"},
-      {p.load_sharing_ratio, "LOAD SHARING RATIO"},
-      {p.pitting_geometry_factor, "PITTING GEOMETRY FACTOR I"},
+  using P = PittingResult;
+  static constexpr std::pair<float P::*, const char*> kAlways[] = {
+      {&P::face_contact_ratio, "FACE CONTACT RATIO"},
+      {&P::normal_pressure_angle_rad, "NORMAL PRESSURE ANGLE"},
+      {&P::transverse_pressure_angle_rad, "TRANSVERSE PRESSURE ANGLE"},
+      {&P::pinion_base_diameter, "PINION BASE DIAMETER"},
+      {&P::gear_base_diameter, "GEAR BASE DIAMETER"},
+      {&P::pitch_point_term, "PITCH POINT TERM"},
+      {&P::pinion_outside_diameter, "PINION OUTSIDE DIAMETER"},
+      {&P::gear_outside_diameter, "GEAR OUTSIDE DIAMETER"},
+      {&P::pinion_addendum_action, "LENGTH OF ACTION IN PINION ADDENDUM"},
+      {&P::gear_addendum_action, "LENGTH OF ACTION IN GEAR ADDENDUM"},
+      {&P::transverse_base_pitch, "TRANSVERSE BASE PITCH"},
+      {&P::pinion_mean_diameter, "PINION MEAN DIAMETER"},
+      {&P::lpstc_offset, "LOWEST POINT OF SINGLE TOOTH CONTACT"},
+      {&P::critical_point_offset, "CRITICAL POINT OF CONTACT"},
+      {&P::pinion_pitch_curvature, "PINION PROFILE CURVATURE"},
+      {&P::gear_pitch_curvature, "GEAR PROFILE CURVATURE"},
+      {&P::contact_height_factor, "CONTACT HEIGHT FACTOR"},
+      {&P::lpstc_contact_height_factor, "CONTACT HEIGHT FACTOR"},
+      {&P::normal_base_pitch, "NORMAL BASE PITCH"},
+      {&P::length_of_action, "LENGTH OF ACTION"},
+      {&P::helical_overlap_factor, "HELICAL OVERLAP FACTOR"},
+      {&P::load_sharing_ratio, "LOAD SHARING RATIO"},
+      {&P::pitting_geometry_factor, "PITTING GEOMETRY FACTOR I"},
   };
-  if (const char* name = FirstNotFinite(always)) return name;
+  if (const char* name = FirstNotFinite(p, kAlways)) return name;
   if (p.face_contact_ratio != 0.0f) {
-    const std::pair<float, const char*> helical[] = {
-        {p.mean_point_offset, "MEAN POINT OF CONTACT"},
-        {p.mean_contact_height_factor, "CONTACT HEIGHT FACTOR"},
-        {p.base_helix_sine, "BASE HELIX ANGLE"},
-        {p.base_helix_angle, "BASE HELIX ANGLE"},
-        {p.contact_line_count, "NUMBER OF CONTACT LINES"},
-        {p.min_contact_length, "MINIMUM LENGTH OF CONTACT LINES"},
+    static constexpr std::pair<float P::*, const char*> kHelical[] = {
+        {&P::mean_point_offset, "MEAN POINT OF CONTACT"},
+        {&P::mean_contact_height_factor, "CONTACT HEIGHT FACTOR"},
+        {&P::base_helix_sine, "BASE HELIX ANGLE"},
+        {&P::base_helix_angle, "BASE HELIX ANGLE"},
+        {&P::contact_line_count, "NUMBER OF CONTACT LINES"},
+        {&P::min_contact_length, "MINIMUM LENGTH OF CONTACT LINES"},
     };
-    return FirstNotFinite(helical);
+    return FirstNotFinite(p, kHelical);
   }
   return nullptr;
 }
@@ -238,9 +254,16 @@ const char* PittingFault(const PittingResult& p) {
 // Elastic coefficient Cp = sqrt(1 / (pi ((1 - nu^2) / Ep + (1 - nu^2) / Eg))) of the two moduli,
 // Poisson's ratio 0.3, to the nearest multiple of 100. The quotient and its root are taken in
 // double precision and stored as a single.
-float ElasticCoefficient(float Ep, float Eg) {
+float WorkOutElasticCoefficient(float Ep, float Eg) {
   const float Cp = static_cast<float>(std::sqrt(kInversePi / static_cast<double>(0.91f / Ep + 0.91f / Eg)));
   return std::floor(Cp / 100.0f + 0.499999f) * 100.0f;
+}
+
+// The same, kept for the last pair of moduli: its chain of divisions and the root are worked out
+// again only when a material changes.
+float ElasticCoefficient(float Ep, float Eg) {
+  thread_local KeptForLastInputs<float, 2> kept;
+  return kept.Get({Ep, Eg}, [&] { return WorkOutElasticCoefficient(Ep, Eg); });
 }
 
 // The material and load distribution factors: Cp, Cma, the pinion proportion ratio F / (10 d)
@@ -373,8 +396,12 @@ const char* ContactInsideBase(const PittingResult& p) {
 // Why a rating that went through cannot be shown: a factor or horsepower that is not a finite
 // number, or one below 0 (which no rating shows). Empty when every value can be shown.
 std::string OutcomeFault(const RatingResult& r) {
-  for (const RatingQuantity* q : OutcomeChecks())
-    if (!Finite(q->In(r))) return std::string(q->title) + " HAS NO FINITE VALUE.";
+  const std::vector<const RatingQuantity*>& checks = OutcomeChecks();
+  unsigned any = 0;
+  for (const RatingQuantity* q : checks) any |= NotFiniteBit(q->In(r));
+  if (any != 0)
+    for (const RatingQuantity* q : checks)
+      if (!Finite(q->In(r))) return std::string(q->title) + " HAS NO FINITE VALUE.";
   // No rating shows a negative factor or horsepower.
   if (r.pitting.pitting_geometry_factor < 0.0f) return ContactInsideBase(r.pitting);
   const std::pair<float, const char*> signed_outcomes[] = {

@@ -49,20 +49,23 @@ constexpr double kC4 = -2.75573143513906633035e-07;
 constexpr double kC5 = 2.08757232129817482790e-09;
 constexpr double kC6 = -1.13596475577881948265e-11;
 
-inline double SinPolynomial(double r) {
-  const double z = r * r;
-  const double w = z * z;
-  const double p = kS2 + z * (kS3 + z * kS4) + z * w * (kS5 + z * kS6);
-  const double v = z * r;
+// Templates, so that the two lanes of a vector register (below) take the same operations.
+template <typename D>
+inline D SinPolynomial(D r) {
+  const D z = r * r;
+  const D w = z * z;
+  const D p = kS2 + z * (kS3 + z * kS4) + z * w * (kS5 + z * kS6);
+  const D v = z * r;
   return r + v * (kS1 + z * p);
 }
 
-inline double CosPolynomial(double r) {
-  const double z = r * r;
-  const double w = z * z;
-  const double p = z * (kC1 + z * (kC2 + z * kC3)) + w * w * (kC4 + z * (kC5 + z * kC6));
-  const double half_z = 0.5 * z;
-  const double one_less = 1.0 - half_z;
+template <typename D>
+inline D CosPolynomial(D r) {
+  const D z = r * r;
+  const D w = z * z;
+  const D p = z * (kC1 + z * (kC2 + z * kC3)) + w * w * (kC4 + z * (kC5 + z * kC6));
+  const D half_z = 0.5 * z;
+  const D one_less = 1.0 - half_z;
   return one_less + (((1.0 - one_less) - half_z) + z * p);
 }
 
@@ -85,10 +88,12 @@ inline bool RoundsUnambiguously(double y, float& out) {
 
 }  // namespace single_math_detail
 
-struct SinCosPair {
-  float sin;
-  float cos;
+template <typename T>
+struct SinCosOf {
+  T sin;
+  T cos;
 };
+using SinCosPair = SinCosOf<float>;
 
 // Sine and cosine of one argument without a branch. When `unsure` comes back set, at least one
 // of them may differ from Sin or Cos and must be taken from those instead; it is never cleared.
@@ -99,6 +104,16 @@ inline SinCosPair SinCosQuick(float x, bool& unsure) {
   const bool sin_sure = d::RoundsUnambiguously(d::SinPolynomial(xd), out.sin);
   const bool cos_sure = d::RoundsUnambiguously(d::CosPolynomial(xd), out.cos);
   unsure |= !(d::InlineRange(xd) & sin_sure & cos_sure);
+  return out;
+}
+
+// Sine alone without a branch, flagged as SinCosQuick: the cosine's polynomial is not made.
+inline float SinQuick(float x, bool& unsure) {
+  namespace d = single_math_detail;
+  const double xd = static_cast<double>(x);
+  float out;
+  const bool sure = d::RoundsUnambiguously(d::SinPolynomial(xd), out);
+  unsure |= !(d::InlineRange(xd) & sure);
   return out;
 }
 
@@ -113,13 +128,17 @@ inline float TanQuick(float x, bool& unsure) {
   return out;
 }
 
+// At an argument of 0 (every helix angle of a spur set) the value is known: sin, tan and atan
+// of +-0 are that zero and cos of it is 1, as the library's double functions give them.
 inline float Sin(float x) {
+  if (x == 0.0f) return x;
   bool unsure = false;
-  const float quick = SinCosQuick(x, unsure).sin;
+  const float quick = SinQuick(x, unsure);
   return unsure ? static_cast<float>(std::sin(static_cast<double>(x))) : quick;
 }
 
 inline float Cos(float x) {
+  if (x == 0.0f) return 1.0f;
   bool unsure = false;
   const float quick = SinCosQuick(x, unsure).cos;
   return unsure ? static_cast<float>(std::cos(static_cast<double>(x))) : quick;
@@ -133,12 +152,87 @@ inline SinCosPair SinCos(float x) {
 }
 
 inline float Tan(float x) {
+  if (x == 0.0f) return x;
   bool unsure = false;
   const float quick = TanQuick(x, unsure);
   return unsure ? static_cast<float>(std::tan(static_cast<double>(x))) : quick;
 }
 
-inline float Atan(float x) { return static_cast<float>(std::atan(static_cast<double>(x))); }
+// Two arguments at once, in the lanes of one vector register: singles as {a, b, a, b} (each held
+// twice, so that no lane holds a stray value), doubles as {a, b}. Each lane takes exactly the
+// operations of the single forms above, so each gives the same bits; the rounding test stays in
+// the vector registers. `sure` keeps all ones in a lane while every result of it is vouched for
+// (it is never set again); a lane it clears must be taken from the full functions.
+using FloatLanes = float __attribute__((vector_size(16)));
+using DoubleLanes = double __attribute__((vector_size(16)));
+using LaneMask = std::int32_t __attribute__((vector_size(16)));  // {a, b, a, b}, as FloatLanes
+
+namespace single_math_detail {
+
+using FloatPair = float __attribute__((vector_size(8)));
+using UnsignedLanes = std::uint32_t __attribute__((vector_size(16)));
+
+inline DoubleLanes Widen(FloatLanes x) {
+  const FloatPair low = __builtin_shufflevector(x, x, 0, 1);
+  return __builtin_convertvector(low, DoubleLanes);
+}
+
+inline FloatLanes Narrow(DoubleLanes y) {
+  const FloatPair rounded = __builtin_convertvector(y, FloatPair);
+  return __builtin_shufflevector(rounded, rounded, 0, 1, 0, 1);
+}
+
+inline LaneMask InlineRangeLanes(FloatLanes x) {
+  // The bounds are singles, so the test on the single argument is the test on its double.
+  const FloatLanes ax = std::bit_cast<FloatLanes>(std::bit_cast<LaneMask>(x) & 0x7fffffff);
+  return (ax >= static_cast<float>(kSmallest)) & (ax <= static_cast<float>(kLargest));
+}
+
+// RoundsUnambiguously in each lane. The dropped bits lie in the low word of a double, and the
+// distance from one half is the same there modulo 2^32 as in the whole 64 bits.
+inline FloatLanes RoundLanes(DoubleLanes y, LaneMask& sure) {
+  using Words = std::uint32_t __attribute__((vector_size(16)));
+  const Words words = std::bit_cast<Words>(y);
+  const UnsignedLanes low = __builtin_shufflevector(words, words, 0, 2, 0, 2);
+  const UnsignedLanes dropped = low & ((std::uint32_t{1} << 29) - 1);
+  const UnsignedLanes from_half = dropped - (std::uint32_t{1} << 28) + (std::uint32_t{1} << 14);
+  sure &= from_half > (std::uint32_t{2} << 14);
+  return Narrow(y);
+}
+
+}  // namespace single_math_detail
+
+struct SinCosLanes {
+  FloatLanes sin;
+  FloatLanes cos;
+};
+
+inline SinCosLanes SinCosQuickLanes(FloatLanes x, LaneMask& sure) {
+  namespace d = single_math_detail;
+  const DoubleLanes xd = d::Widen(x);
+  sure &= d::InlineRangeLanes(x);
+  return SinCosLanes{d::RoundLanes(d::SinPolynomial(xd), sure), d::RoundLanes(d::CosPolynomial(xd), sure)};
+}
+
+inline FloatLanes SinQuickLanes(FloatLanes x, LaneMask& sure) {
+  namespace d = single_math_detail;
+  sure &= d::InlineRangeLanes(x);
+  return d::RoundLanes(d::SinPolynomial(d::Widen(x)), sure);
+}
+
+inline FloatLanes TanQuickLanes(FloatLanes x, LaneMask& sure) {
+  namespace d = single_math_detail;
+  const DoubleLanes xd = d::Widen(x);
+  sure &= d::InlineRangeLanes(x);
+  return d::RoundLanes(d::SinPolynomial(xd) / d::CosPolynomial(xd), sure);
+}
+
+inline FloatLanes Squared(FloatLanes x) { return x * x; }
+
+inline float Atan(float x) {
+  if (x == 0.0f) return x;
+  return static_cast<float>(std::atan(static_cast<double>(x)));
+}
 inline float Sqrt(float x) { return static_cast<float>(std::sqrt(static_cast<double>(x))); }
 inline float Pow(float base, float exponent) {
   return static_cast<float>(std::pow(static_cast<double>(base), static_cast<double>(exponent)));

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <initializer_list>
 #include <limits>
+#include <vector>
 
 namespace mesher {
 namespace {
@@ -357,6 +358,61 @@ TEST(BendingGeometryFactor, PairRunSideBySideMatchesEachAlone) {
     EXPECT_EQ(std::memcmp(&second, &second_alone, sizeof second), 0);
     EXPECT_NE(first.passes, 0);
   }
+}
+
+// The same over a grid of members, each run beside others that end sooner, later and otherwise:
+// tooth numbers from 4 to 120, pressure angles, sharp and round hobs, dedenda from 0 to deep ones,
+// spur and helical. Pairs
+// whose searches end on different passes, and searches that end otherwise than found, are among
+// them.
+TEST(BendingGeometryFactor, PairsOverAGridMatchEachAlone) {
+  // A member on 60 teeth at addendum 1, at the module of the normal plane.
+  const auto member = [](float teeth, float pressure_angle, float hob_tip_radius, float dedendum,
+                         float helix_angle) {
+    BendingInputs in = DefaultPinion();
+    const float cos_psi = std::cos(helix_angle * kPi / 180.0f);
+    in.own_teeth = teeth;
+    in.normal_pressure_angle = pressure_angle;
+    in.hob_tip_radius_factor = hob_tip_radius;
+    in.dedendum_factor = dedendum;
+    in.helix_angle = helix_angle;
+    in.own_outside_radius_n = teeth / (2.0f * cos_psi) + 1.0f;
+    in.mate_outside_radius_n = in.mate_teeth / (2.0f * cos_psi) + 1.0f;
+    in.center_distance_n = (teeth + in.mate_teeth) / (2.0f * cos_psi);
+    return in;
+  };
+  std::vector<BendingInputs> members;
+  for (float teeth : {4.0f, 7.0f, 12.0f, 24.0f, 45.0f, 120.0f})
+    for (float pressure_angle : {14.0f, 20.0f, 25.0f, 27.5f})
+      for (float hob_tip_radius : {0.0f, 0.2f, 0.35f})
+        for (float helix_angle : {0.0f, 12.5f, 30.0f})
+          for (float dedendum : {0.0f, 1.25f, 1.85f})
+            members.push_back(member(teeth, pressure_angle, hob_tip_radius, dedendum, helix_angle));
+  // Sharp-rooted helical members whose searches end in a two-pass cycle of ordinary angles.
+  members.push_back(member(21.0f, 20.0f, 0.4f, 0.0f, 30.0f));
+  members.push_back(member(19.0f, 18.5f, 0.4f, 0.0f, 40.0f));
+  std::vector<BendingDetail> alone;
+  for (const BendingInputs& in : members) alone.push_back(BendingGeometryDetail(in));
+  bool unequal_passes = false;
+  bool other_endings = false;
+  bool cycles = false;
+  for (std::size_t i = 0; i < members.size(); ++i) {
+    for (std::size_t step : {std::size_t{1}, std::size_t{5}, std::size_t{37}}) {
+      const std::size_t j = (i + step) % members.size();
+      SCOPED_TRACE(testing::Message() << "members " << i << " and " << j);
+      BendingDetail first;
+      BendingDetail second;
+      BendingGeometryPair(members[i], members[j], first, second);
+      ASSERT_EQ(std::memcmp(&first, &alone[i], sizeof first), 0);
+      ASSERT_EQ(std::memcmp(&second, &alone[j], sizeof second), 0);
+      unequal_passes |= first.passes != second.passes;
+      other_endings |= first.ending != SearchEnding::kFound;
+      cycles |= first.cycled && std::fabs(first.theta) < 1.0f;
+    }
+  }
+  EXPECT_TRUE(unequal_passes);
+  EXPECT_TRUE(other_endings);
+  EXPECT_TRUE(cycles);
 }
 
 // A search made for one load sharing ratio gives, with the ratio applied afterwards, every bit a

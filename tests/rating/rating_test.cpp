@@ -461,11 +461,30 @@ TEST(ComputeRating, BrinellHardnessZeroOffTheThroughHardenedPathRates) {
 
 using Change = void (*)(GearSetDescription&);
 
+// The dynamic factor's exponent B = (12 - Qv)^0.667 / 4 and Kv = (A / (A + sqrt vt))^B, each
+// power the double one rounded once, at every whole quality number an entry screen takes and
+// between them; one after another, at velocities that change and that stay.
+TEST(DynamicFactor, ExponentAndFactorAtEachQualityNumber) {
+  for (float Qv : {6.0f, 7.0f, 8.0f, 9.0f, 10.0f, 11.0f, 6.5f, 10.25f, 5.0001f, 11.5f})
+    for (float vt : {1234.5f, 1234.5f, 10.0f}) {
+      SCOPED_TRACE(::testing::Message() << Qv << " at " << vt);
+      const float B = static_cast<float>(std::pow(static_cast<double>(12.0f - Qv), static_cast<double>(0.667f))) / 4.0f;
+      const float A = (1.0f - B) * 56.0f + 50.0f;
+      const float root = static_cast<float>(std::sqrt(static_cast<double>(vt)));
+      const float Kv = static_cast<float>(std::pow(static_cast<double>(A / (A + root)), static_cast<double>(B)));
+      const DynamicFactorTerms terms = DynamicFactorAt(Qv, vt);
+      EXPECT_EQ(terms.exponent, B);
+      EXPECT_EQ(terms.constant, A);
+      EXPECT_EQ(terms.dynamic_factor, Kv);
+    }
+}
+
 TEST(ComputeRating, UnratableSetsAreRefusedWithAReason) {
   struct Row {
     const char* name;
     Change change;
     const char* message;
+    bool before_bending = true;  // refused before J and the horsepower values are worked out
   };
   const char* const kPinionTeeth = "CANNOT RATE: PINION HAS 0 TEETH OR FEWER (MAIN MENU CHOICE 5).";
   const char* const kGearTeeth = "CANNOT RATE: GEAR HAS 0 TEETH OR FEWER (MAIN MENU CHOICE 5).";
@@ -512,6 +531,22 @@ TEST(ComputeRating, UnratableSetsAreRefusedWithAReason) {
        "CANNOT RATE: PINION HOB TIP RADIUS FACTOR IS NOT A FINITE NUMBER."},
       {"hardness kind NaN", [](GearSetDescription& g) { g.gear_hardness_kind = kNaN; },
        "CANNOT RATE: GEAR HARDNESS KIND IS NOT 0 TO 3 (MAIN MENU CHOICE 3)."},
+      // A finite input whose products overflow: the first quantity of the pitting geometry
+      // without a finite value is named.
+      {"gear addendum 1e38", [](GearSetDescription& g) { g.gear_addendum_factor = 1e38f; },
+       "CANNOT RATE: LENGTH OF ACTION IN GEAR ADDENDUM HAS NO FINITE VALUE."},
+      // Overflow in the finished rating: the first factor or horsepower without a finite value
+      // in the order of the checks is named.
+      {"face width 1e38", [](GearSetDescription& g) { g.face_width = 1e38f; },
+       "CANNOT RATE: MESH ALIGNMENT FACTOR Cma HAS NO FINITE VALUE.", false},
+      {"pinion Sac 1e30", [](GearSetDescription& g) { g.pinion_sac = 1e30f; },
+       "CANNOT RATE: PINION PITTING HORSEPOWER HAS NO FINITE VALUE.", false},
+      {"both Sac 1e30",
+       [](GearSetDescription& g) {
+         g.pinion_sac = 1e30f;
+         g.gear_sac = 1e30f;
+       },
+       "CANNOT RATE: GEAR PITTING HORSEPOWER HAS NO FINITE VALUE.", false},
       {"pinion Brinell NaN", [](GearSetDescription& g) { g.pinion_brinell = kNaN; },
        "CANNOT RATE: PINION BRINELL IS NOT A FINITE NUMBER."},
       {"finish NaN on a surface-hardened pinion",
@@ -597,6 +632,7 @@ TEST(ComputeRating, UnratableSetsAreRefusedWithAReason) {
     EXPECT_EQ(r.status, RatingStatus::kUnratable);
     EXPECT_EQ(r.message, row.message);
     EXPECT_LE(r.message.size(), 80u);
+    if (!row.before_bending) continue;
     EXPECT_FALSE(s.cache.j_factors_current);
     EXPECT_EQ(r.gear_pitting_hp, 0.0f);
     EXPECT_EQ(r.pinion_pitting_hp, 0.0f);

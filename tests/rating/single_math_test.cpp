@@ -69,6 +69,7 @@ TEST(SingleMath, EdgeArgumentsAreTheDoubleFunctionsRoundedOnce) {
     EXPECT_TRUE(SameBits(Sin(x), static_cast<float>(std::sin(xd))));
     EXPECT_TRUE(SameBits(Cos(x), static_cast<float>(std::cos(xd))));
     EXPECT_TRUE(SameBits(Tan(x), static_cast<float>(std::tan(xd))));
+    EXPECT_TRUE(SameBits(Atan(x), static_cast<float>(std::atan(xd))));
     const SinCosPair both = SinCos(x);
     EXPECT_TRUE(SameBits(both.sin, Sin(x)));
     EXPECT_TRUE(SameBits(both.cos, Cos(x)));
@@ -109,6 +110,50 @@ TEST(SingleMath, QuickFormsAgreeOrFlag) {
     unsure = false;
     TanQuick(x, unsure);
     EXPECT_TRUE(unsure) << x;
+  }
+}
+
+// The two-lane forms give, in each lane, the bits and the flag of the single-argument quick form
+// of that lane's argument, whatever the other lane holds.
+TEST(SingleMath, LaneFormsAreTheQuickFormsLaneByLane) {
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  const float others[] = {0.5f, 0.0f, -2.0f, nan, 1e-30f};
+  int index = 0;
+  for (float x = -1.1f; x <= 1.1f; x = std::nextafter(x + 3e-5f, 2.0f)) {
+    const float y = (index % 3 == 0) ? others[(index / 3) % 5] : std::nextafter(0.7f - x * 0.5f, 2.0f);
+    ++index;
+    const FloatLanes lanes{x, y, x, y};
+    LaneMask sure = ~LaneMask{};
+    const SinCosLanes both = SinCosQuickLanes(lanes, sure);
+    LaneMask sine_sure = ~LaneMask{};
+    const FloatLanes sine = SinQuickLanes(lanes, sine_sure);
+    LaneMask tangent_sure = ~LaneMask{};
+    const FloatLanes tangent = TanQuickLanes(lanes, tangent_sure);
+    for (int k = 0; k < 2; ++k) {
+      const float a = lanes[k];
+      SCOPED_TRACE(testing::Message() << "lane " << k << " at " << a);
+      bool unsure = false;
+      const SinCosPair quick = SinCosQuick(a, unsure);
+      ASSERT_EQ(sure[k] == 0, unsure);
+      ASSERT_EQ(sure[k + 2], sure[k]);
+      if (!unsure) {
+        ASSERT_TRUE(SameBits(both.sin[k], quick.sin));
+        ASSERT_TRUE(SameBits(both.cos[k], quick.cos));
+      }
+      unsure = false;
+      const float quick_sine = SinQuick(a, unsure);
+      ASSERT_EQ(sine_sure[k] == 0, unsure);
+      if (!unsure) {
+        ASSERT_TRUE(SameBits(sine[k], quick_sine));
+        ASSERT_TRUE(SameBits(sine[k], Sin(a)));
+      }
+      unsure = false;
+      const float quick_tangent = TanQuick(a, unsure);
+      ASSERT_EQ(tangent_sure[k] == 0, unsure);
+      if (!unsure) {
+        ASSERT_TRUE(SameBits(tangent[k], quick_tangent));
+      }
+    }
   }
 }
 
