@@ -9,6 +9,7 @@
 #include <optional>
 #include <string_view>
 
+#include "rating/stress_numbers.h"
 #include "ui/frame.h"
 #include "ui/readers.h"
 #include "model/numtext.h"
@@ -217,24 +218,6 @@ void Write(const MemberFields& f, const MemberMaterial& m) {
 }
 
 }  // namespace
-
-float SacFromBrinell(float brinell) {
-  constexpr float kSlope = 364.0f;
-  constexpr float kOffset = 27100.0f;
-  constexpr float kStep = 200.0f;
-  const double hb = brinell;
-  return ToSingle(double{kStep} * std::floor((double{kSlope} * hb + double{kOffset}) / double{kStep}));
-}
-
-float SatFromBrinell(float brinell) {
-  constexpr float kSlope = 167.0f;
-  constexpr float kSquare = 0.152f;
-  constexpr float kOffset = 174.0f;
-  constexpr float kStep = 200.0f;
-  const double hb = brinell;
-  return ToSingle(double{kStep} *
-                  std::floor((double{kSlope} * hb - double{kSquare} * (hb * hb) - double{kOffset}) / double{kStep}));
-}
 
 MemberMaterial MemberMaterialScreen(App& app, const MemberMaterial& existing, const std::string& member) {
   Screen& s = app.screen;

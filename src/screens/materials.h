@@ -18,11 +18,6 @@ struct MemberMaterial {
   float rockwell = 0.0f;       // Rc
 };
 
-// Allowable stress numbers of through-hardened steel from the Brinell hardness, in multiples
-// of 200 psi rounded down.
-float SacFromBrinell(float brinell);
-float SatFromBrinell(float brinell);
-
 // The material, hardness and stress-number screens for one member ("GEAR" or "PINION"),
 // drawn in the window of rows 16 to 25. Returns the new six values: those entered, or the
 // existing ones unchanged when the visit is cancelled.
