@@ -107,6 +107,15 @@ std::string LifeText(const ModeLife& life) {
 
 }  // namespace
 
+DesignValues DesignValuesOf(const GearSetDescription& g, const RatingResult& engine, const FactorOptions& options,
+                            bool power_given, double power, double service_factor) {
+  DesignValues v;
+  v.factors = FactorsFor(options, g, engine);
+  if (power_given) v.load = StressesAtLoad(g, engine, options, v.factors, power, service_factor);
+  v.ratios = ContactRatiosOf(engine);
+  return v;
+}
+
 const std::vector<DesignColumn>& FactorColumns() { return kFactorColumns; }
 const std::vector<DesignColumn>& LoadColumns() { return kLoadColumns; }
 const std::vector<DesignColumn>& ContactRatioColumns() { return kContactRatioColumns; }

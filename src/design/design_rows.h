@@ -20,6 +20,11 @@ struct DesignValues {
   ContactRatios ratios;
 };
 
+// The values of the added columns for a set rated as `engine` (the rating without the factors);
+// the load's values only when `power_given`.
+DesignValues DesignValuesOf(const GearSetDescription& g, const RatingResult& engine, const FactorOptions& options,
+                            bool power_given, double power, double service_factor);
+
 struct DesignColumn {
   const char* name;  // the US name; SiName(name, unit) under SI
   Unit unit;

@@ -23,4 +23,14 @@ float DiameterForTeeth(const GearSetDescription& g, float teeth) {
   return teeth / Pt;
 }
 
+void CompletePoint(GearSetDescription& g, const PointInputs& in) {
+  if (in.gear_brinell_given) StressNumbersFromBrinell(g, Member::kGear, in.gear_sac_given, in.gear_sat_given);
+  if (in.pinion_brinell_given)
+    StressNumbersFromBrinell(g, Member::kPinion, in.pinion_sac_given, in.pinion_sat_given);
+  // Both diameters from the record as it stands: the pitch and helix angle are those of the point.
+  const GearSetDescription set = g;
+  if (in.pinion_teeth_given) g.pinion_diameter = DiameterForTeeth(set, in.pinion_teeth);
+  if (in.gear_teeth_given) g.gear_diameter = DiameterForTeeth(set, in.gear_teeth);
+}
+
 }  // namespace mesher

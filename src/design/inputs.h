@@ -19,4 +19,28 @@ void StressNumbersFromBrinell(GearSetDescription& g, Member member, bool keep_sa
 // tooth number gives N back.
 float DiameterForTeeth(const GearSetDescription& g, float teeth);
 
+// The names under which tooth numbers are given in place of the pitch diameters.
+constexpr const char* kPinionTeethName = "pinion_teeth";
+constexpr const char* kGearTeethName = "gear_teeth";
+
+// What the command line gives for a point besides record fields: tooth numbers, and which
+// Brinell values and stress numbers it names (set, swept or solved).
+struct PointInputs {
+  float pinion_teeth = 0.0f;
+  float gear_teeth = 0.0f;
+  bool pinion_teeth_given = false;
+  bool gear_teeth_given = false;
+  bool gear_brinell_given = false;
+  bool pinion_brinell_given = false;
+  bool gear_sac_given = false;
+  bool gear_sat_given = false;
+  bool pinion_sac_given = false;
+  bool pinion_sat_given = false;
+};
+
+// Completes a point after every record field of it is set: the stress numbers of a member
+// whose Brinell value was given follow it (StressNumbersFromBrinell), then the tooth numbers
+// set the diameters at the point's own pitch and helix angle.
+void CompletePoint(GearSetDescription& g, const PointInputs& inputs);
+
 }  // namespace mesher

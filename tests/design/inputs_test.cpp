@@ -121,5 +121,41 @@ TEST(TeethToDiameter, HelicalPitchIsTheTransverseOne) {
   EXPECT_NEAR(DiameterForTeeth(g, 26.0f), 26.0 / (10.0 * std::cos(30.0 * 3.14159 / 180.0)), 1e-6);
 }
 
+// A point is completed after all its fields are set: the tooth numbers take the point's own
+// pitch and helix angle, and a given stress number stays while the other follows the hardness.
+TEST(CompletingAPoint, TeethAtThePointsPitchAndStressNumbersByHardness) {
+  GearSetDescription g = DefaultSet();
+  g.normal_diametral_pitch = 6.0f;
+  g.helix_angle = 15.0f;
+  g.gear_brinell = 350.0f;
+  g.gear_sac = 150000.0f;  // given by the user
+  PointInputs in;
+  in.pinion_teeth_given = in.gear_teeth_given = true;
+  in.pinion_teeth = 19.0f;
+  in.gear_teeth = 83.0f;
+  in.gear_brinell_given = true;
+  in.gear_sac_given = true;
+  CompletePoint(g, in);
+  DerivedGeometry geometry;
+  GearSetDescription snapped = g;
+  DeriveGeometry(snapped, geometry);
+  EXPECT_EQ(geometry.pinion_teeth, 19.0f);
+  EXPECT_EQ(geometry.gear_teeth, 83.0f);
+  EXPECT_EQ(snapped.pinion_diameter, g.pinion_diameter);  // already on the snap
+  EXPECT_EQ(g.gear_sac, 150000.0f);
+  EXPECT_EQ(g.gear_sat, SatFromBrinell(350.0f));
+  EXPECT_EQ(g.pinion_sac, DefaultSet().pinion_sac);  // the pinion's hardness was not given
+}
+
+TEST(CompletingAPoint, NothingGivenChangesNothing) {
+  GearSetDescription g = DefaultSet();
+  g.gear_brinell = 300.0f;  // from a file: its stress numbers are the file's
+  const GearSetDescription before = g;
+  CompletePoint(g, PointInputs{});
+  EXPECT_EQ(g.gear_sac, before.gear_sac);
+  EXPECT_EQ(g.pinion_diameter, before.pinion_diameter);
+  EXPECT_EQ(g.gear_diameter, before.gear_diameter);
+}
+
 }  // namespace
 }  // namespace mesher
