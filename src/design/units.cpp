@@ -110,4 +110,12 @@ Unit FieldUnit(const std::string& field) {
   return Unit::kNone;
 }
 
+Unit ColumnUnit(const std::string& column) {
+  if (const Unit unit = FieldUnit(column); unit != Unit::kNone) return unit;
+  if (column == "center_distance") return Unit::kInch;
+  if (column == "pitch_line_velocity" || column == "max_pitch_line_velocity") return Unit::kFeetPerMinute;
+  if (column == "power" || EndsWith(column, "_hp")) return Unit::kHorsepower;
+  return Unit::kNone;
+}
+
 }  // namespace mesher

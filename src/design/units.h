@@ -52,5 +52,8 @@ constexpr const char* kNormalModuleField = "normal_module";
 
 // The US unit of a record field by its name (kNone for a field without a unit or no field).
 Unit FieldUnit(const std::string& field_name);
+// The US unit of one of the rating's output columns (a record field's own, the geometry's
+// lengths and velocities, the powers), kNone for a factor, a count or a column it does not know.
+Unit ColumnUnit(const std::string& column_name);
 
 }  // namespace mesher

@@ -65,6 +65,13 @@ TEST(SiNames, FieldUnits) {
   EXPECT_EQ(FieldUnit("pinion_rpm"), Unit::kNone);
   EXPECT_EQ(FieldUnit("pinion_hob_tip_radius_factor"), Unit::kNone);  // a length x Pn
   EXPECT_EQ(FieldUnit("no_such_field"), Unit::kNone);
+  EXPECT_EQ(ColumnUnit("pinion_diameter"), Unit::kInch);
+  EXPECT_EQ(ColumnUnit("center_distance"), Unit::kInch);
+  EXPECT_EQ(ColumnUnit("max_pitch_line_velocity"), Unit::kFeetPerMinute);
+  EXPECT_EQ(ColumnUnit("rated_hp"), Unit::kHorsepower);
+  EXPECT_EQ(ColumnUnit("power"), Unit::kHorsepower);
+  EXPECT_EQ(ColumnUnit("gear_pitting_sf"), Unit::kNone);
+  EXPECT_EQ(ColumnUnit("J_gear"), Unit::kNone);
 }
 
 }  // namespace
