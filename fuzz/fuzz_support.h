@@ -11,6 +11,7 @@
 #include <string>
 
 #include "model/record.h"
+#include "ui/keys.h"
 #include "ui/screen.h"
 
 namespace mesher::fuzz {

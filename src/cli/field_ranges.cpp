@@ -1,107 +1,43 @@
 #include "cli/field_ranges.h"
 
 #include <algorithm>
-#include <charconv>
-#include <cstring>
 #include <vector>
+
+#include "cli/row_writer.h"
+#include "model/numtext.h"
 
 namespace mesher {
 
 namespace {
 
-std::string Shortest(double v) {
-  char buf[32];
-  const auto [ptr, ec] = std::to_chars(buf, buf + sizeof buf, static_cast<float>(v));
-  return ec == std::errc() ? std::string(buf, ptr) : std::string();
-}
+bool IsPitch(const FieldInfo& field) { return field.single == &GearSetDescription::normal_diametral_pitch; }
 
-bool Is(const FieldInfo& f, const char* name) { return std::strcmp(f.name, name) == 0; }
-
-FieldRange Closed(double low, double high) { return FieldRange{low, high, false, true}; }
-FieldRange Above(double low) { return FieldRange{low, 0.0, true, false}; }
-
-// The table limits of a member's material, when its number names a table row.
-bool MaterialLimits(float material, const std::array<float, kMaterialCount + 1>& low,
-                    const std::array<float, kMaterialCount + 1>& high, FieldRange& range) {
-  const int m = TableIndex(material, kMaterialCount);
-  if (m < 0) return false;
-  range = Closed(low[m], high[m]);
-  return true;
-}
+std::string Shortest(double v) { return ShortestText(static_cast<float>(v)); }
 
 }  // namespace
 
-bool FieldRange::Contains(double v) const {
-  if (low_open ? !(v > low) : !(v >= low)) return false;
-  return !high_bounded || v <= high;
+std::string EntryWarning(const FieldInfo& field, double value, const GearSetDescription& g,
+                         const BuiltInTables& tables) {
+  const FieldRow& row = FieldRowOf(field);
+  const std::string given = std::string(field.name) + "=" + Shortest(value);
+  const std::optional<AcceptedRange> range = RangeOf(row, g, tables);
+  if (range && !range->Contains(value))
+    return given + " is outside " + range->Text() + ", the range its entry screen accepts; rated as given";
+  if (row.whole && !IsWholeNumber(value))
+    return given + " is not a whole number, and its entry screen takes whole numbers only; rated as given";
+  if (IsPitch(field) && g.pinion_diameter > 0.0f && PinionMayBeUndercut(g.pinion_diameter, ToSingle(value))) {
+    const double limit = UndercutPitch(g.pinion_diameter);
+    return given + (value < limit ? " is below" : " is not above") + " 17.5/d = " + Shortest(limit) +
+           ": the pinion may be undercut";
+  }
+  return "";
 }
 
-std::string FieldRange::Text() const {
-  if (!high_bounded) return (low_open ? "greater than " : "at least ") + Shortest(low);
-  return Shortest(low) + " to " + Shortest(high);
-}
-
-bool EntryRange(const FieldInfo& f, const GearSetDescription& g, const BuiltInTables& tables,
-                FieldRange& range) {
-  // Tooth geometry factors and the pressure angle.
-  if (Is(f, "pinion_addendum_factor") || Is(f, "gear_addendum_factor") || Is(f, "pinion_dedendum_factor") ||
-      Is(f, "gear_dedendum_factor"))
-    range = Closed(0.0, 2.0);
-  else if (Is(f, "pinion_hob_tip_radius_factor") || Is(f, "gear_hob_tip_radius_factor"))
-    range = Closed(0.0, 0.5);
-  else if (Is(f, "pinion_protuberance_factor"))
-    range = Closed(0.0, g.pinion_hob_tip_radius_factor);
-  else if (Is(f, "gear_protuberance_factor"))
-    range = Closed(0.0, g.gear_hob_tip_radius_factor);
-  else if (Is(f, "pinion_backlash_factor") || Is(f, "gear_backlash_factor"))
-    range = Closed(0.0, 0.05f);
-  else if (Is(f, "normal_pressure_angle"))
-    range = Closed(14.0, 27.5);
-  // Gearset dimensions: the pitch times the pinion diameter must exceed 17.5.
-  else if (Is(f, "pinion_diameter"))
-    range = Above(0.0);
-  else if (Is(f, "gear_diameter"))
-    range = g.pinion_diameter > 0.0f ? FieldRange{g.pinion_diameter, 0.0, false, false} : Above(0.0);
-  else if (Is(f, "face_width"))
-    range = Closed(0.01f, 40.0f);
-  else if (Is(f, "normal_diametral_pitch"))
-    range = g.pinion_diameter > 0.0f ? Above(17.5 / g.pinion_diameter) : Above(0.0);
-  // Speed and helix angle.
-  else if (Is(f, "pinion_rpm"))
-    range = Above(0.0);
-  else if (Is(f, "helix_angle"))
-    range = Closed(0.0, 45.0);
-  // Quality, gearset type, mounting and the two yes/no questions.
-  else if (Is(f, "quality_number"))
-    range = Closed(5.0, 11.0);
-  else if (Is(f, "gearset_type"))
-    range = Closed(1.0, kGearsetTypeCount);
-  else if (Is(f, "pinion_mounting"))
-    range = Closed(1.0, kPinionMountingCount);
-  else if (Is(f, "crowned_flag") || Is(f, "lapped_flag") || Is(f, "helical_flag"))
-    range = Closed(0.0, 1.0);
-  // Materials and allowable stress numbers.
-  else if (Is(f, "gear_material") || Is(f, "pinion_material"))
-    range = Closed(1.0, kMaterialCount);
-  else if (Is(f, "gear_hardness_kind") || Is(f, "pinion_hardness_kind"))
-    range = Closed(0.0, 3.0);
-  else if (Is(f, "gear_brinell") || Is(f, "pinion_brinell"))
-    range = Closed(180.0, 400.0);
-  else if (Is(f, "gear_rockwell") || Is(f, "pinion_rockwell"))
-    range = Closed(46.0, 60.0);
-  else if (Is(f, "pinion_surface_finish"))
-    range = Closed(16.0, 125.0);
-  else if (Is(f, "gear_sac"))
-    return MaterialLimits(g.gear_material, tables.material_sac_low, tables.material_sac_high, range);
-  else if (Is(f, "gear_sat"))
-    return MaterialLimits(g.gear_material, tables.material_sat_low, tables.material_sat_high, range);
-  else if (Is(f, "pinion_sac"))
-    return MaterialLimits(g.pinion_material, tables.material_sac_low, tables.material_sac_high, range);
-  else if (Is(f, "pinion_sat"))
-    return MaterialLimits(g.pinion_material, tables.material_sat_low, tables.material_sat_high, range);
-  else
-    return false;
-  return true;
+std::optional<AcceptedRange> DefaultSolveRange(const FieldInfo& field, const GearSetDescription& g,
+                                               const BuiltInTables& tables) {
+  std::optional<AcceptedRange> range = RangeOf(FieldRowOf(field), g, tables);
+  if (range && IsPitch(field) && g.pinion_diameter > 0.0f) range->low = UndercutPitch(g.pinion_diameter);
+  return range;
 }
 
 const FieldInfo& NearestField(const std::string& name) {

@@ -1,28 +1,27 @@
-// The values each entry screen accepts for a record field, and the nearest field name to a
-// misspelt one.
+// What mesher-rate says of a field's value by the field table: the warning for a value its
+// entry screen would not take as it is, the range --solve scans, and the nearest field name to
+// a misspelt one.
 #pragma once
 
+#include <optional>
 #include <string>
 
+#include "model/field_table.h"
 #include "model/record.h"
 
 namespace mesher {
 
-// An interval of accepted values; an open end is a strict bound ("greater than 0").
-struct FieldRange {
-  double low = 0.0, high = 0.0;
-  bool low_open = false;
-  bool high_bounded = true;  // false: no upper bound
-  bool Contains(double v) const;
-  std::string Text() const;  // "0.01 to 40", "greater than 0", "greater than 8.75", "at least 2"
-};
+// The warning (without the program's prefix) for `value` of `field` in the gear set `g`: outside
+// the range its entry screen accepts, a fraction where the screen takes whole numbers only, or
+// a pitch at which the pinion may be undercut. Empty when the screen takes the value as it is.
+std::string EntryWarning(const FieldInfo& field, double value, const GearSetDescription& g,
+                         const BuiltInTables& tables);
 
-// The range the field's entry screen accepts for the gear set `g` (some ranges depend on other
-// fields: the protuberance on the hob tip radius, the pitch on the pinion diameter, Sac and Sat
-// on the member's material). False when no screen limits the field, or the limits depend on a
-// material number outside the table.
-bool EntryRange(const FieldInfo& field, const GearSetDescription& g, const BuiltInTables& tables,
-                FieldRange& range);
+// The range --solve scans when none is given: the one the field's entry screen accepts, except
+// that the pitch starts above 17.5 / d, where the screen's undercut note ends. Nothing when the
+// range depends on a material number outside the table.
+std::optional<AcceptedRange> DefaultSolveRange(const FieldInfo& field, const GearSetDescription& g,
+                                               const BuiltInTables& tables);
 
 // The record field whose name is nearest to `name` by edit distance.
 const FieldInfo& NearestField(const std::string& name);

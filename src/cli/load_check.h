@@ -2,8 +2,6 @@
 // rated power and the mode that governs it.
 #pragma once
 
-#include <string>
-
 #include "cli/rate_options.h"
 #include "rating/rating.h"
 
@@ -29,13 +27,5 @@ struct LoadCheck {
 // transmitted horsepower. The set carries the load when every factor, as a single, is at
 // least the required service factor (also a single).
 LoadCheck CheckLoad(const RatingResult& r, double power, double service_factor);
-
-// The column names that follow the existing ones when a load is given ("" otherwise).
-std::string LoadHeader(OutputFormat format);
-void AppendLoadCells(std::string& out, OutputFormat format, const RateOptions& options, const RatingResult& r);
-
-// One line for the text report: the governing mode, the rated power and whether the set
-// carries the load, or why it does not; at most 80 characters.
-std::string LoadLine(const RateOptions& options, const RatingResult& r);
 
 }  // namespace mesher

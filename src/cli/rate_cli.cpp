@@ -1,300 +1,87 @@
 #include "cli/rate_cli.h"
 
 #include <algorithm>
-#include <cmath>
-#include <cerrno>
-#include <charconv>
 #include <chrono>
+#include <cmath>
 #include <cstring>
 #include <thread>
 
 #include "cli/field_ranges.h"
 #include "cli/load_check.h"
 #include "cli/point_rater.h"
+#include "cli/rate_help.h"
 #include "cli/rate_options.h"
+#include "cli/row_writer.h"
 #include "cli/solve.h"
 #include "cli/svg_plot.h"
 #include "cli/sweep_output.h"
 #include "cli/text_wrap.h"
-#include "cli/utf8_json.h"
-#include "rating/rating.h"
-#include "rating/report.h"
-#include "model/files.h"
 #include "model/numtext.h"
-#include "model/version.h"
 #include "model/record.h"
+#include "model/version.h"
+#include "rating/rating.h"
 
 namespace mesher {
 
 namespace {
 
-constexpr const char* kUsage =
-    "Usage: mesher-rate [OPTION]... FILE...       (a FILE of - is standard input)\n"
-    "       mesher-rate --defaults [OPTION]... [FILE]...\n"
-    "Rates gear-set description files by AGMA 218.01-1982 as MESHER does after\n"
-    "loading them.\n"
-    "\n"
-    "  --format F         text (report rows, the default), csv or json (row per set)\n"
-    "  --set F=V          override record field F with the number V (repeatable)\n"
-    "  --vary F=A:B:S     sweep field F from A to B in steps of S; repeated, a grid\n"
-    "                     (the last fastest); csv unless json is asked for\n"
-    "  --threads N        threads for sweeps (default: one per processor)\n"
-    "  --defaults         rate the built-in default gear set (before the FILEs)\n"
-    "  --power HP         the load: transmitted horsepower at the pinion speed\n"
-    "  --service-factor S the service factor the load needs (default 1)\n"
-    "  --solve F[=L:H]    the F at which the set carries HP x S, within L to H or\n"
-    "                     the range of F's entry screen (needs --power); F is one of\n"
-    "                     face_width, pinion_diameter, gear_diameter (both keep the\n"
-    "                     gear ratio), normal_diametral_pitch, gear_sac, gear_sat,\n"
-    "                     pinion_sac, pinion_sat, gear_brinell, pinion_brinell,\n"
-    "                     quality_number\n"
-    "  --plot FILE.svg    chart the four allowable horsepower curves of a sweep of\n"
-    "                     one or two fields (the data still goes to the output)\n"
-    "  --shard K/N        rate only the sweep points whose index i has i mod N = K,\n"
-    "                     with an index column to merge the shards by\n"
-    "  --help, --version\n"
-    "\n"
-    "Exit status: 0 rated (and, with --power, every set carries the load), 1 a file\n"
-    "could not be read or an output not written, 2 a usage error, 3 a set does not\n"
-    "carry the load of --power.\n"
-    "Record fields:";
+// What the modes of one run share: the options, the tables and the row writer, the streams,
+// and what the rows written so far have found.
+struct RunState {
+  const RateOptions& options;
+  const BuiltInTables& tables;
+  const RowWriter& writer;
+  std::FILE* out;
+  std::FILE* err;
+  bool show_progress;
+  bool first_row = true;   // no csv or json row written yet
+  bool first_text = true;  // no text report written yet
+  bool short_of_load = false;
+  int status = 0;
 
-void AppendNumber(std::string& out, double v) {
-  if (!std::isfinite(v)) return;  // no value: an empty cell
-  char buf[64];
-  const auto [ptr, ec] = std::to_chars(buf, buf + sizeof buf, static_cast<float>(v));
-  if (ec == std::errc()) out.append(buf, ptr);
-}
-
-void AppendCsvText(std::string& out, const std::string& text) {
-  if (text.find_first_of(",\"\n\r") == std::string::npos) {
-    out += text;
-    return;
+  bool Carries(const RatingResult& r) const {
+    return !options.power_given || CheckLoad(r, options.power, options.service_factor).carries;
   }
-  out += '"';
-  for (char c : text) {
-    if (c == '"') out += '"';
-    out += c;
-  }
-  out += '"';
-}
-
-void AppendJsonText(std::string& out, const std::string& text) { AppendJsonString(out, text); }
-
-// The quantities of one output row, by column. Geometry columns are written for a set that
-// cannot be rated too; the over-velocity flag follows the column that carries the limit.
-struct Column {
-  const char* name;
-  double (*value)(const RatingResult&);
-  bool geometry = false;
-  bool limit_follows = false;
-  // The member whose critical section the value needs: an empty cell (json null) when none was
-  // found.
-  bool (*found)(const RatingResult&) = nullptr;
-};
-
-bool GearFound(const RatingResult& r) { return r.gear_j_found; }
-bool PinionFound(const RatingResult& r) { return r.pinion_j_found; }
-
-bool HasValue(const Column& c, const RatingResult& r) {
-  if (c.geometry) return true;
-  return r.status == RatingStatus::kRated && (c.found == nullptr || c.found(r));
-}
-
-const Column kColumns[] = {
-    {"pinion_teeth", [](const RatingResult& r) -> double { return r.geometry.pinion_teeth; }, true},
-    {"gear_teeth", [](const RatingResult& r) -> double { return r.geometry.gear_teeth; }, true},
-    {"pinion_diameter", [](const RatingResult& r) -> double { return r.pinion_diameter; }, true},
-    {"gear_diameter", [](const RatingResult& r) -> double { return r.gear_diameter; }, true},
-    {"center_distance", [](const RatingResult& r) -> double {
-       // The rating works it out again at its end; the panel's is there for a set it cannot rate.
-       return r.status == RatingStatus::kRated ? r.center_distance : r.geometry.center_distance; }, true},
-    {"pitch_line_velocity", [](const RatingResult& r) -> double { return r.geometry.pitch_line_velocity; }, true},
-    {"max_pitch_line_velocity", [](const RatingResult& r) -> double { return r.geometry.max_pitch_line_velocity; }, true, true},
-    {"I", [](const RatingResult& r) -> double { return r.pitting.pitting_geometry_factor; }},
-    {"J_gear", [](const RatingResult& r) -> double { return r.gear_j_factor; }, false, false, GearFound},
-    {"J_pinion", [](const RatingResult& r) -> double { return r.pinion_j_factor; }, false, false, PinionFound},
-    {"Kv", [](const RatingResult& r) -> double { return r.dynamic_factor; }},
-    {"Cm", [](const RatingResult& r) -> double { return r.load_distribution_factor; }},
-    {"Cp", [](const RatingResult& r) -> double { return r.elastic_coefficient; }},
-    {"CH", [](const RatingResult& r) -> double { return r.hardness_ratio_factor; }},
-    {"gear_pitting_hp", [](const RatingResult& r) -> double { return r.gear_pitting_hp; }},
-    {"pinion_pitting_hp", [](const RatingResult& r) -> double { return r.pinion_pitting_hp; }},
-    {"gear_bending_hp", [](const RatingResult& r) -> double { return r.gear_bending_hp; }, false, false, GearFound},
-    {"pinion_bending_hp", [](const RatingResult& r) -> double { return r.pinion_bending_hp; }, false, false, PinionFound},
-};
-
-bool OverLimit(const RatingResult& r) { return r.over_velocity_limit; }
-
-// What a row says besides its numbers: why the set has no rating, or a member with no critical
-// section (its J and bending rating are then left empty).
-std::string Problem(const RatingResult& r) {
-  if (r.status != RatingStatus::kRated) return r.message;
-  return JNote(r);
-}
-
-// "problem" of a row: the rating's own, then mesher-rate's note about it.
-std::string JoinNote(std::string problem, const std::string& note) {
-  if (note.empty()) return problem;
-  return problem.empty() ? note : problem + "; " + note;
-}
-
-struct Writer {
-  OutputFormat format;
-  const std::vector<FieldSweep>* sweeps;
-  const RateOptions* options;
-
-  bool Indexed() const { return options->shard_count > 0; }
-
-  std::string Header() const {
-    if (format != OutputFormat::kCsv) return format == OutputFormat::kJson ? "[" : "";
-    std::string h = Indexed() ? "index,file" : "file";
-    for (const FieldSweep& s : *sweeps) h += std::string(",") + s.field->name;
-    for (const Column& c : kColumns) {
-      h += ',';
-      h += c.name;
-      if (c.limit_follows) h += ",over_velocity_limit";
-    }
-    h += ",problem" + (options->power_given ? LoadHeader(format) : std::string()) + "\n";
-    return h;
-  }
-
-  // One row; `index` is the point's position in the whole sweep (written when sharded),
-  // `texts` keeps the text of the columns' last values along a sweep.
-  void Row(std::string& out, const std::string& file, const std::vector<double>& point, const RatingResult& r,
-           bool first, long index = 0, const std::string& note = std::string(), NumberTexts* texts = nullptr) const {
-    auto number = [&](std::size_t column, double v) {
-      if (texts && std::isfinite(v)) texts->Append(out, column, static_cast<float>(v));
-      else AppendNumber(out, v);
-    };
-    if (format == OutputFormat::kCsv) {
-      if (Indexed()) out += std::to_string(index) + ",";
-      AppendCsvText(out, file);
-      for (std::size_t k = 0; k < point.size(); ++k) {
-        out += ',';
-        number(k, point[k]);
-      }
-      for (std::size_t k = 0; k < std::size(kColumns); ++k) {
-        const Column& c = kColumns[k];
-        out += ',';
-        if (HasValue(c, r)) number(point.size() + k, c.value(r));
-        if (c.limit_follows) out += OverLimit(r) ? ",true" : ",false";
-      }
-      out += ',';
-      AppendCsvText(out, JoinNote(Problem(r), note));
-      AppendLoadCells(out, format, *options, r);
-      out += '\n';
-      return;
-    }
-    out += first ? "\n  {" : ",\n  {";
-    if (Indexed()) out += "\"index\": " + std::to_string(index) + ", ";
-    out += "\"file\": ";
-    AppendJsonText(out, file);
-    for (std::size_t i = 0; i < point.size(); ++i) {
-      out += ", ";
-      AppendJsonText(out, (*sweeps)[i].field->name);
-      out += ": ";
-      AppendNumber(out, point[i]);
-    }
-    for (const Column& c : kColumns) {
-      out += ", \"";
-      out += c.name;
-      out += "\": ";
-      const double v = c.value(r);
-      if (HasValue(c, r) && std::isfinite(v)) AppendNumber(out, v);
-      else out += "null";
-      if (c.limit_follows)
-        out += OverLimit(r) ? ", \"over_velocity_limit\": true" : ", \"over_velocity_limit\": false";
-    }
-    out += ", \"problem\": ";
-    const std::string p = JoinNote(Problem(r), note);
-    if (p.empty()) out += "null";
-    else AppendJsonText(out, p);
-    AppendLoadCells(out, format, *options, r);
-    out += "}";
+  // A blank line between two text reports.
+  void BeginText(std::string& text) {
+    if (!first_text) text += "\n";
+    first_text = false;
   }
 };
 
-std::string TextReport(const std::string& file, const RatingResult& r) {
-  std::string out = file + "\n";
-  if (r.status != RatingStatus::kRated) {
-    if (r.status == RatingStatus::kBrinellZero) out += "OOPS! THERE'S A PROBLEM SOMEWHERE.\n";
-    return out + r.message + "\n";
-  }
-  // The report's row 19 carries the over-speed note and the note of a member without J.
-  for (const std::string& row : ReportRows(r)) out += row + "\n";
-  return out;
-}
-
-// Opens and reads a gear-set file like the load screen; on failure `reason` says why.
-bool ReadFile(const std::string& name, GearSetDescription& g, std::string& reason) {
+// Reads a gear-set file, or standard input for "-", as the load screen does; on failure
+// `reason` says why.
+bool ReadSource(const std::string& name, GearSetDescription& g, std::string& reason) {
+  GearSetFileRead read;
   if (name == "-") {
-    GearSetDescription read{};
-    const GearSetReadResult result = ReadGearSetFileWithReason(stdin, read);
-    if (result != GearSetReadResult::kRead) {
-      reason = GearSetReadReason(result);
-      return false;
-    }
-    g = read;
-    return true;
+    GearSetDescription from_stdin{};
+    read.result = ReadGearSetFileWithReason(stdin, from_stdin);
+    if (read.Read()) g = from_stdin;
+  } else {
+    read = ReadGearSetFileNamed(name, g);
   }
-  const int probe = FileProbe(name);
-  if (probe == 1) {
-    reason = "no such file";
-    return false;
-  }
-  errno = 0;
-  std::FILE* f = OpenRegularFile(name);
-  if (!f) {
-    // A directory, device or pipe opens but is no gear-set file; otherwise the system's reason.
-    reason = errno != 0 ? std::strerror(errno) : "not a regular file";
-    return false;
-  }
-  GearSetDescription read{};
-  const GearSetReadResult result = ReadGearSetFileWithReason(f, read);
-  std::fclose(f);
-  if (result != GearSetReadResult::kRead) {
-    reason = GearSetReadReason(result);
-    return false;
-  }
-  g = read;
-  return true;
+  if (!read.Read()) reason = read.Reason();
+  return read.Read();
 }
 
-// Warns once per field, on stderr, of a value from --set or --vary outside what the field's
-// entry screen accepts; the value is rated as given.
+// Warns once per field, on stderr, of a value from --set or --vary that the field's entry screen
+// would not take as it is; the value is rated as given.
 void WarnOutOfRange(const GearSetDescription& g, const RateOptions& options, const BuiltInTables& tables,
                     std::FILE* err, std::vector<const FieldInfo*>& warned) {
   auto check = [&](const FieldInfo* f, double value) {
-    FieldRange range;
-    if (std::find(warned.begin(), warned.end(), f) != warned.end() || !EntryRange(*f, g, tables, range) ||
-        range.Contains(value))
-      return;
+    if (std::find(warned.begin(), warned.end(), f) != warned.end()) return;
+    const std::string warning = EntryWarning(*f, value, g, tables);
+    if (warning.empty()) return;
     warned.push_back(f);
-    std::string v;
-    AppendNumber(v, value);
-    std::fprintf(err, "mesher-rate: warning: %s=%s is outside %s, the range its entry screen accepts; rated as given\n",
-                 f->name, v.c_str(), range.Text().c_str());
+    std::fprintf(err, "mesher-rate: warning: %s\n", warning.c_str());
   };
   for (const FieldSetting& s : options.settings) check(s.field, s.value);
+  // A sweep's ends, and its second point: a fraction in a whole-number field shows there first.
   for (const FieldSweep& s : options.sweeps) {
     check(s.field, s.At(0));
     check(s.field, s.At(s.count - 1));
+    if (s.count > 2) check(s.field, s.At(1));
   }
-}
-
-// What one sweep worker keeps from point to point: its rater with the J it last computed, the
-// texts of its columns' last values, whether a point fell short of the load. On cache lines of
-// its own, as the rater's J cache and the flag are written while the other workers run.
-struct alignas(64) SweepWorker {
-  explicit SweepWorker(const BuiltInTables& tables) : rater(tables) {}
-  PointRater rater;
-  NumberTexts texts;
-  bool short_of_load = false;
-};
-
-bool Carries(const RateOptions& options, const RatingResult& r) {
-  return !options.power_given || CheckLoad(r, options.power, options.service_factor).carries;
 }
 
 bool WriteTextFile(const std::string& name, const std::string& text, std::string& reason) {
@@ -309,6 +96,155 @@ bool WriteTextFile(const std::string& name, const std::string& text, std::string
   return written && closed;
 }
 
+// ---- The three modes ----
+
+// --solve: a row (or a report) per boundary of the solved field.
+void RateSolve(RunState& run, const std::string& file, const GearSetDescription& base) {
+  const RateOptions& options = run.options;
+  std::vector<SolveRow> rows;
+  std::string error;
+  if (!SolveField(base, options, run.tables, rows, error)) {
+    std::fprintf(run.err, "mesher-rate: %s: --solve: %s\n", file.c_str(), error.c_str());
+    if (run.status == 0) run.status = 2;
+    return;
+  }
+  std::string text;
+  for (const SolveRow& row : rows) {
+    if (!run.Carries(row.result)) run.short_of_load = true;
+    if (options.format == OutputFormat::kText) {
+      run.BeginText(text);
+      const std::string value = ShortestText(static_cast<float>(row.value));
+      text += TextReport(file + ": " + options.solve->name + " = " + value, row.result);
+      if (!row.note.empty()) text += WrapText(row.note);
+      text += WrapText(LoadLine(options, row.result));
+    } else {
+      run.writer.Row(text, file, {row.value}, row.result, run.first_row, 0, row.note);
+      run.first_row = false;
+    }
+  }
+  std::fputs(text.c_str(), run.out);
+}
+
+// One gear set as it is: its report, or its row.
+void RateOneSet(RunState& run, const std::string& file, const GearSetDescription& base) {
+  PointRater rater(run.tables);
+  const RatingResult r = rater.Rate(base);
+  if (!run.Carries(r)) run.short_of_load = true;
+  std::string text;
+  if (run.options.format == OutputFormat::kText) {
+    run.BeginText(text);
+    text += TextReport(file, r);
+    if (run.options.power_given) text += WrapText(LoadLine(run.options, r));
+  } else {
+    run.writer.Row(text, file, {}, r, run.first_row);
+    run.first_row = false;
+  }
+  std::fputs(text.c_str(), run.out);
+}
+
+// What one sweep worker keeps from point to point: its rater with the J it last computed, the
+// texts of its columns' last values, whether a point fell short of the load. On cache lines of
+// its own, as the rater's J cache and the flag are written while the other workers run.
+struct alignas(64) SweepWorker {
+  explicit SweepWorker(const BuiltInTables& tables) : rater(tables) {}
+  PointRater rater;
+  NumberTexts texts;
+  bool short_of_load = false;
+};
+
+// The gear set at point `index` of the grid (the last field fastest), and the fields' values.
+GearSetDescription SweepPoint(const GearSetDescription& base, const std::vector<FieldSweep>& sweeps, long index,
+                              std::vector<double>& point) {
+  GearSetDescription g = base;
+  long rest = index;
+  for (std::size_t k = sweeps.size(); k-- > 0;) {
+    const FieldSweep& s = sweeps[k];
+    const long i = rest % s.count;
+    rest /= s.count;
+    point[k] = s.field->single ? static_cast<double>(ToSingle(s.At(i))) : std::round(s.At(i));
+    std::string ignored;
+    SetField(g, *s.field, point[k], ignored);
+  }
+  return g;
+}
+
+// The progress line of a sweep on stderr: after the first second, at most four times a second.
+class SweepProgress {
+ public:
+  SweepProgress(const RunState& run, const std::string& file, long points)
+      : run_(run), file_(file), points_(points), started_(std::chrono::steady_clock::now()), last_(started_) {}
+  void Show(long done) {
+    const auto now = std::chrono::steady_clock::now();
+    if (run_.show_progress && now - started_ > std::chrono::seconds(1) &&
+        now - last_ > std::chrono::milliseconds(250)) {
+      std::fprintf(run_.err, "\rmesher-rate: %s: %ld of %ld points", file_.c_str(), done, points_);
+      std::fflush(run_.err);
+      last_ = now;
+      shown_ = true;
+    }
+  }
+  void Clear() const {
+    if (shown_) std::fprintf(run_.err, "\r\033[K");
+  }
+
+ private:
+  const RunState& run_;
+  const std::string& file_;
+  long points_;
+  std::chrono::steady_clock::time_point started_, last_;
+  bool shown_ = false;
+};
+
+// A sweep, or the shard of it whose point indices i have i mod N = K, and its chart. False when
+// the output could not be written.
+bool RateSweep(RunState& run, const std::string& file, const GearSetDescription& base) {
+  const RateOptions& options = run.options;
+  long points = 1;
+  for (const FieldSweep& s : options.sweeps) points *= s.count;
+  const unsigned threads = options.threads > 0 ? static_cast<unsigned>(options.threads)
+                                               : std::max(1u, std::thread::hardware_concurrency());
+  const long shard_n = options.shard_count > 0 ? options.shard_count : 1;
+  const long shard_k = options.shard_index;
+  const long local = points > shard_k ? (points - shard_k + shard_n - 1) / shard_n : 0;
+  std::vector<SweepWorker> workers;
+  workers.reserve(threads);
+  for (unsigned w = 0; w < threads; ++w) workers.emplace_back(run.tables);
+  std::vector<PlotPoint> plot_points(options.plot.empty() ? 0 : static_cast<std::size_t>(points));
+  const bool first_of_output = run.first_row;
+  auto rate_run = [&](unsigned w, long from, long to, std::string& part) {
+    std::vector<double> point(options.sweeps.size());
+    SweepWorker& worker = workers[w];
+    for (long j = from; j < to; ++j) {
+      const long index = shard_k + j * shard_n;
+      const RatingResult r = worker.rater.Rate(SweepPoint(base, options.sweeps, index, point));
+      run.writer.Row(part, file, point, r, first_of_output && j == 0, index, std::string(), &worker.texts);
+      if (!run.Carries(r)) worker.short_of_load = true;
+      if (!plot_points.empty()) plot_points[static_cast<std::size_t>(index)] = PlotPointOf(r);
+    }
+  };
+  SweepProgress progress(run, file, local);
+  std::fflush(run.out);
+  const bool written = RunSweepBlocks(local, threads, rate_run, run.out, [&](long done) { progress.Show(done); });
+  progress.Clear();
+  if (!written) return false;
+  if (local > 0) run.first_row = false;
+  for (const SweepWorker& worker : workers)
+    if (worker.short_of_load) run.short_of_load = true;
+  std::string reason;
+  if (!options.plot.empty() && !WriteTextFile(options.plot, SweepPlotSvg(options, file, plot_points), reason)) {
+    std::fprintf(run.err, "mesher-rate: %s: cannot write the chart: %s\n", options.plot.c_str(), reason.c_str());
+    run.status = 1;
+  }
+  return true;
+}
+
+// The gear sets to rate, in order: the defaults first when asked for, then the files.
+std::vector<std::string> Sources(const RateOptions& options) {
+  std::vector<std::string> sources = options.files;
+  if (options.defaults) sources.insert(sources.begin(), kDefaultsName);
+  return sources;
+}
+
 }  // namespace
 
 int RunRateCli(const std::vector<std::string>& args, std::FILE* out, std::FILE* err, bool show_progress) {
@@ -318,21 +254,9 @@ int RunRateCli(const std::vector<std::string>& args, std::FILE* out, std::FILE* 
     std::fprintf(err, "mesher-rate: %s\n", error.c_str());
     return 2;
   }
-  if (options.help) {
-    std::string usage = kUsage;
-    std::string line = " ";
-    for (const FieldInfo& f : kFields) {
-      if (line.size() + 1 + std::strlen(f.name) > 80) {
-        usage += "\n" + line;
-        line = " ";
-      }
-      line += std::string(" ") + f.name;
-    }
-    std::fprintf(out, "%s\n%s\n", usage.c_str(), line.c_str());
-    return 0;
-  }
-  if (options.version) {
-    std::fprintf(out, "mesher-rate %s (MESHER %s, AGMA 218.01-1982)\n", kVersion, kVersion);
+  if (options.help || options.version) {
+    if (options.help) std::fputs(RateUsageText().c_str(), out);
+    else std::fprintf(out, "mesher-rate %s (MESHER %s, AGMA 218.01-1982)\n", kVersion, kVersion);
     return 0;
   }
 
@@ -341,147 +265,40 @@ int RunRateCli(const std::vector<std::string>& args, std::FILE* out, std::FILE* 
   // The columns of the swept fields, or of the solved one.
   std::vector<FieldSweep> point_columns = options.sweeps;
   if (options.solve) point_columns.push_back(FieldSweep{options.solve, 0.0, 0.0, 0.0, 1});
-  Writer writer{options.format, &point_columns, &options};
-  int status = 0;
-  bool short_of_load = false;
-  bool first_row = true;
-  const std::string header = writer.Header();
-  std::fputs(header.c_str(), out);
+  const RowWriter writer(options, point_columns);
+  RunState run{options, tables, writer, out, err, show_progress};
+  std::fputs(writer.Header().c_str(), out);
 
-  long points = 1;
-  for (const FieldSweep& s : options.sweeps) points *= s.count;
-  const unsigned hardware = std::max(1u, std::thread::hardware_concurrency());
-  const unsigned threads = options.threads > 0 ? static_cast<unsigned>(options.threads) : hardware;
-
-  std::vector<std::string> sources = options.files;
-  if (options.defaults) sources.insert(sources.begin(), kDefaultsName);
+  const std::vector<std::string> sources = Sources(options);
   std::vector<const FieldInfo*> warned;
-  bool first_text = true;
   for (std::size_t source = 0; source < sources.size(); ++source) {
     const std::string& file = sources[source];
     GearSetDescription base{};
     std::string reason;
     if (options.defaults && source == 0) {
       SetDefaults(base);
-    } else if (!ReadFile(file, base, reason)) {
+    } else if (!ReadSource(file, base, reason)) {
       std::fprintf(err, "mesher-rate: %s: unable to read file: %s\n", file.c_str(), reason.c_str());
-      status = 1;
+      run.status = 1;
       continue;
     }
     for (const FieldSetting& s : options.settings) SetField(base, *s.field, s.value, error);
     WarnOutOfRange(base, options, tables, err, warned);
-
     if (options.solve) {
-      std::vector<SolveRow> rows;
-      if (!SolveField(base, options, tables, rows, error)) {
-        std::fprintf(err, "mesher-rate: %s: --solve: %s\n", file.c_str(), error.c_str());
-        if (status == 0) status = 2;
-        continue;
-      }
-      std::string text;
-      for (const SolveRow& row : rows) {
-        if (!Carries(options, row.result)) short_of_load = true;
-        if (options.format == OutputFormat::kText) {
-          if (!first_text) text += "\n";
-          first_text = false;
-          std::string value;
-          AppendNumber(value, row.value);
-          text += TextReport(file + ": " + options.solve->name + " = " + value, row.result);
-          if (!row.note.empty()) text += WrapText(row.note);
-          text += WrapText(LoadLine(options, row.result));
-        } else {
-          writer.Row(text, file, {row.value}, row.result, first_row, 0, row.note);
-          first_row = false;
-        }
-      }
-      std::fputs(text.c_str(), out);
-      continue;
-    }
-
-    if (options.sweeps.empty()) {
-      PointRater rater(tables);
-      const RatingResult r = rater.Rate(base);
-      if (!Carries(options, r)) short_of_load = true;
-      std::string text;
-      if (options.format == OutputFormat::kText) {
-        if (!first_text) text += "\n";
-        first_text = false;
-        text += TextReport(file, r);
-        if (options.power_given) text += WrapText(LoadLine(options, r));
-      } else {
-        writer.Row(text, file, {}, r, first_row);
-        first_row = false;
-      }
-      std::fputs(text.c_str(), out);
-      continue;
-    }
-
-    // A sweep, or the shard of it whose point indices i have i mod N = K.
-    const long shard_n = options.shard_count > 0 ? options.shard_count : 1;
-    const long shard_k = options.shard_index;
-    const long local = points > shard_k ? (points - shard_k + shard_n - 1) / shard_n : 0;
-    std::vector<SweepWorker> workers;
-    workers.reserve(threads);
-    for (unsigned w = 0; w < threads; ++w) workers.emplace_back(tables);
-    std::vector<PlotPoint> plot_points(options.plot.empty() ? 0 : static_cast<std::size_t>(points));
-    const bool first_of_output = first_row;
-    auto rate_run = [&](unsigned w, long from, long to, std::string& part) {
-      std::vector<double> point(options.sweeps.size());
-      for (long j = from; j < to; ++j) {
-        const long index = shard_k + j * shard_n;
-        GearSetDescription g = base;
-        long rest = index;
-        for (std::size_t k = options.sweeps.size(); k-- > 0;) {
-          const FieldSweep& s = options.sweeps[k];
-          const long i = rest % s.count;
-          rest /= s.count;
-          point[k] = s.field->single ? static_cast<double>(ToSingle(s.At(i))) : std::round(s.At(i));
-          std::string ignored;
-          SetField(g, *s.field, point[k], ignored);
-        }
-        SweepWorker& worker = workers[w];
-        const RatingResult r = worker.rater.Rate(g);
-        writer.Row(part, file, point, r, first_of_output && j == 0, index, std::string(), &worker.texts);
-        if (!Carries(options, r)) worker.short_of_load = true;
-        if (!plot_points.empty()) plot_points[static_cast<std::size_t>(index)] = PlotPointOf(r);
-      }
-    };
-    const auto started = std::chrono::steady_clock::now();
-    auto last_progress = started;
-    bool progress_shown = false;
-    auto progress = [&](long done) {
-      const auto now = std::chrono::steady_clock::now();
-      if (show_progress && now - started > std::chrono::seconds(1) &&
-          now - last_progress > std::chrono::milliseconds(250)) {
-        std::fprintf(err, "\rmesher-rate: %s: %ld of %ld points", file.c_str(), done, local);
-        std::fflush(err);
-        last_progress = now;
-        progress_shown = true;
-      }
-    };
-    std::fflush(out);
-    const bool written = RunSweepBlocks(local, threads, rate_run, out, progress);
-    if (progress_shown) std::fprintf(err, "\r\033[K");
-    if (!written) {
+      RateSolve(run, file, base);
+    } else if (options.sweeps.empty()) {
+      RateOneSet(run, file, base);
+    } else if (!RateSweep(run, file, base)) {
       std::fprintf(err, "mesher-rate: error writing the output\n");
       return 1;
     }
-    if (local > 0) first_row = false;
-    for (const SweepWorker& worker : workers)
-      if (worker.short_of_load) short_of_load = true;
-    if (!options.plot.empty() &&
-        !WriteTextFile(options.plot, SweepPlotSvg(options, file, plot_points), reason)) {
-      std::fprintf(err, "mesher-rate: %s: cannot write the chart: %s\n", options.plot.c_str(), reason.c_str());
-      status = 1;
-    }
   }
-  if (options.format == OutputFormat::kJson) std::fputs(first_row ? "]\n" : "\n]\n", out);
+  std::fputs(writer.Footer(!run.first_row).c_str(), out);
   if (std::fflush(out) != 0 || std::ferror(out)) {
     std::fprintf(err, "mesher-rate: error writing the output\n");
-    return status == 0 || status == 3 ? 1 : status;
+    return run.status == 0 || run.status == 3 ? 1 : run.status;
   }
-  if (status == 0 && short_of_load) status = 3;
-  return status;
+  return run.status == 0 && run.short_of_load ? 3 : run.status;
 }
 
 }  // namespace mesher

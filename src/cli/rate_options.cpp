@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstring>
 
 #include "cli/field_ranges.h"
 #include "cli/solve.h"
@@ -97,6 +98,205 @@ bool ParseSweep(const std::string& arg, FieldSweep& sweep, std::string& error) {
   return true;
 }
 
+// ---- The handlers of the option table: each stores one option's value ----
+
+bool TakeFormat(const std::string& v, RateOptions& options, std::string& error) {
+  if (v == "text") options.format = OutputFormat::kText;
+  else if (v == "csv") options.format = OutputFormat::kCsv;
+  else if (v == "json") options.format = OutputFormat::kJson;
+  else {
+    error = "--format: unknown format '" + v + "' (text, csv or json)";
+    return false;
+  }
+  options.format_given = true;
+  return true;
+}
+
+bool TakeSetting(const std::string& v, RateOptions& options, std::string& error) {
+  std::string name, value;
+  if (!SplitAssignment(v, "--set", name, value, error)) return false;
+  FieldSetting s;
+  if (!(s.field = LookUpField(name, "--set", error))) return false;
+  if (!ParseNumber(value, s.value)) {
+    error = "--set " + v + ": '" + value + "' is not a number";
+    return false;
+  }
+  GearSetDescription probe{};
+  if (!SetField(probe, *s.field, s.value, error)) {
+    error = "--set " + v + ": " + error;
+    return false;
+  }
+  options.settings.push_back(s);
+  return true;
+}
+
+bool TakeSweep(const std::string& v, RateOptions& options, std::string& error) {
+  FieldSweep s;
+  if (!ParseSweep(v, s, error)) return false;
+  long points = 1;
+  for (const FieldSweep& other : options.sweeps) {
+    if (other.field == s.field) {
+      error = "--vary " + v + ": " + s.field->name + " is already swept";
+      return false;
+    }
+    points *= other.count;
+  }
+  if (points > kMaxSweepPoints / s.count) {
+    error = "--vary " + v + ": the grid has more than " + std::to_string(kMaxSweepPoints) + " points";
+    return false;
+  }
+  options.sweeps.push_back(s);
+  return true;
+}
+
+bool TakeThreads(const std::string& v, RateOptions& options, std::string& error) {
+  double n = 0;
+  if (!ParseNumber(v, n) || n < 1 || n > 1024 || n != std::floor(n)) {
+    error = "--threads: expected a whole number from 1 to 1024";
+    return false;
+  }
+  options.threads = static_cast<int>(n);
+  return true;
+}
+
+// The power and the service factor: a number greater than 0 that a single holds.
+bool PositiveNumber(const char* option, const std::string& v, double& x, std::string& error) {
+  if (!ParseNumber(v, x) || !(x > 0.0) || x > 3.0e38) {
+    error = std::string(option) + " " + v + ": expected a number greater than 0";
+    return false;
+  }
+  return true;
+}
+
+bool TakePower(const std::string& v, RateOptions& options, std::string& error) {
+  if (!PositiveNumber("--power", v, options.power, error)) return false;
+  options.power_given = true;
+  return true;
+}
+
+bool TakeServiceFactor(const std::string& v, RateOptions& options, std::string& error) {
+  return PositiveNumber("--service-factor", v, options.service_factor, error);
+}
+
+bool TakeSolve(const std::string& v, RateOptions& options, std::string& error) {
+  return ParseSolve(v, options, error);
+}
+
+bool TakePlot(const std::string& v, RateOptions& options, std::string& error) {
+  options.plot = v;
+  if (v.empty()) {
+    error = "--plot: expected a file name";
+    return false;
+  }
+  return true;
+}
+
+bool TakeShard(const std::string& v, RateOptions& options, std::string& error) {
+  const std::size_t slash = v.find('/');
+  double k = -1, n = 0;
+  if (slash == std::string::npos || !ParseNumber(v.substr(0, slash), k) || !ParseNumber(v.substr(slash + 1), n) ||
+      k != std::floor(k) || n != std::floor(n) || n < 1 || n > kMaxSweepPoints || k < 0 || k >= n) {
+    error = "--shard " + v + ": expected K/N with whole numbers 0 <= K < N";
+    return false;
+  }
+  options.shard_index = static_cast<long>(k);
+  options.shard_count = static_cast<long>(n);
+  return true;
+}
+
+bool TakeDefaults(const std::string&, RateOptions& options, std::string&) { return options.defaults = true; }
+bool TakeHelp(const std::string&, RateOptions& options, std::string&) { return options.help = true; }
+bool TakeVersion(const std::string&, RateOptions& options, std::string&) { return options.version = true; }
+
+// ---- The table: every option once, with its help lines, its manual paragraph and its handler ----
+
+const OptionEntry kOptionTable[] = {
+    {"--format", nullptr, "F", R"(" text|csv|json")",
+     "text (report rows, the default), csv or json (row per set)",
+     R"(text (the default) prints the report rows; csv prints one row per file or sweep point after a
+header; json prints an array of objects with the same keys. The columns are: file, the swept
+fields, pinion_teeth, gear_teeth, pinion_diameter, gear_diameter, center_distance,
+pitch_line_velocity, max_pitch_line_velocity, over_velocity_limit, I, J_gear, J_pinion, Kv,
+Cm, Cp, CH, gear_pitting_hp, pinion_pitting_hp, gear_bending_hp, pinion_bending_hp, problem.
+A set that cannot be rated has its reason in problem and empty values, except the geometry
+columns, which hold what the summary panel would show. A number with no finite value is an
+empty csv cell and a json null.)",
+     TakeFormat},
+    {"--set", nullptr, "F=V", R"(" FIELD" = VALUE)",
+     "override record field F with the number V (repeatable)",
+     R"(Overrides a field of the gear-set record before rating; may be repeated. The fields, their
+units and the values their entry screens accept are listed under FIELDS below. A value the
+field's entry screen would not take as it is (outside its range, a fraction where the screen
+takes whole numbers only) is rated as given after a warning on standard error.)",
+     TakeSetting},
+    {"--vary", nullptr, "F=A:B:S", R"(" FIELD" = FROM : TO : STEP)",
+     "sweep field F from A to B in steps of S; repeated, a grid\n"
+     "(the last fastest); csv unless json is asked for",
+     R"(Sweeps a field from FROM to TO in steps of STEP, one output row per point; given more than once
+it sweeps the grid of all combinations, the last option varying fastest. A sweep is written as
+csv unless json is asked for.)",
+     TakeSweep},
+    {"--threads", nullptr, "N", R"(" N")", "threads for sweeps (default: one per processor)",
+     R"(Rates sweep points on N threads (default: one per processor). The output is in point order.)",
+     TakeThreads},
+    {"--defaults", nullptr, nullptr, nullptr, "rate the built-in default gear set (before the FILEs)",
+     R"(Rates the built-in default gear set (named (defaults) in the output) before any file; with
+\fB\-\-set\fR and \fB\-\-vary\fR on top it needs no file.)",
+     TakeDefaults},
+    {"--power", nullptr, "HP", R"(" HP")", "the load: transmitted horsepower at the pinion speed",
+     R"(The load: transmitted horsepower at the file's pinion speed. Each row then gains the columns
+power, service_factor, rated_hp (the least of the four allowable values), governing (gear
+pitting, pinion pitting, gear bending or pinion bending), gear_pitting_sf, pinion_pitting_sf,
+gear_bending_sf, pinion_bending_sf (each mode's allowable horsepower divided by HP, in single
+precision) and carries (true when every factor is at least the service factor). The text
+format adds one line with the governing mode, the rated power and whether the set carries the
+load. A set that cannot be rated, or a member whose J was not found (its factor is then empty),
+does not carry the load.)",
+     TakePower},
+    {"--service-factor", nullptr, "S", R"(" SF")", "the service factor the load needs (default 1)",
+     R"(The service factor the load must be carried with (default 1).)", TakeServiceFactor},
+    {"--solve", nullptr, "F[=L:H]", R"(" FIELD\fR[=\fILOW\fR:\fIHIGH\fR]")",
+     "the F at which the set carries HP x S, within L to H or\n"
+     "the range of F's entry screen (needs --power); F is one of\n"
+     "face_width, pinion_diameter, gear_diameter (both keep the\n"
+     "gear ratio), normal_diametral_pitch, gear_sac, gear_sat,\n"
+     "pinion_sac, pinion_sat, gear_brinell, pinion_brinell,\n"
+     "quality_number",
+     R"(With \fB\-\-power\fR: the value of FIELD at the boundary between carrying HP x SF and not
+carrying it, within LOW to HIGH or, by default, the range FIELD's entry screen accepts
+(face_width 0.01 to 40, quality_number 5 to 11, the Brinell fields 180 to 400, Sac and Sat the
+member material's table limits; pinion_diameter and gear_diameter up to 200 in, where the
+screens set no end; normal_diametral_pitch above 17.5 / pinion diameter, where the pitch
+screen's undercut note ends, up to 200). The range is scanned in 256 steps (geometric over more than a decade; each
+whole number for quality_number) and each boundary refined by bisection to 1e-6 relative. The
+row is the rating at the value on the carrying side: the least carrying value where capacity
+grows with FIELD, the greatest for normal_diametral_pitch. Several boundaries give one row each,
+with "boundary K of N" in problem; when no value carries, problem says so and the row is the
+nearest value; when every value carries, the least (the greatest pitch). Fields: face_width,
+pinion_diameter and gear_diameter (the other diameter follows, so the gear ratio is kept before
+the tooth numbers are rounded), normal_diametral_pitch, gear_sac, gear_sat, pinion_sac,
+pinion_sat, gear_brinell, pinion_brinell (only the Brinell value; Sac and Sat stay as stored)
+and quality_number. Not with \fB\-\-vary\fR.)",
+     TakeSolve},
+    {"--plot", nullptr, "FILE.svg", R"(" FILE.svg")",
+     "chart the four allowable horsepower curves of a sweep of\n"
+     "one or two fields (the data still goes to the output)",
+     R"(With one \fB\-\-vary\fR, writes an SVG chart of the four allowable horsepower curves against
+the varied field, with HP x SF as a dotted line when \fB\-\-power\fR is given and gaps where
+a point has no value; with two, one chart per value of the first (slower) field, at most 24,
+on one horsepower scale. The data still goes to standard output. One gear set only.)",
+     TakePlot},
+    {"--shard", nullptr, "K/N", R"(" K" / N)",
+     "rate only the sweep points whose index i has i mod N = K,\n"
+     "with an index column to merge the shards by",
+     R"(Rates only the sweep points whose index i (position in the whole sweep, from 0) has
+i mod N = K, and writes the index as the first column, so that the outputs of N shards, sorted
+by index under one header, are the whole sweep with an index column.)",
+     TakeShard},
+    {"--help", "-h", nullptr, nullptr, nullptr, R"(Shows a summary of the options.)", TakeHelp},
+    {"--version", nullptr, nullptr, nullptr, nullptr, R"(Shows the version.)", TakeVersion},
+};
+
 // Options that only make sense together, or not at all together.
 bool CheckCombination(RateOptions& options, std::string& error) {
   if (options.solve && !options.power_given) {
@@ -133,131 +333,18 @@ bool CheckCombination(RateOptions& options, std::string& error) {
   return true;
 }
 
-}  // namespace
-
-bool ParseRateOptions(const std::vector<std::string>& args, RateOptions& options, std::string& error) {
-  long points = 1;
-  for (std::size_t i = 0; i < args.size(); ++i) {
-    const std::string& a = args[i];
-    auto next = [&](std::string& value) {
-      // Both "--opt value" and "--opt=value".
-      const std::size_t eq = a.find('=');
-      if (a.rfind("--", 0) == 0 && eq != std::string::npos) {
-        value = a.substr(eq + 1);
-        return true;
-      }
-      if (i + 1 >= args.size()) {
-        error = a + ": missing value";
-        return false;
-      }
-      value = args[++i];
-      return true;
-    };
-    auto is = [&](const char* name) {
-      return a == name || (a.rfind(std::string(name) + "=", 0) == 0);
-    };
-    if (a == "--help" || a == "-h") {
-      options.help = true;
-    } else if (a == "--version") {
-      options.version = true;
-    } else if (is("--format")) {
-      std::string v;
-      if (!next(v)) return false;
-      if (v == "text") options.format = OutputFormat::kText;
-      else if (v == "csv") options.format = OutputFormat::kCsv;
-      else if (v == "json") options.format = OutputFormat::kJson;
-      else {
-        error = "--format: unknown format '" + v + "' (text, csv or json)";
-        return false;
-      }
-      options.format_given = true;
-    } else if (is("--set")) {
-      std::string v, name, value;
-      if (!next(v) || !SplitAssignment(v, "--set", name, value, error)) return false;
-      FieldSetting s;
-      if (!(s.field = LookUpField(name, "--set", error))) return false;
-      if (!ParseNumber(value, s.value)) {
-        error = "--set " + v + ": '" + value + "' is not a number";
-        return false;
-      }
-      GearSetDescription probe{};
-      if (!SetField(probe, *s.field, s.value, error)) {
-        error = "--set " + v + ": " + error;
-        return false;
-      }
-      options.settings.push_back(s);
-    } else if (is("--vary")) {
-      std::string v;
-      if (!next(v)) return false;
-      FieldSweep s;
-      if (!ParseSweep(v, s, error)) return false;
-      for (const FieldSweep& other : options.sweeps) {
-        if (other.field == s.field) {
-          error = "--vary " + v + ": " + s.field->name + " is already swept";
-          return false;
-        }
-      }
-      if (points > kMaxSweepPoints / s.count) {
-        error = "--vary " + v + ": the grid has more than " + std::to_string(kMaxSweepPoints) + " points";
-        return false;
-      }
-      points *= s.count;
-      options.sweeps.push_back(s);
-    } else if (is("--threads")) {
-      std::string v;
-      double n = 0;
-      if (!next(v) || !ParseNumber(v, n) || n < 1 || n > 1024 || n != std::floor(n)) {
-        if (error.empty()) error = "--threads: expected a whole number from 1 to 1024";
-        return false;
-      }
-      options.threads = static_cast<int>(n);
-    } else if (a == "--defaults") {
-      options.defaults = true;
-    } else if (is("--power") || is("--service-factor")) {
-      const bool power = is("--power");
-      std::string v;
-      double x = 0;
-      if (!next(v)) return false;
-      if (!ParseNumber(v, x) || !(x > 0.0) || x > 3.0e38) {
-        error = std::string(power ? "--power" : "--service-factor") + " " + v + ": expected a number greater than 0";
-        return false;
-      }
-      if (power) {
-        options.power = x;
-        options.power_given = true;
-      } else {
-        options.service_factor = x;
-      }
-    } else if (is("--solve")) {
-      std::string v;
-      if (!next(v) || !ParseSolve(v, options, error)) return false;
-    } else if (is("--plot")) {
-      if (!next(options.plot)) return false;
-      if (options.plot.empty()) {
-        error = "--plot: expected a file name";
-        return false;
-      }
-    } else if (is("--shard")) {
-      std::string v;
-      if (!next(v)) return false;
-      const std::size_t slash = v.find('/');
-      double k = -1, n = 0;
-      if (slash == std::string::npos || !ParseNumber(v.substr(0, slash), k) || !ParseNumber(v.substr(slash + 1), n) ||
-          k != std::floor(k) || n != std::floor(n) || n < 1 || n > kMaxSweepPoints || k < 0 || k >= n) {
-        error = "--shard " + v + ": expected K/N with whole numbers 0 <= K < N";
-        return false;
-      }
-      options.shard_index = static_cast<long>(k);
-      options.shard_count = static_cast<long>(n);
-    } else if (a == "--") {
-      for (++i; i < args.size(); ++i) options.files.push_back(args[i]);
-    } else if (a.size() > 1 && a[0] == '-') {  // a lone "-" is standard input
-      error = a + ": unknown option (see --help)";
-      return false;
-    } else {
-      options.files.push_back(a);
-    }
+// The entry of an argument: a flag by its exact name, an option with a value also as NAME=VALUE.
+const OptionEntry* FindOption(const std::string& arg) {
+  for (const OptionEntry& o : RateOptionTable()) {
+    if (arg == o.name || (o.alias && arg == o.alias)) return &o;
+    if (o.argument && arg.size() > std::strlen(o.name) && arg.rfind(o.name, 0) == 0 && arg[std::strlen(o.name)] == '=')
+      return &o;
   }
+  return nullptr;
+}
+
+// After the arguments: the sweep's format, a gear set to rate, and the options that go together.
+bool Complete(RateOptions& options, std::string& error) {
   if (options.help || options.version) return true;
   if (!options.sweeps.empty() && options.format == OutputFormat::kText) {
     if (options.format_given) {
@@ -271,6 +358,44 @@ bool ParseRateOptions(const std::vector<std::string>& args, RateOptions& options
     return false;
   }
   return CheckCombination(options, error);
+}
+
+}  // namespace
+
+std::span<const OptionEntry> RateOptionTable() { return kOptionTable; }
+
+bool ParseRateOptions(const std::vector<std::string>& args, RateOptions& options, std::string& error) {
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    if (a == "--") {
+      for (++i; i < args.size(); ++i) options.files.push_back(args[i]);
+      break;
+    }
+    const OptionEntry* option = FindOption(a);
+    if (!option) {
+      if (a.size() > 1 && a[0] == '-') {  // a lone "-" is standard input
+        error = a + ": unknown option (see --help)";
+        return false;
+      }
+      options.files.push_back(a);
+      continue;
+    }
+    std::string value;
+    if (option->argument) {
+      // Both "--opt value" and "--opt=value".
+      const std::size_t eq = a.find('=');
+      if (eq != std::string::npos) {
+        value = a.substr(eq + 1);
+      } else if (i + 1 < args.size()) {
+        value = args[++i];
+      } else {
+        error = a + ": missing value";
+        return false;
+      }
+    }
+    if (!option->handle(value, options, error)) return false;
+  }
+  return Complete(options, error);
 }
 
 }  // namespace mesher

@@ -1,6 +1,7 @@
 // Command-line options of mesher-rate: files, output format, field overrides and sweeps.
 #pragma once
 
+#include <span>
 #include <string>
 #include <vector>
 
@@ -53,6 +54,23 @@ struct RateOptions {
 constexpr long kMaxSweepPoints = 100000000;
 // Charts of a two-field sweep: one per value of the slower field, at most this many.
 constexpr long kMaxPlotPanels = 24;
+
+// One option of mesher-rate: how it is written, what --help and the manual say of it, and the
+// handler that stores its value.
+struct OptionEntry {
+  const char* name;          // "--format"
+  const char* alias;         // another spelling ("-h"), or nullptr
+  const char* argument;      // the value as --help names it ("F"); nullptr for an option without one
+  const char* man_argument;  // the value on the manual's tag line, in roff (after the name)
+  // The help lines after the name, '\n' between lines; nullptr: listed on one line with the
+  // other options without a help text.
+  const char* help;
+  const char* manual;  // the manual's paragraph, in roff
+  bool (*handle)(const std::string& value, RateOptions& options, std::string& error);
+};
+
+// Every option, in the order of --help and of the manual.
+std::span<const OptionEntry> RateOptionTable();
 
 // Parses the arguments (without the program name). On an error returns false with a one-line
 // message naming the offending argument.

@@ -1,12 +1,11 @@
 #include "cli/solve.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
-#include <cstring>
 
 #include "cli/field_ranges.h"
 #include "cli/load_check.h"
+#include "cli/row_writer.h"
 #include "model/numtext.h"
 
 namespace mesher {
@@ -24,13 +23,10 @@ constexpr double kLargestDiameter = 200.0;  // inch
 constexpr double kFinestPitch = 200.0;      // 1/inch
 constexpr int kScanSteps = 256;
 
-std::string Text(double v) {
-  char buf[32];
-  const auto [ptr, ec] = std::to_chars(buf, buf + sizeof buf, static_cast<float>(v));
-  return ec == std::errc() ? std::string(buf, ptr) : std::string();
-}
+std::string Text(double v) { return ShortestText(static_cast<float>(v)); }
 
-bool Whole(const FieldInfo& f) { return std::strcmp(f.name, "quality_number") == 0; }
+// A whole-number field is scanned and solved in whole steps.
+bool Whole(const FieldInfo& f) { return FieldRowOf(f).whole; }
 
 // The least of the four achieved service factors over the required one, 0 for no rating: the
 // margin by which a set carries (>= 1) or falls short.
@@ -87,22 +83,26 @@ void SetSolvedField(GearSetDescription& g, const FieldInfo& field, double value)
   g.*field.single = v;
 }
 
-bool SolveField(const GearSetDescription& base, const RateOptions& options, const BuiltInTables& tables,
-                std::vector<SolveRow>& rows, std::string& error) {
+namespace {
+
+// The range to scan: the options' own, or the one the field's entry screen accepts (with a
+// practical end where it has none), to whole numbers for a whole-number field.
+bool ScanRange(const GearSetDescription& base, const RateOptions& options, const BuiltInTables& tables,
+               double& low, double& high, std::string& error) {
   const FieldInfo& field = *options.solve;
-  const bool whole = Whole(field);
-  const bool falls = field.single == &GearSetDescription::normal_diametral_pitch;
-  double low = options.solve_low, high = options.solve_high;
+  low = options.solve_low;
+  high = options.solve_high;
   if (!options.solve_range_given) {
-    FieldRange range;
-    if (!EntryRange(field, base, tables, range)) {
+    const std::optional<AcceptedRange> range = DefaultSolveRange(field, base, tables);
+    if (!range) {
       error = std::string(field.name) + " has no range on its entry screen here; give " + field.name + "=LOW:HIGH";
       return false;
     }
-    low = range.low_open ? std::nextafter(static_cast<float>(range.low), INFINITY) : range.low;
-    high = range.high_bounded ? range.high : (falls ? kFinestPitch : kLargestDiameter);
+    const bool pitch = field.single == &GearSetDescription::normal_diametral_pitch;
+    low = range->low_end == End::kOpen ? std::nextafter(static_cast<float>(range->low), INFINITY) : range->low;
+    high = range->high_end != End::kNone ? range->high : (pitch ? kFinestPitch : kLargestDiameter);
   }
-  if (whole) {
+  if (Whole(field)) {
     low = std::ceil(low);
     high = std::floor(high);
   }
@@ -116,31 +116,88 @@ bool SolveField(const GearSetDescription& base, const RateOptions& options, cons
     error = "the diameters must be greater than 0 to keep their ratio";
     return false;
   }
+  return true;
+}
 
-  PointRater rater(tables);
-  auto rate = [&](double x) {
-    GearSetDescription g = base;
-    SetSolvedField(g, field, x);
-    return rater.Rate(g);
-  };
-  auto carries = [&](double x) { return CheckLoad(rate(x), options.power, options.service_factor).carries; };
-
-  // The scan: every whole number, or kScanSteps steps (geometric over more than a decade).
+// The scan: every whole number, or kScanSteps steps (geometric over more than a decade).
+std::vector<double> ScanPoints(double low, double high, bool whole) {
   std::vector<double> xs;
   if (whole) {
     for (double x = low; x <= high; x += 1.0) xs.push_back(x);
-  } else {
-    const bool geometric = low > 0.0 && high / low > 10.0;
-    for (int i = 0; i <= kScanSteps; ++i) {
-      const double t = static_cast<double>(i) / kScanSteps;
-      xs.push_back(i == kScanSteps ? high : geometric ? low * std::pow(high / low, t) : low + (high - low) * t);
-    }
+    return xs;
   }
+  const bool geometric = low > 0.0 && high / low > 10.0;
+  for (int i = 0; i <= kScanSteps; ++i) {
+    const double t = static_cast<double>(i) / kScanSteps;
+    xs.push_back(i == kScanSteps ? high : geometric ? low * std::pow(high / low, t) : low + (high - low) * t);
+  }
+  return xs;
+}
+
+// Rates the base set with the solved field at a value.
+class SolveRater {
+ public:
+  SolveRater(const GearSetDescription& base, const RateOptions& options, const BuiltInTables& tables)
+      : base_(base), options_(options), rater_(tables) {}
+  RatingResult Rate(double x) {
+    GearSetDescription g = base_;
+    SetSolvedField(g, *options_.solve, x);
+    return rater_.Rate(g);
+  }
+  bool Carries(double x) { return CheckLoad(Rate(x), options_.power, options_.service_factor).carries; }
+
+  // Bisects between a value that carries and one that does not, to 1e-6 relative or until
+  // the singles between them run out; the carrying end.
+  double Bisect(double yes, double no) {
+    for (int step = 0; step < 200; ++step) {
+      const double mid = 0.5 * (yes + no);
+      const float m = ToSingle(mid);
+      if (m == ToSingle(yes) || m == ToSingle(no) ||
+          std::fabs(yes - no) <= 1e-6 * std::max(std::fabs(yes), std::fabs(no)))
+        break;
+      (Carries(m) ? yes : no) = m;
+    }
+    return yes;
+  }
+
+ private:
+  const GearSetDescription& base_;
+  const RateOptions& options_;
+  PointRater rater_;
+};
+
+// The row when no boundary lies in the scanned range: every value carries, or none does.
+SolveRow NoBoundaryRow(const RateOptions& options, const std::vector<double>& xs, bool all_carry,
+                       std::size_t best, const std::string& span) {
+  const FieldInfo& field = *options.solve;
+  const bool pitch = field.single == &GearSetDescription::normal_diametral_pitch;
+  const std::string load = Text(options.power) + " hp x " + Text(options.service_factor);
+  SolveRow row;
+  if (all_carry) {
+    // Carrying over the whole range: the least value (the greatest pitch) is the answer.
+    row.value = pitch ? xs.back() : xs.front();
+    row.note = "every " + std::string(field.name) + span + " carries " + load;
+  } else {
+    row.value = xs[best];
+    row.note = "no " + std::string(field.name) + span + " carries " + load + "; the nearest is at " + Text(xs[best]);
+  }
+  return row;
+}
+
+}  // namespace
+
+bool SolveField(const GearSetDescription& base, const RateOptions& options, const BuiltInTables& tables,
+                std::vector<SolveRow>& rows, std::string& error) {
+  double low = 0.0, high = 0.0;
+  if (!ScanRange(base, options, tables, low, high, error)) return false;
+  const bool whole = Whole(*options.solve);
+  const std::vector<double> xs = ScanPoints(low, high, whole);
+  SolveRater rater(base, options, tables);
   std::vector<char> carried(xs.size());
   double best_margin = -1.0;
   std::size_t best = 0;
   for (std::size_t i = 0; i < xs.size(); ++i) {
-    const RatingResult r = rate(xs[i]);
+    const RatingResult r = rater.Rate(xs[i]);
     carried[i] = CheckLoad(r, options.power, options.service_factor).carries;
     const double m = Margin(r, options);
     if (m > best_margin) {
@@ -148,47 +205,25 @@ bool SolveField(const GearSetDescription& base, const RateOptions& options, cons
       best = i;
     }
   }
-
+  // Each change between two scan points is a boundary, refined on its carrying side.
   std::vector<double> answers;
   for (std::size_t i = 0; i + 1 < xs.size(); ++i) {
     if (carried[i] == carried[i + 1]) continue;
-    // Bisect between the two scan points; `yes` carries, `no` does not.
-    double yes = carried[i] ? xs[i] : xs[i + 1];
-    double no = carried[i] ? xs[i + 1] : xs[i];
-    if (!whole) {
-      for (int step = 0; step < 200; ++step) {
-        const double mid = 0.5 * (yes + no);
-        const float m = ToSingle(mid);
-        if (m == ToSingle(yes) || m == ToSingle(no) ||
-            std::fabs(yes - no) <= 1e-6 * std::max(std::fabs(yes), std::fabs(no)))
-          break;
-        (carries(m) ? yes : no) = m;
-      }
-    }
-    answers.push_back(static_cast<double>(ToSingle(yes)));
+    const double yes = carried[i] ? xs[i] : xs[i + 1];
+    const double no = carried[i] ? xs[i + 1] : xs[i];
+    answers.push_back(static_cast<double>(ToSingle(whole ? yes : rater.Bisect(yes, no))));
   }
-
-  const std::string load = Text(options.power) + " hp x " + Text(options.service_factor);
   const std::string span = " from " + Text(low) + " to " + Text(high);
   if (answers.empty()) {
-    SolveRow row;
-    if (carried[0]) {
-      // Carrying over the whole range: the least value (the greatest pitch) is the answer.
-      row.value = falls ? xs.back() : xs.front();
-      row.note = "every " + std::string(field.name) + span + " carries " + load;
-    } else {
-      row.value = xs[best];
-      row.note = "no " + std::string(field.name) + span + " carries " + load + "; the nearest is at " +
-                 Text(xs[best]);
-    }
-    row.result = rate(row.value);
+    SolveRow row = NoBoundaryRow(options, xs, carried[0], best, span);
+    row.result = rater.Rate(row.value);
     rows.push_back(row);
     return true;
   }
   for (std::size_t k = 0; k < answers.size(); ++k) {
     SolveRow row;
     row.value = answers[k];
-    row.result = rate(row.value);
+    row.result = rater.Rate(row.value);
     if (answers.size() > 1)
       row.note = "boundary " + std::to_string(k + 1) + " of " + std::to_string(answers.size()) + span;
     rows.push_back(row);

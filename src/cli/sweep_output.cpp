@@ -5,9 +5,10 @@
 
 #include <algorithm>
 #include <atomic>
-#include <charconv>
 #include <cstring>
 #include <thread>
+
+#include "cli/row_writer.h"
 
 namespace mesher {
 
@@ -17,8 +18,7 @@ void NumberTexts::Append(std::string& out, std::size_t column, float v) {
   std::uint32_t bits;
   std::memcpy(&bits, &v, sizeof bits);
   if (!slot.valid || slot.bits != bits) {
-    const auto [ptr, ec] = std::to_chars(slot.text, slot.text + sizeof slot.text, v);
-    slot.size = ec == std::errc() ? static_cast<unsigned char>(ptr - slot.text) : 0;
+    slot.size = static_cast<unsigned char>(ShortestText(slot.text, slot.text + sizeof slot.text, v) - slot.text);
     slot.bits = bits;
     slot.valid = true;
   }

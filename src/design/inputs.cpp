@@ -5,8 +5,8 @@
 
 namespace mesher {
 
-void StressNumbersFromBrinell(GearSetDescription& g, Member member, bool keep_sac, bool keep_sat) {
-  const bool gear = member == Member::kGear;
+void StressNumbersFromBrinell(GearSetDescription& g, SetMember member, bool keep_sac, bool keep_sat) {
+  const bool gear = member == SetMember::kGear;
   if ((gear ? g.gear_hardness_kind : g.pinion_hardness_kind) != 0.0f) return;
   const float brinell = gear ? g.gear_brinell : g.pinion_brinell;
   float& sac = gear ? g.gear_sac : g.pinion_sac;
@@ -24,9 +24,9 @@ float DiameterForTeeth(const GearSetDescription& g, float teeth) {
 }
 
 void CompletePoint(GearSetDescription& g, const PointInputs& in) {
-  if (in.gear_brinell_given) StressNumbersFromBrinell(g, Member::kGear, in.gear_sac_given, in.gear_sat_given);
+  if (in.gear_brinell_given) StressNumbersFromBrinell(g, SetMember::kGear, in.gear_sac_given, in.gear_sat_given);
   if (in.pinion_brinell_given)
-    StressNumbersFromBrinell(g, Member::kPinion, in.pinion_sac_given, in.pinion_sat_given);
+    StressNumbersFromBrinell(g, SetMember::kPinion, in.pinion_sac_given, in.pinion_sat_given);
   // Both diameters from the record as it stands: the pitch and helix angle are those of the point.
   const GearSetDescription set = g;
   if (in.pinion_teeth_given) g.pinion_diameter = DiameterForTeeth(set, in.pinion_teeth);

@@ -9,23 +9,25 @@
 
 namespace mesher {
 
-int FileProbe(const std::string& name) {
-  if (name.empty()) return 2;  // no name is an invalid name
+FileProbeResult FileProbe(const std::string& name) {
+  if (name.empty()) return FileProbeResult::kOtherError;  // no name is an invalid name
   // Non-blocking, so that the name of a pipe with no writer is answered at once.
   const int fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd >= 0) {
     struct stat st{};
     const bool is_directory = ::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode);
     ::close(fd);
-    return is_directory ? 2 : 0;  // a directory cannot be read as a file
+    // A directory cannot be read as a file.
+    return is_directory ? FileProbeResult::kOtherError : FileProbeResult::kReadable;
   }
-  if (errno != ENOENT) return 2;
+  if (errno != ENOENT) return FileProbeResult::kOtherError;
   // "Not found" for the file itself only when the directory part exists.
   const std::size_t slash = name.rfind('/');
-  if (slash == std::string::npos) return 1;
+  if (slash == std::string::npos) return FileProbeResult::kNotFound;
   const std::string dir = slash == 0 ? "/" : name.substr(0, slash);
   struct stat st{};
-  return (::stat(dir.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) ? 1 : 2;
+  return (::stat(dir.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) ? FileProbeResult::kNotFound
+                                                                 : FileProbeResult::kOtherError;
 }
 
 std::FILE* OpenRegularFile(const std::string& name) {

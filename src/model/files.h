@@ -6,8 +6,13 @@
 
 namespace mesher {
 
-// 0 the file can be opened for reading, 1 not found, 2 any other error.
-int FileProbe(const std::string& name);
+// Whether a named file can be read, as the save, load and start-up screens ask before they open it.
+enum class FileProbeResult {
+  kReadable,   // it opens for reading and is no directory
+  kNotFound,   // no such file in a folder that exists: a save may create it
+  kOtherError, // no name, a directory, a missing folder, no permission, ...
+};
+FileProbeResult FileProbe(const std::string& name);
 
 // Opens a regular file for reading in binary; nullptr when it cannot be opened or is not a
 // regular file (a pipe with no writer, a device or a directory would block or never end).

@@ -1,6 +1,9 @@
 // The gear-set description file: one line of 36 values in 14-column zones.
+#include <cerrno>
 #include <cmath>
+#include <cstring>
 
+#include "model/files.h"
 #include "model/numtext.h"
 #include "model/record.h"
 
@@ -148,8 +151,36 @@ const char* GearSetReadReason(GearSetReadResult result) {
     case GearSetReadResult::kIntegerOutOfRange: return "pinion mounting or gearset type outside -32768 to 32767";
     case GearSetReadResult::kSingleOutOfRange: return "a value beyond the single-precision range";
     case GearSetReadResult::kReadError: return "read error";
+    case GearSetReadResult::kNoSuchFile: return "no such file";
+    case GearSetReadResult::kCannotOpen: return "cannot be opened";
+    case GearSetReadResult::kNotRegularFile: return "not a regular file";
   }
   return "read error";
+}
+
+std::string GearSetFileRead::Reason() const {
+  const bool unopened = result == GearSetReadResult::kCannotOpen || result == GearSetReadResult::kNotRegularFile;
+  if (unopened && system_error != 0) return std::strerror(system_error);
+  // A directory opens but is no file: the system has no error to give.
+  if (unopened) return GearSetReadReason(GearSetReadResult::kNotRegularFile);
+  return GearSetReadReason(result);
+}
+
+GearSetFileRead ReadGearSetFileNamed(const std::string& name, GearSetDescription& g) {
+  const FileProbeResult probe = FileProbe(name);
+  if (probe == FileProbeResult::kNotFound) return {GearSetReadResult::kNoSuchFile, 0};
+  errno = 0;
+  std::FILE* file = OpenRegularFile(name);
+  if (!file) {
+    const GearSetReadResult refused =
+        probe == FileProbeResult::kReadable ? GearSetReadResult::kNotRegularFile : GearSetReadResult::kCannotOpen;
+    return {refused, errno};
+  }
+  GearSetDescription read = g;
+  GearSetReadResult result = ReadGearSetFileWithReason(file, read);
+  if (std::fclose(file) != 0 && result == GearSetReadResult::kRead) result = GearSetReadResult::kReadError;
+  if (result == GearSetReadResult::kRead) g = read;
+  return {result, 0};
 }
 
 }  // namespace mesher

@@ -128,9 +128,36 @@ bool WriteGearSetFile(std::FILE* file, const GearSetDescription& g);
 bool ReadGearSetFile(std::FILE* file, GearSetDescription& g);
 bool ReadGearSetText(const std::string& text, GearSetDescription& g);
 
-// The same reading with the reason of a failure.
-enum class GearSetReadResult { kRead, kTooFewValues, kIntegerOutOfRange, kSingleOutOfRange, kReadError };
+// The same reading with the reason of a failure. The last three are failures to open a file
+// by its name: the name is not found; it cannot be opened (or is a directory or no name); it
+// opens but is no regular file (a device or a pipe, which would block or never end).
+enum class GearSetReadResult {
+  kRead,
+  kTooFewValues,
+  kIntegerOutOfRange,
+  kSingleOutOfRange,
+  kReadError,
+  kNoSuchFile,
+  kCannotOpen,
+  kNotRegularFile,
+};
 GearSetReadResult ReadGearSetFileWithReason(std::FILE* file, GearSetDescription& g);
 const char* GearSetReadReason(GearSetReadResult result);  // a short text for messages
+
+// Reading the gear-set file of a name: the result and, for a file that does not open, the
+// system's error number (0 when the system gave none).
+struct GearSetFileRead {
+  GearSetReadResult result = GearSetReadResult::kRead;
+  int system_error = 0;
+  bool Read() const { return result == GearSetReadResult::kRead; }
+  bool NameRefused() const {  // the name itself: not found, or it cannot be opened at all
+    return result == GearSetReadResult::kNoSuchFile || result == GearSetReadResult::kCannotOpen;
+  }
+  std::string Reason() const;  // why it was not read, for messages: "no such file", ...
+};
+
+// Opens the file `name` (a regular file only, without blocking on anything else) and reads a
+// whole gear set from it. The record changes only when all 36 values are read.
+GearSetFileRead ReadGearSetFileNamed(const std::string& name, GearSetDescription& g);
 
 }  // namespace mesher

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <utility>
 
+#include "model/hardness_path.h"
 #include "rating/bending.h"
 #include "rating/single_math.h"
 
@@ -49,16 +50,6 @@ std::string FieldTitle(const char* name) {
   for (const char* p = name; *p != '\0'; ++p)
     title += (*p == '_') ? ' ' : static_cast<char>(std::toupper(static_cast<unsigned char>(*p)));
   return title;
-}
-
-// Which way the hardness ratio factor is found, by the hardness kinds (0 and 1 Brinell, 2
-// Rockwell C, 3 none).
-enum class HardnessPath { kNone, kThroughHardened, kSurfaceHardenedPinion };
-
-HardnessPath HardnessPathOf(const GearSetDescription& g) {
-  if (g.pinion_hardness_kind == 3.0f || g.gear_hardness_kind >= 2.0f) return HardnessPath::kNone;
-  if (g.pinion_hardness_kind != 2.0f) return HardnessPath::kThroughHardened;
-  return HardnessPath::kSurfaceHardenedPinion;
 }
 
 // Record fields that no rating reads: the helical flag is stored only, Rockwell hardness is

@@ -25,6 +25,20 @@ int ShowPage(Screen& s, const ProgramState& st, int top) {
   return top + kPageRows;
 }
 
+// Moves the page one line towards the end of the description (direction 1) or its start (-1),
+// bringing in the line that comes into view; nothing when the page is already at that end.
+void ScrollOneLine(Screen& s, const ProgramState& st, int& next_line, int direction) {
+  const bool forward = direction > 0;
+  if (forward ? next_line > st.description_line_count : next_line <= kPageRows + 1) return;
+  s.ScrollRect(1, 1, kScreenCols, kPageRows, direction);
+  if (forward) {
+    s.WriteLineDirect(DescriptionLine(st, next_line), kPageRows, 1);
+  } else {
+    s.WriteLineDirect(DescriptionLine(st, next_line - kPageRows - 1), 1, 1);
+  }
+  next_line += direction;
+}
+
 }  // namespace
 
 ScreenId DescriptionViewer(App& app) {
@@ -63,18 +77,10 @@ ScreenId DescriptionViewer(App& app) {
         next_line = ShowPage(s, st, next_line < 47 ? 1 : next_line - 46);
         break;
       case kScanUp:
-        if (next_line > 24) {
-          s.ScrollRectDown(1, 1, 80, kPageRows, 1);
-          s.WriteLineDirect(DescriptionLine(st, next_line - 24), 1, 1);
-          --next_line;
-        }
+        ScrollOneLine(s, st, next_line, -1);
         break;
       case kScanDown:
-        if (next_line <= st.description_line_count) {
-          s.ScrollRectUp(1, 1, 80, kPageRows, 1);
-          s.WriteLineDirect(DescriptionLine(st, next_line), kPageRows, 1);
-          ++next_line;
-        }
+        ScrollOneLine(s, st, next_line, 1);
         break;
       default:
         break;

@@ -1,45 +1,36 @@
 // Gearset dimensions: pinion and gear pitch diameters with the face width, and the normal
 // diametral pitch. The diameters typed here are nominal: the next summary panel snaps them to
 // the pitch diameters of whole tooth numbers.
-#include <cmath>
-#include <optional>
 #include <string>
 #include <string_view>
 
 #include "screens/load_sharing_note.h"
 #include "screens/flow.h"
+#include "model/field_table.h"
+#include "model/numtext.h"
 #include "ui/frame.h"
 #include "ui/readers.h"
-#include "model/numtext.h"
 
 namespace mesher {
 
 namespace {
 
-constexpr float kMinFaceWidth = 0.01f;
-constexpr float kMaxFaceWidth = 40.0f;
+using G = GearSetDescription;
+
+// The face width over a diameter outside these is unusual design practice: a note only.
 constexpr float kMinFaceRatio = 0.1f;
 constexpr float kMaxFaceRatio = 1.5f;
-// Pinion diameter times normal pitch at or below which the pinion has fewer than 17 teeth
-// after rounding, where the J factor may not hold because of undercutting.
-constexpr float kUndercutProduct = 17.5f;
 
-// Writes "TEXT (&)" with the current value as its short text and reads the typed line; the
-// entry follows the closing parenthesis directly.
-std::string PromptWithCurrent(App& app, std::string_view format, float current) {
+// Writes "TEXT (&)" with the current value as its short text and reads the typed number; the
+// entry follows the closing parenthesis directly. A number beyond the single range, which no
+// dimension can be, is refused as too large before anything is stored.
+TypedNumber PromptWithCurrent(App& app, std::string_view format, float current) {
   app.screen.Write(FormatWithPattern(format, {ShortNumberText(current)}));
-  return ReadTypedLine(app.screen, app.keys, "", false);
+  return ReadNumber(app.screen, app.keys);
 }
 
-// A typed value stored in single precision, or nothing for a number beyond the single range,
-// which no dimension can be: the callers refuse it as too large before anything is stored.
-std::optional<float> TypedValue(const std::string& line) {
-  const double typed = LeadingNumber(line);
-  if (TooLargeForSingle(typed)) return std::nullopt;
-  return ToSingle(typed);
-}
-
-bool PositiveFinite(float v) { return v > 0.0f && std::isfinite(v); }
+// A diameter greater than 0, before it is compared with the other one.
+bool UsableDiameter(float GearSetDescription::*field, float v) { return FieldRowOf(field).range.Contains(v); }
 
 bool FaceRatioInRange(float r) { return r >= kMinFaceRatio && r <= kMaxFaceRatio; }
 
@@ -64,14 +55,13 @@ ScreenId GearsetGeometryEntry(App& app) {
 
     // Each diameter is stored as soon as it is typed, and checked afterwards: an invalid one
     // shows as the current value of the next prompt.
-    const std::string pinion = PromptWithCurrent(app, "ENTER PINION DIAMETER (&)", g.pinion_diameter);
-    const std::optional<float> typed_pinion = pinion.empty() ? g.pinion_diameter : TypedValue(pinion);
-    if (!typed_pinion) {
+    const TypedNumber pinion = PromptWithCurrent(app, "ENTER PINION DIAMETER (&)", g.pinion_diameter);
+    if (pinion.TooLarge()) {
       ShowEntryError(s, app.keys, kNumberTooLarge);
       continue;
     }
-    g.pinion_diameter = *typed_pinion;
-    if (!PositiveFinite(g.pinion_diameter)) {
+    if (!pinion.Empty()) g.pinion_diameter = pinion.value;
+    if (!UsableDiameter(&G::pinion_diameter, g.pinion_diameter)) {
       ShowEntryError(s, app.keys, "MUST BE GREATER THAN ZERO.");
       continue;
     }
@@ -79,14 +69,14 @@ ScreenId GearsetGeometryEntry(App& app) {
     for (;;) {
       s.ClearWindow();
       s.WriteLine();
-      const std::string gear = PromptWithCurrent(app, "ENTER GEAR DIAMETER (&)", g.gear_diameter);
-      const std::optional<float> typed_gear = gear.empty() ? g.gear_diameter : TypedValue(gear);
-      if (typed_gear) g.gear_diameter = *typed_gear;
-      if (typed_gear && PositiveFinite(g.gear_diameter)) break;
-      ShowEntryError(s, app.keys, typed_gear ? std::string_view("MUST BE GREATER THAN ZERO.") : kNumberTooLarge);
+      const TypedNumber gear = PromptWithCurrent(app, "ENTER GEAR DIAMETER (&)", g.gear_diameter);
+      if (gear.kind == TypedNumber::Kind::kValue) g.gear_diameter = gear.value;
+      if (!gear.TooLarge() && UsableDiameter(&G::gear_diameter, g.gear_diameter)) break;
+      ShowEntryError(s, app.keys, gear.TooLarge() ? kNumberTooLarge : std::string_view("MUST BE GREATER THAN ZERO."));
     }
 
-    if (g.pinion_diameter > g.gear_diameter) {
+    // The gear's range begins at the pinion diameter.
+    if (!Accepts(app, &G::gear_diameter, g.gear_diameter)) {
       ShowEntryError(s, app.keys, "Gear diameter must not be less than pinion diameter");
       continue;
     }
@@ -96,17 +86,17 @@ ScreenId GearsetGeometryEntry(App& app) {
     for (;;) {
       s.ClearWindow();
       s.WriteLine();
-      const std::string line = PromptWithCurrent(app, "ENTER FACE WIDTH IN INCHES [.01-40.0] (&)", g.face_width);
-      const std::optional<float> typed = line.empty() ? g.face_width : TypedValue(line);
-      face = typed.value_or(0.0f);
-      if (typed && face >= kMinFaceWidth && face <= kMaxFaceWidth) break;
+      const TypedNumber typed = PromptWithCurrent(app, "ENTER FACE WIDTH IN INCHES [.01-40.0] (&)", g.face_width);
+      face = typed.Empty() ? g.face_width : typed.value;
+      if (!typed.TooLarge() && Accepts(app, &G::face_width, face)) break;
       s.BellLine();
       // A NaN face width (only a loaded file can hold one, kept by a blank entry) is not at
       // least .01 either and gets that message.
-      if (!typed) {
+      if (typed.TooLarge()) {
         s.WriteLine(kNumberTooLarge);
       } else {
-        s.WriteLine(face > kMaxFaceWidth ? "MUST NOT BE MORE THAN 40." : "MUST NOT BE LESS THAN .01.");
+        const bool too_wide = face > FieldRowOf(&G::face_width).range.high;
+        s.WriteLine(too_wide ? "MUST NOT BE MORE THAN 40." : "MUST NOT BE LESS THAN .01.");
       }
       PressAnyKey(s, app.keys);
     }
@@ -156,22 +146,21 @@ ScreenId DiametralPitchEntry(App& app) {
 
     bool restart = false;
     while (!restart) {
-      const std::string line = PromptWithCurrent(app, "ENTER NORMAL DIAMETRIAL PITCH (&)", g.normal_diametral_pitch);
-      if (line.empty()) return ScreenId::kMainMenuRedraw;
-      const std::optional<float> typed = TypedValue(line);
-      const float candidate = typed.value_or(0.0f);
-      if (!typed || !PositiveFinite(candidate)) {
+      const TypedNumber typed =
+          PromptWithCurrent(app, "ENTER NORMAL DIAMETRIAL PITCH (&)", g.normal_diametral_pitch);
+      if (typed.Empty()) return ScreenId::kMainMenuRedraw;
+      const float candidate = typed.value;
+      if (typed.TooLarge() || !Accepts(app, &G::normal_diametral_pitch, candidate)) {
         s.ClearWindow();
         s.WriteLine();
         s.BellLine();
-        s.WriteLine(typed ? std::string_view("MUST BE A NUMBER GREATER THAN ZERO.") : kNumberTooLarge);
+        s.WriteLine(typed.TooLarge() ? kNumberTooLarge : std::string_view("MUST BE A NUMBER GREATER THAN ZERO."));
         s.WriteLine();
         continue;
       }
 
-      // The stored pinion diameter with the normal pitch, as the nominal tooth number.
-      const float nominal_teeth = g.pinion_diameter * candidate;
-      if (nominal_teeth > kUndercutProduct) {
+      // The stored pinion diameter with the normal pitch gives the nominal tooth number.
+      if (!PinionMayBeUndercut(g.pinion_diameter, candidate)) {
         g.normal_diametral_pitch = candidate;
         return ScreenId::kMainMenuRedraw;
       }

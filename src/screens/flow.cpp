@@ -1,5 +1,7 @@
 #include "screens/flow.h"
 
+#include "model/field_table.h"
+
 namespace mesher {
 
 ScreenId RunScreen(ScreenId id, App& app) {
@@ -29,6 +31,10 @@ ScreenId RunScreen(ScreenId id, App& app) {
     case ScreenId::kExit: break;
   }
   return ScreenId::kExit;
+}
+
+bool Accepts(const App& app, float GearSetDescription::*field, double value) {
+  return Contains(FieldRowOf(field), value, app.state.gear_set, app.state.tables);
 }
 
 void RunProgram(App& app, ScreenId first) {

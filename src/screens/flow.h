@@ -4,6 +4,7 @@
 
 #include <optional>
 
+#include "ui/keys.h"
 #include "ui/screen.h"
 #include "screens/state.h"
 
@@ -76,5 +77,8 @@ ScreenId LappedQuestion(App& app);
 // warning, that screen is returned (the panel above it is drawn, the dynamic factor is not
 // recomputed); otherwise nothing.
 std::optional<ScreenId> UpdateSummaryPanel(App& app);
+
+// Whether the field's row of the entry table accepts `value` in the gear set as it stands.
+bool Accepts(const App& app, float GearSetDescription::*field, double value);
 
 }  // namespace mesher

@@ -26,7 +26,7 @@ namespace {
 // leaves one message on line 10.
 void ReadDescription(ProgramState& st) {
   for (auto& line : st.description_lines) line.clear();
-  if (FileProbe(st.description_file) != 0) {
+  if (FileProbe(st.description_file) != FileProbeResult::kReadable) {
     st.description_lines[10] = "            PROGRAM WAS UNABLE TO READ DOCUMENT.";
     st.description_line_count = 10;
     return;
@@ -41,12 +41,7 @@ void ReadDescription(ProgramState& st) {
 // Reads the default gear set; any failure gives all defaults, silently.
 void ReadDefaultGearSet(ProgramState& st) {
   GearSetDescription read{};
-  bool ok = false;
-  if (std::FILE* file = OpenRegularFile(st.default_gear_set_file)) {
-    ok = ReadGearSetFile(file, read) && !std::ferror(file);
-    std::fclose(file);
-  }
-  if (ok) {
+  if (ReadGearSetFileNamed(st.default_gear_set_file, read).Read()) {
     st.gear_set = read;
   } else {
     SetDefaults(st.gear_set);
@@ -62,8 +57,8 @@ ScreenId StartUp(App& app) {
   std::mt19937 generator(static_cast<unsigned>(
       std::chrono::system_clock::now().time_since_epoch().count()));
   std::uniform_real_distribution<double> uniform(0.0, 1.0);
-  auto draw = [&] { return uniform(generator); };
-  st.screen_background = DrawColour(draw, kCyan);
+  const StartUpColours colours = ChooseStartUpColours([&] { return uniform(generator); });
+  st.screen_background = colours.screen_background;
 
   s.SetColours(kBlack, st.screen_background);
   s.ResetWindow();
@@ -87,7 +82,7 @@ ScreenId StartUp(App& app) {
   st.j_cache.j_factors_current = 0;
   LoadYesNoNames(st.tables);
 
-  st.loading_background = DrawColour(draw, st.screen_background);
+  st.loading_background = colours.loading_background;
   s.SetColours(kBlack, st.loading_background);
   s.Locate(22, 24);
   s.WriteLine("LOADING DOCUMENT AND INITIAL VALUES");

@@ -9,10 +9,12 @@
 #include <optional>
 #include <string_view>
 
+#include "model/field_table.h"
+#include "model/hardness_path.h"
+#include "model/numtext.h"
 #include "rating/stress_numbers.h"
 #include "ui/frame.h"
 #include "ui/readers.h"
-#include "model/numtext.h"
 
 namespace mesher {
 
@@ -41,8 +43,8 @@ struct StressEntryTexts {
   std::string_view typing_prompt;   // written before the typed line
   std::string_view dialog_format;   // first line of the out-of-range dialog
   std::string_view reenter_choice;
-  std::array<float, kMaterialCount + 1> BuiltInTables::*low;   // the material's limits
-  std::array<float, kMaterialCount + 1> BuiltInTables::*high;
+  float GearSetDescription::*gear_field;  // whose rows give the material's limits
+  float GearSetDescription::*pinion_field;
 };
 
 const StressEntryTexts kSatEntry{
@@ -51,8 +53,8 @@ const StressEntryTexts kSatEntry{
     " ",
     "AGMA 218.01 lists values of Sat ranging from&",
     "2. RE-ENTER Sat.",
-    &BuiltInTables::material_sat_low,
-    &BuiltInTables::material_sat_high,
+    &GearSetDescription::gear_sat,
+    &GearSetDescription::pinion_sat,
 };
 
 const StressEntryTexts kSacEntry{
@@ -61,22 +63,27 @@ const StressEntryTexts kSacEntry{
     "",
     "AGMA 218.01 lists values of Sac ranging from&",
     "2. RE-ENTER Sac.",
-    &BuiltInTables::material_sac_low,
-    &BuiltInTables::material_sac_high,
+    &GearSetDescription::gear_sac,
+    &GearSetDescription::pinion_sac,
 };
 
 // One stress number for the new material, with the existing value as the default of an empty
 // entry. A value outside the material's limits raises a dialog: accept it, enter it again, or
 // abandon the visit (nothing). A material outside the table has no limits, so every value
 // goes through the dialog.
-std::optional<float> StressNumberEntry(App& app, const StressEntryTexts& texts, const std::string& member,
-                                       float material, float existing) {
+std::optional<float> StressNumberEntry(App& app, const StressEntryTexts& texts, Member member, float material,
+                                       float existing) {
   Screen& s = app.screen;
   const BuiltInTables& t = app.state.tables;
-  const int row = TableIndex(material, kMaterialCount);
-  const bool listed = row > 0;
-  const float low = listed ? (t.*texts.low)[static_cast<std::size_t>(row)] : 0.0f;
-  const float high = listed ? (t.*texts.high)[static_cast<std::size_t>(row)] : 0.0f;
+  // The limits of the material chosen on this visit, which the record does not hold yet.
+  GearSetDescription with_material = app.state.gear_set;
+  const bool gear = member == Member::kGear;
+  (gear ? with_material.gear_material : with_material.pinion_material) = material;
+  const FieldRow& field = FieldRowOf(gear ? texts.gear_field : texts.pinion_field);
+  const std::optional<AcceptedRange> limits = RangeOf(field, with_material, t);
+  const bool listed = limits.has_value();
+  const float low = listed ? static_cast<float>(limits->low) : 0.0f;
+  const float high = listed ? static_cast<float>(limits->high) : 0.0f;
   const std::string& name = MaterialName(t, material);
 
   for (;;) {
@@ -84,14 +91,13 @@ std::optional<float> StressNumberEntry(App& app, const StressEntryTexts& texts, 
     s.WriteLine();
     s.WriteLine(FormatWithPattern("& ENTERED AS MATERIAL.           ", {WithoutOuterBlanks(name)}));
     s.WriteLine();
-    s.Write(FormatWithPattern(texts.entry_format, {member}));
+    s.Write(FormatWithPattern(texts.entry_format, {std::string(MemberName(member))}));
     s.Write(FormatWithPattern("[&_-", {listed ? ShortNumberText(low) : std::string()}));
     s.Write(FormatWithPattern("&] ", {listed ? ShortNumberText(high) : std::string()}));
     s.Write(FormatWithPattern(texts.current_format, {ShortNumberText(existing)}));
     s.NewLine();
-    const std::string line = ReadTypedLine(s, app.keys, texts.typing_prompt, false);
-    const double typed = line.empty() ? existing : LeadingNumber(line);
-    if (!line.empty() && TooLargeForSingle(typed)) {
+    const TypedNumber typed = ReadNumber(s, app.keys, texts.typing_prompt);
+    if (typed.TooLarge()) {
       // A typed number no single holds is not offered for acceptance outside the listed range.
       // (A stray existing value kept by an empty entry goes through the dialog as it stands.)
       s.ClearWindow();
@@ -101,8 +107,8 @@ std::optional<float> StressNumberEntry(App& app, const StressEntryTexts& texts, 
       PressAnyKey(s, app.keys);
       continue;
     }
-    const float value = ToSingle(typed);
-    if (listed && low <= value && value <= high) return value;
+    const float value = typed.Empty() ? existing : typed.value;
+    if (limits && limits->Contains(value)) return value;
 
     s.ClearWindow();
     s.WriteLine();
@@ -127,23 +133,21 @@ std::optional<float> StressNumberEntry(App& app, const StressEntryTexts& texts, 
 
 // A hardness typed in [low, high]; an empty entry stands for the existing hardness when there
 // is one. The user leaves only with a value in range.
-float HardnessEntry(App& app, std::string_view prompt_format, const std::string& member, float existing,
-                    float low, float high, std::string_view refusal_1, std::string_view refusal_2) {
+float HardnessEntry(App& app, std::string_view prompt_format, Member member, float GearSetDescription::*field,
+                    float existing, std::string_view refusal_1, std::string_view refusal_2) {
   Screen& s = app.screen;
   for (;;) {
     s.ClearWindow();
     s.WriteLine();
-    s.Write(FormatWithPattern(prompt_format, {member}));
+    s.Write(FormatWithPattern(prompt_format, {std::string(MemberName(member))}));
     if (existing > 0.0f) s.Write(FormatWithPattern(" (###)", {existing}));
-    const std::string line = ReadTypedLine(s, app.keys, " ", false);
-    const double typed = LeadingNumber(line);
-    float value = ToSingle(typed);
-    if (line.empty() && existing > 0.0f) value = existing;
-    const bool too_large = TooLargeForSingle(typed);
-    if (!too_large && low <= value && value <= high) return value;
+    const TypedNumber typed = ReadNumber(s, app.keys, " ");
+    float value = typed.value;
+    if (typed.Empty() && existing > 0.0f) value = existing;
+    if (!typed.TooLarge() && Accepts(app, field, value)) return value;
     s.WriteLine();
     s.BellLine();
-    if (too_large) {
+    if (typed.TooLarge()) {
       s.WriteLine(kNumberTooLarge);
     } else {
       s.WriteLine(refusal_1);
@@ -168,18 +172,15 @@ std::optional<ScreenId> SurfaceFinishEntry(App& app) {
     s.WriteLine();
     s.Write(FormatWithPattern("Enter the surface finish of the pinion in microinches (16-125) [###].",
                               {g.pinion_surface_finish}));
-    const std::string line = ReadTypedLine(s, app.keys, " ", false);
-    if (line.empty()) return std::nullopt;
+    const TypedNumber finish = ReadNumber(s, app.keys, " ");
+    if (finish.Empty()) return std::nullopt;
     // Tested before it is rounded to single precision.
-    const double finish = LeadingNumber(line);
-    constexpr double kFinestFinish = 16.0;
-    constexpr double kRoughestFinish = 125.0;
-    if (finish >= kFinestFinish && finish <= kRoughestFinish) {
-      g.pinion_surface_finish = ToSingle(finish);
+    if (Accepts(app, &GearSetDescription::pinion_surface_finish, finish.typed)) {
+      g.pinion_surface_finish = finish.value;
       return UpdateSummaryPanel(app);
     }
     s.BellLine();
-    if (TooLargeForSingle(finish)) {
+    if (finish.TooLarge()) {
       // The window is cleared before the question comes again: the reason needs a pause.
       s.WriteLine(kNumberTooLarge);
       PressAnyKey(s, app.keys);
@@ -219,7 +220,9 @@ void Write(const MemberFields& f, const MemberMaterial& m) {
 
 }  // namespace
 
-MemberMaterial MemberMaterialScreen(App& app, const MemberMaterial& existing, const std::string& member) {
+std::string_view MemberName(Member member) { return member == Member::kGear ? "GEAR" : "PINION"; }
+
+MemberMaterial MemberMaterialScreen(App& app, const MemberMaterial& existing, Member member) {
   Screen& s = app.screen;
   Keyboard& keys = app.keys;
 
@@ -238,19 +241,11 @@ MemberMaterial MemberMaterialScreen(App& app, const MemberMaterial& existing, co
   s.NewLine();
   s.SetColours(kNormalColours);
 
-  float material = existing.material;
-  for (;;) {
-    const int key = keys.ReadKey();
-    if (key == kKeyEnter) break;  // the existing material, as it stands
-    if (key == '0') return existing;
-    const char ch = static_cast<char>(key);
-    const double value = key == 0 ? 0.0 : LeadingNumber(std::string_view(&ch, 1));
-    if (value > 0.0 && value <= kMaterialCount) {
-      material = static_cast<float>(value);
-      break;
-    }
-    s.BellLine();
-  }
+  // Enter keeps the existing material as it stands; any key but a row's digit or 0 gets a bell line.
+  const int choice = MenuChoice(s, keys, kMaterialCount, {.prompt_on_last_row = false, .enter_chooses = true,
+                                                          .bell_line = true});
+  if (choice == 0) return existing;
+  const float material = choice == kEnterChoice ? existing.material : static_cast<float>(choice);
 
   // Hardness, by material: Rockwell C for surface-hardened steel, none for materials 3 and
   // above, Brinell otherwise.
@@ -258,13 +253,17 @@ MemberMaterial MemberMaterialScreen(App& app, const MemberMaterial& existing, co
   float brinell = 0.0f;
   float rockwell = 0.0f;
   if (material == 2.0f) {
-    rockwell = HardnessEntry(app, "ENTER ROCKWELL C HARDNESS FOR & [46-60].", member, existing.rockwell, 46.0f,
-                             60.0f, "The program requires an entry for Rockwell C hardness within the range",
+    rockwell = HardnessEntry(app, "ENTER ROCKWELL C HARDNESS FOR & [46-60].", member,
+                             member == Member::kGear ? &GearSetDescription::gear_rockwell
+                                                     : &GearSetDescription::pinion_rockwell,
+                             existing.rockwell, "The program requires an entry for Rockwell C hardness within the range",
                              "of 46 thru 60 for case hardened steel gears.");
     path = Path::kSurfaceHardened;
   } else if (!(material >= 3.0f)) {
-    brinell = HardnessEntry(app, "ENTER BRINELL HARDNESS FOR & [180-400].", member, existing.brinell, 180.0f,
-                            400.0f, "The program requires an entry for brinell hardness within the range",
+    brinell = HardnessEntry(app, "ENTER BRINELL HARDNESS FOR & [180-400].", member,
+                            member == Member::kGear ? &GearSetDescription::gear_brinell
+                                                    : &GearSetDescription::pinion_brinell,
+                            existing.brinell, "The program requires an entry for brinell hardness within the range",
                             "of 180 thru 400 for through hardened steel gears.");
     s.ClearWindow();
     s.WriteLine();
@@ -336,7 +335,7 @@ ScreenId MaterialsMenu(App& app) {
     }
     const MemberFields fields = FieldsOf(g, gear);
     const MemberMaterial existing = Read(fields);
-    const MemberMaterial next = MemberMaterialScreen(app, existing, gear ? "GEAR" : "PINION");
+    const MemberMaterial next = MemberMaterialScreen(app, existing, gear ? Member::kGear : Member::kPinion);
     Write(fields, next);
 
     if (const auto handed_over = UpdateSummaryPanel(app)) return *handed_over;
@@ -354,7 +353,7 @@ ScreenId MaterialsMenu(App& app) {
 
     // A surface-hardened pinion with a through-hardened gear: the work hardening effect
     // depends on the pinion finish.
-    if (g.pinion_hardness_kind == 2.0f && g.gear_hardness_kind <= 1.0f) {
+    if (SurfaceHardenedPinionWithThroughHardenedGear(g)) {
       if (const auto handed_over = SurfaceFinishEntry(app)) return *handed_over;
     }
   }

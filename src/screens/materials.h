@@ -2,7 +2,7 @@
 // numbers Sat and Sac, and the pinion finish of a surface-hardened pinion.
 #pragma once
 
-#include <string>
+#include <string_view>
 
 #include "screens/flow.h"
 
@@ -18,9 +18,12 @@ struct MemberMaterial {
   float rockwell = 0.0f;       // Rc
 };
 
-// The material, hardness and stress-number screens for one member ("GEAR" or "PINION"),
-// drawn in the window of rows 16 to 25. Returns the new six values: those entered, or the
-// existing ones unchanged when the visit is cancelled.
-MemberMaterial MemberMaterialScreen(App& app, const MemberMaterial& existing, const std::string& member_name);
+enum class Member { kGear, kPinion };
+std::string_view MemberName(Member member);  // "GEAR" or "PINION", as the prompts name it
+
+// The material, hardness and stress-number screens for one member, drawn in the window of
+// rows 16 to 25. Returns the new six values: those entered, or the existing ones unchanged
+// when the visit is cancelled.
+MemberMaterial MemberMaterialScreen(App& app, const MemberMaterial& existing, Member member);
 
 }  // namespace mesher

@@ -6,31 +6,19 @@
 #include <cmath>
 #include <string>
 #include <string_view>
-#include <vector>
 
+#include "model/field_table.h"
+#include "model/numtext.h"
 #include "screens/flow.h"
 #include "ui/frame.h"
 #include "ui/readers.h"
-#include "model/numtext.h"
 
 namespace mesher {
 
 namespace {
 
-constexpr float kMinQualityNumber = 5.0f;
-constexpr float kMaxQualityNumber = 11.0f;
 // S1/S below this gives Cpm 1.0, at or above it 1.1.
 constexpr float kStraddleRatioLimit = 0.175f;
-
-std::string Fmt(std::string_view format, const std::vector<FormatItem>& items) {
-  return FormatWithPattern(format, items);
-}
-
-void ClearMenuWindow(Screen& s) {
-  s.SetWindow(16, 25);
-  s.SetColours(kNormalColours);
-  s.ClearWindow();
-}
 
 void SetMounting(ProgramState& st, std::int16_t mounting) {
   st.gear_set.pinion_mounting = mounting;
@@ -42,16 +30,16 @@ void SetMounting(ProgramState& st, std::int16_t mounting) {
 // distance either: it would give S1/S as infinity or no number at all.
 bool ReadDistance(App& app, std::string_view prompt, float& distance) {
   Screen& s = app.screen;
-  const double value = LeadingNumber(ReadTypedLine(s, app.keys, prompt, false));
-  if (TooLargeForSingle(value)) {
+  const TypedNumber typed = ReadNumber(s, app.keys, prompt);
+  if (typed.TooLarge()) {
     // Refused like any other entry that is no distance, but with the reason and a pause.
     s.BellLine();
     s.WriteLine(kNumberTooLarge);
     PressAnyKey(s, app.keys);
     return false;
   }
-  if (!(value > 0.0)) return false;
-  distance = ToSingle(value);
+  if (!(typed.typed > 0.0)) return false;
+  distance = typed.value;
   return distance > 0.0f && std::isfinite(distance);
 }
 
@@ -85,8 +73,8 @@ ScreenId BearingLocationEntry(App& app) {
   s.ClearWindow();
   s.WriteLine();
   s.WriteLine();
-  s.Write(Fmt("S1/S = #.###    ", {ratio}));
-  s.WriteLine(Fmt("Cpm SET = #.#", {st.factors.pinion_proportion_modifier}));
+  s.Write(FormatWithPattern("S1/S = #.###    ", {ratio}));
+  s.WriteLine(FormatWithPattern("Cpm SET = #.#", {st.factors.pinion_proportion_modifier}));
   s.WriteLine();
   PressAnyKey(s, app.keys);
   return ScreenId::kQualityMenu;
@@ -128,7 +116,7 @@ ScreenId YesNoQuestion(App& app, std::string_view question, float& flag,
   for (;;) {
     ClearMenuWindow(s);
     s.WriteLine();
-    s.WriteLine(Fmt(question, {YesNoName(app.state.tables, flag)}));
+    s.WriteLine(FormatWithPattern(question, {YesNoName(app.state.tables, flag)}));
     const int key = app.keys.ReadKey();
     if (key == kKeyEnter) return ScreenId::kQualityMenu;
     if (key == 'Y' || key == 'y' || key == 'N' || key == 'n') {
@@ -154,12 +142,13 @@ QualityRefusal RefuseQualityNumber(Screen& s, double typed) {
     return QualityRefusal::kTold;
   }
   const float qv = ToSingle(typed);
-  if (std::floor(qv) != qv) {
+  const FieldRow& row = FieldRowOf(&GearSetDescription::quality_number);
+  if (row.whole && !IsWholeNumber(qv)) {
     s.WriteLine("MUST BE AN INTEGER.");
     s.BellLine();
     return QualityRefusal::kTold;
   }
-  if (qv < kMinQualityNumber || qv > kMaxQualityNumber) {
+  if (!row.range.Contains(qv)) {
     s.BellLine();
     return QualityRefusal::kBeeped;
   }
@@ -195,16 +184,15 @@ ScreenId QualityNumberEntry(App& app) {
       ClearMenuWindow(s);
       s.WriteLine();
     }
-    s.Write(Fmt("ENTER AGMA QUALITY NUMBER [5-11] (##).", {g.quality_number}));
-    const std::string text = ReadTypedLine(s, app.keys, "", false);
-    if (text.empty()) return ScreenId::kQualityMenu;
-    const double typed = LeadingNumber(text);
-    const QualityRefusal refusal = RefuseQualityNumber(s, typed);
+    s.Write(FormatWithPattern("ENTER AGMA QUALITY NUMBER [5-11] (##).", {g.quality_number}));
+    const TypedNumber typed = ReadNumber(s, app.keys);
+    if (typed.Empty()) return ScreenId::kQualityMenu;
+    const QualityRefusal refusal = RefuseQualityNumber(s, typed.typed);
     if (refusal != QualityRefusal::kNone) {
       clear = refusal == QualityRefusal::kBeeped;
       continue;
     }
-    g.quality_number = ToSingle(typed);
+    g.quality_number = typed.value;
     // The new limit may put the pitch line velocity over it: the warning can hand over.
     if (const auto handed_over = UpdateSummaryPanel(app)) return *handed_over;
     return ScreenId::kQualityMenu;
@@ -223,7 +211,7 @@ ScreenId GearsetTypeMenu(App& app) {
   s.WriteLine("4. EXTRA PRECISION ENCLOSED GEAR UNIT.");
   s.WriteLine("5. RETURN TO PREVIOUS MENU.");
   s.WriteLine();
-  s.WriteLine(Fmt("EXISTING TYPE IS &.", {GearsetTypeName(st.tables, st.gear_set.gearset_type)}));
+  s.WriteLine(FormatWithPattern("EXISTING TYPE IS &.", {GearsetTypeName(st.tables, st.gear_set.gearset_type)}));
   const int choice = MenuChoice(s, app.keys, 5);
   if (choice == 0) return ScreenId::kMainMenuRedraw;
   if (choice == 5) return ScreenId::kQualityMenu;
@@ -232,7 +220,7 @@ ScreenId GearsetTypeMenu(App& app) {
   s.ClearWindow();
   s.WriteLine();
   s.Locate(20, 15);
-  s.WriteLine(Fmt("GEAR TYPE SET TO &.", {GearsetTypeName(st.tables, st.gear_set.gearset_type)}));
+  s.WriteLine(FormatWithPattern("GEAR TYPE SET TO &.", {GearsetTypeName(st.tables, st.gear_set.gearset_type)}));
   s.WriteLine();
   PressAnyKey(s, app.keys);
   return ScreenId::kQualityMenu;

@@ -15,9 +15,7 @@ ScreenId CalculateRatings(App& app) {
   s.SetColours(kBanner);
   s.Locate(15, 34);
   s.WriteLine("  CALCULATING  ");
-  s.SetColours(kNormalColours);
-  s.SetWindow(16, 25);
-  s.ClearWindow();
+  ClearMenuWindow(s);
   s.WriteLine();
   s.Present();  // the banner is up while the geometry factors are worked out
 

@@ -14,18 +14,6 @@ namespace mesher {
 
 namespace {
 
-// Reads a whole gear set from `name` into `into`; false when the file cannot be opened or
-// read, is not a regular file, or holds fewer than 36 values or an integer outside 16 bits.
-bool LoadGearSetFile(const std::string& name, GearSetDescription& into) {
-  // Only a regular file holds a description; a device such as /dev/zero would never end and a
-  // pipe without a writer would never open.
-  std::FILE* file = OpenRegularFile(name);
-  if (!file) return false;
-  const bool read = ReadGearSetFile(file, into) && std::ferror(file) == 0;
-  const bool closed = std::fclose(file) == 0;
-  return read && closed;
-}
-
 // A file that cannot be written, or a name that cannot be read: the message at column 13
 // three rows below a bell line, then back to the save/load menu.
 ScreenId FileNameFailure(App& app, std::string_view format, const std::string& name) {
@@ -74,8 +62,8 @@ ScreenId SaveScreen(App& app) {
       s.WriteLine();
       name = ReadTypedLine(s, app.keys, " ENTER THE NAME OF THE FILE FOR SAVING THE ABOVE DESCRIPTION. ",
                            false);
-      // An existing file (0) is replaced and a new one (1) created; anything else cannot be.
-      if (name.empty() || FileProbe(name) == 2) return WriteFailure(app, name);
+      // An existing file is replaced and a new one created; anything else cannot be.
+      if (name.empty() || FileProbe(name) == FileProbeResult::kOtherError) return WriteFailure(app, name);
       break;
   }
 
@@ -105,13 +93,14 @@ ScreenId LoadScreen(App& app) {
   const std::string name =
       ReadTypedLine(s, app.keys, "ENTER THE THE NAME OF THE FILE FROM WHICH TO LOAD GEARSET DESC. ", false);
 
-  if (name.empty() || FileProbe(name) != 0) return FileNameFailure(app, "        Unable to read file '&'.", name);
-
-  // The record is about to change: the next rating works out the bending geometry factors
-  // again. A file that cannot be read completely leaves the gear set as it was.
-  st.j_cache.j_factors_current = 0;
+  // A file that cannot be read completely leaves the gear set as it was.
   GearSetDescription loaded = st.gear_set;
-  if (!LoadGearSetFile(name, loaded)) {
+  const GearSetFileRead read = ReadGearSetFileNamed(name, loaded);
+  if (read.NameRefused()) return FileNameFailure(app, "        Unable to read file '&'.", name);
+
+  // The record is about to change: the next rating works out the bending geometry factors again.
+  st.j_cache.j_factors_current = 0;
+  if (!read.Read()) {
     s.ClearWindow();
     s.BellLine();
     s.WriteLine();

@@ -6,17 +6,11 @@
 
 #include "screens/load_sharing_note.h"
 #include "screens/flow.h"
+#include "model/numtext.h"
 #include "ui/frame.h"
 #include "ui/readers.h"
-#include "model/numtext.h"
 
 namespace mesher {
-
-namespace {
-
-constexpr float kMaxHelixAngle = 45.0f;
-
-}  // namespace
 
 ScreenId PinionSpeedEntry(App& app) {
   Screen& s = app.screen;
@@ -25,19 +19,16 @@ ScreenId PinionSpeedEntry(App& app) {
   s.WriteLine();
   for (;;) {
     s.Write(FormatWithPattern("ENTER PINION RPM (&)", {ShortNumberText(g.pinion_rpm)}));
-    const std::string line = ReadTypedLine(s, app.keys, "", false);
-    if (line.empty()) return ScreenId::kMainMenuRedraw;
+    const TypedNumber rpm = ReadNumber(s, app.keys);
+    if (rpm.Empty()) return ScreenId::kMainMenuRedraw;
     // A number beyond the single range would be an infinite speed: refused as too large.
-    const double typed = LeadingNumber(line);
-    const bool too_large = TooLargeForSingle(typed);
-    const float rpm = ToSingle(typed);
-    if (!too_large && rpm > 0.0f) {
-      g.pinion_rpm = rpm;
+    if (!rpm.TooLarge() && Accepts(app, &GearSetDescription::pinion_rpm, rpm.value)) {
+      g.pinion_rpm = rpm.value;
       return ScreenId::kMainMenuRedraw;
     }
     s.ClearWindow();
     s.BellLine();
-    s.WriteLine(too_large ? kNumberTooLarge : "MUST BE GREATER THAN ZERO.");
+    s.WriteLine(rpm.TooLarge() ? kNumberTooLarge : "MUST BE GREATER THAN ZERO.");
     s.WriteLine();
   }
 }
@@ -55,16 +46,16 @@ ScreenId HelixAngleEntry(App& app) {
   for (;;) {
     s.WriteLine();
     s.Write(FormatWithPattern("ENTER HELIX ANGLE IN DEGREES. ENTER ZERO FOR SPUR GEAR (##.###)", {g.helix_angle}));
-    const std::string line = ReadTypedLine(s, app.keys, " ", true);
-    if (line.empty()) return ScreenId::kMainMenuRedraw;
+    const TypedNumber typed = ReadNumber(s, app.keys, " ", true);
+    if (typed.Empty()) return ScreenId::kMainMenuRedraw;
 
     // Text that does not begin with a number converts to 0 and makes the set spur too. The
     // axial pitch of a spur set is left as it was: it is neither shown nor used.
-    const double typed = LeadingNumber(line);
-    const float angle = ToSingle(typed);
-    const bool in_range = angle > 0.0f && angle <= kMaxHelixAngle;
+    const float angle = typed.value;
+    // Tested only on an angle other than 0, which the range takes as a spur set.
+    const bool in_range = Accepts(app, &GearSetDescription::helix_angle, angle);
     std::string_view refusal = "Helix angle must be 0 or more, and not more than 45 degrees.";
-    if (TooLargeForSingle(typed)) {
+    if (typed.TooLarge()) {
       refusal = kNumberTooLarge;
     } else if (angle == 0.0f) {
       g.helical_flag = 0.0f;

@@ -3,17 +3,15 @@
 #include <algorithm>
 #include <array>
 
-#include "screens/flow.h"
-#include "ui/readers.h"
+#include "model/hardness_path.h"
 #include "model/numtext.h"
+#include "screens/flow.h"
+#include "ui/frame.h"
+#include "ui/readers.h"
 
 namespace mesher {
 
 namespace {
-
-std::string Fmt(std::string_view format, const std::vector<FormatItem>& items) {
-  return FormatWithPattern(format, items);
-}
 
 std::string HardnessText(float kind, float brinell, float rockwell) {
   if (kind == 0.0f || kind == 1.0f) return PlainNumberText(brinell) + " BHN";
@@ -36,8 +34,8 @@ std::optional<ScreenId> OverSpeedWarning(App& app) {
   s.ClearWindow();
   s.WriteLine();
   s.BellLine();
-  s.Write(Fmt("Pitch line velocity (##### FPM) exceeds recommended maximum", {d.pitch_line_velocity}));
-  s.Write(Fmt(" (##### FPM per AGMA 218.01) for AGMA quality number listed.",
+  s.Write(FormatWithPattern("Pitch line velocity (##### FPM) exceeds recommended maximum", {d.pitch_line_velocity}));
+  s.Write(FormatWithPattern(" (##### FPM per AGMA 218.01) for AGMA quality number listed.",
               {d.max_pitch_line_velocity}));
   s.NewLine();
   s.WriteLine();
@@ -65,12 +63,7 @@ void DrawPanel(Screen& s, const ProgramState& st) {
 
   s.SetWindow(1, 14);
   s.ClearWindow();
-  s.Locate(1, 1);
-  s.SetColours(kPanelTitleBar);
-  s.WriteRepeated('-', 25);
-  s.Write("GEARSET FACTORS AND DIMENSIONS");
-  s.WriteRepeated('-', 25);
-  s.SetColours(kNormalColours);
+  DrawTopBar(s, kPanelTitleBar, BarText('-', 25, "GEARSET FACTORS AND DIMENSIONS"));
 
   // Rows 2 to 14 are composed as text first: a part "at column 46" overwrites what the left
   // part may have written there, and a row is cut at column 80, so that however wide a value
@@ -80,7 +73,7 @@ void DrawPanel(Screen& s, const ProgramState& st) {
   auto right = [&](int row, std::string_view format, const std::vector<FormatItem>& items) {
     std::string& r = rows[row];
     if (r.size() < 45) r.resize(45, ' ');
-    const std::string text = Fmt(format, items);
+    const std::string text = FormatWithPattern(format, items);
     r.replace(45, std::min(text.size(), r.size() - 45), text);
   };
 
@@ -88,19 +81,19 @@ void DrawPanel(Screen& s, const ProgramState& st) {
   put(2, std::string(29, ' '));
   put(2, "GEARSET DIMENSIONS");
   put(3, "                  FOR GEAR    FOR PINION     ");
-  put(3, Fmt("PINION DIA. ###.### IN.", {g.pinion_diameter}));
-  put(3, Fmt(" (### TEETH)", {d.pinion_teeth}));
-  put(4, Fmt("MATERIAL.........&", {PanelMaterialName(t, g.gear_material)}));
-  put(4, Fmt(" &", {PanelMaterialName(t, g.pinion_material)}));
-  put(4, Fmt("     GEAR DIA.   ###.### IN.", {g.gear_diameter}));
-  put(4, Fmt(" (### TEETH)", {d.gear_teeth}));
-  put(5, Fmt("HARDNESS......... &   &", {gear_hardness, pinion_hardness}));
+  put(3, FormatWithPattern("PINION DIA. ###.### IN.", {g.pinion_diameter}));
+  put(3, FormatWithPattern(" (### TEETH)", {d.pinion_teeth}));
+  put(4, FormatWithPattern("MATERIAL.........&", {PanelMaterialName(t, g.gear_material)}));
+  put(4, FormatWithPattern(" &", {PanelMaterialName(t, g.pinion_material)}));
+  put(4, FormatWithPattern("     GEAR DIA.   ###.### IN.", {g.gear_diameter}));
+  put(4, FormatWithPattern(" (### TEETH)", {d.gear_teeth}));
+  put(5, FormatWithPattern("HARDNESS......... &   &", {gear_hardness, pinion_hardness}));
   right(5, "FACE WIDTH   ##.### IN.", {g.face_width});
-  put(6, Fmt("Sat............... ######", {g.gear_sat}));
-  put(6, Fmt("     ######", {g.pinion_sat}));
+  put(6, FormatWithPattern("Sat............... ######", {g.gear_sat}));
+  put(6, FormatWithPattern("     ######", {g.pinion_sat}));
   right(6, "NORMAL DIA. PITCH ##.###", {g.normal_diametral_pitch});
-  put(7, Fmt("Sac............... ######", {g.gear_sac}));
-  put(7, Fmt("     ######", {g.pinion_sac}));
+  put(7, FormatWithPattern("Sac............... ######", {g.gear_sac}));
+  put(7, FormatWithPattern("     ######", {g.pinion_sac}));
   if (spur) {
     right(7, "SPUR GEAR", {});
   } else {
@@ -110,8 +103,8 @@ void DrawPanel(Screen& s, const ProgramState& st) {
   put(9, GearsetTypeName(t, g.gearset_type));
   right(9, "PINION RPM #######.##", {g.pinion_rpm});
   right(10, "AGMA QUALITY NO. ##", {g.quality_number});
-  if (g.pinion_hardness_kind == 2.0f && g.gear_hardness_kind <= 1.0f)
-    put(11, Fmt("### MICROINCHES RMS PINION FINISH", {g.pinion_surface_finish}));
+  if (SurfaceHardenedPinionWithThroughHardenedGear(g))
+    put(11, FormatWithPattern("### MICROINCHES RMS PINION FINISH", {g.pinion_surface_finish}));
   right(11, "CENTER DISTANCE ###.### IN.", {d.center_distance});
   put(12, "CROWNED OR LEAD CORRECTED? - ");
   put(12, g.crowned_flag == 1.0f ? "YES" : "NO");

@@ -6,25 +6,18 @@
 #include <span>
 #include <string>
 #include <string_view>
-#include <vector>
 
+#include "model/field_table.h"
+#include "model/numtext.h"
 #include "screens/flow.h"
 #include "ui/frame.h"
 #include "ui/readers.h"
-#include "model/numtext.h"
 
 namespace mesher {
 
 namespace {
 
 using Lines = std::span<const std::string_view>;
-
-constexpr float kMaxAddendum = 2.0f;
-constexpr float kMaxDedendum = 2.0f;
-constexpr float kMaxHobTipRadius = 0.5f;
-constexpr float kMaxBacklash = 0.05f;
-constexpr float kMinPressureAngle = 14.0f;
-constexpr float kMaxPressureAngle = 27.5f;
 
 constexpr std::string_view kAddendumMessage[] = {
     "The addendum factor must be between 0.0 and 2.0 to be accepted by this",
@@ -113,10 +106,6 @@ const MemberFactors kGear{
     kGearBacklashExplanation,
 };
 
-std::string Fmt(std::string_view format, const std::vector<FormatItem>& items) {
-  return FormatWithPattern(format, items);
-}
-
 // A factor as a length in inches. A pitch of 0 or less (only a loaded file can carry one) has
 // no such length: the display shows the overflow marker instead of a meaningless number.
 float ActualLength(float factor, float normal_diametral_pitch) {
@@ -130,11 +119,7 @@ void DrawFactorDisplay(Screen& s, const GearSetDescription& g) {
   s.SetColours(kNormalColours);
   s.ClearWindow();
   s.SetWindow(1, 14);
-  s.SetColours(kEntryTitleBar);
-  s.WriteRepeated(' ', 32);
-  s.Write("GEOMETRY FACTORS");
-  s.WriteRepeated(' ', 32);
-  s.SetColours(kNormalColours);
+  DrawTopBar(s, kEntryTitleBar, BarText(' ', 32, "GEOMETRY FACTORS"));
 
   const float pn = g.normal_diametral_pitch;
   // A row is cut at column 80, so that a value too wide for its field (only a loaded file
@@ -144,7 +129,7 @@ void DrawFactorDisplay(Screen& s, const GearSetDescription& g) {
     return text;
   };
   auto pair = [&](std::string_view format, float gear, float pinion) {
-    s.WriteLine(cut(Fmt(format, {gear, pinion})));
+    s.WriteLine(cut(FormatWithPattern(format, {gear, pinion})));
   };
   auto actual = [&](std::string_view format, float gear, float pinion) {
     pair(format, ActualLength(gear, pn), ActualLength(pinion, pn));
@@ -172,9 +157,9 @@ void DrawFactorDisplay(Screen& s, const GearSetDescription& g) {
          g.gear_backlash_factor, g.pinion_backlash_factor);
   // Added first, then divided.
   const float backlash_sum = g.gear_backlash_factor + g.pinion_backlash_factor;
-  s.WriteLine(cut(Fmt("        TOTAL BACKLASH FOR SET.... #.### IN.", {ActualLength(backlash_sum, pn)})));
+  s.WriteLine(cut(FormatWithPattern("        TOTAL BACKLASH FOR SET.... #.### IN.", {ActualLength(backlash_sum, pn)})));
   // The last row has no line end, so that the 14-row window does not scroll.
-  s.Write(cut(Fmt("        NORMAL PRESSURE ANGLE..... ##.## DEGREES.", {g.normal_pressure_angle})));
+  s.Write(cut(FormatWithPattern("        NORMAL PRESSURE ANGLE..... ##.## DEGREES.", {g.normal_pressure_angle})));
 }
 
 void DrawFactorMenu(Screen& s) {
@@ -189,17 +174,16 @@ void DrawFactorMenu(Screen& s) {
 
 // The entry window below the factor display, cleared, with its empty first line.
 void ClearEntryWindow(Screen& s) {
-  s.SetWindow(16, 25);
-  s.SetColours(kNormalColours);
-  s.ClearWindow();
+  ClearMenuWindow(s);
   s.WriteLine();
 }
 
-// One factor prompt, repeated until the entry is blank (the factor is kept) or lies in 0 to
-// `high` (it is stored and the J factors are no longer current).
-void ReadFactor(App& app, const std::string& prompt, float& factor, float high, Lines message,
+// One factor prompt, repeated until the entry is blank (the factor is kept) or lies in the
+// factor's range (it is stored and the J factors are no longer current).
+void ReadFactor(App& app, const std::string& prompt, float GearSetDescription::*field, Lines message,
                 Lines explanation = {}) {
   Screen& s = app.screen;
+  float& factor = app.state.gear_set.*field;
   for (;;) {
     ClearEntryWindow(s);
     if (explanation.empty()) {
@@ -208,18 +192,15 @@ void ReadFactor(App& app, const std::string& prompt, float& factor, float high, 
       s.WriteLine(prompt);
       for (std::string_view line : explanation) s.WriteLine(line);
     }
-    const std::string text = ReadTypedLine(s, app.keys, " ", false);
-    if (text.empty()) return;
-    const double typed = LeadingNumber(text);
-    const bool too_large = TooLargeForSingle(typed);
-    const float value = ToSingle(typed);
-    if (!too_large && value >= 0.0f && value <= high) {
-      factor = value;
+    const TypedNumber typed = ReadNumber(s, app.keys, " ");
+    if (typed.Empty()) return;
+    if (!typed.TooLarge() && Accepts(app, field, typed.value)) {
+      factor = typed.value;
       app.state.j_cache.j_factors_current = 0;
       return;
     }
     s.BellLine();
-    if (too_large) {
+    if (typed.TooLarge()) {
       s.WriteLine(kNumberTooLarge);
     } else {
       for (std::string_view line : message) s.WriteLine(line);
@@ -243,14 +224,14 @@ static void TipInterferenceCheck(App& app) {
   s.BellLine();
   s.WriteLine("The addendum and dedendum factors entered do not meet normal design practice.");
   if (!pinion_tip_clear) {
-    s.WriteLine(Fmt("The pinion addendum factor (#.####) should be less than the gear dedendum",
+    s.WriteLine(FormatWithPattern("The pinion addendum factor (#.####) should be less than the gear dedendum",
                     {g.pinion_addendum_factor}));
-    s.WriteLine(Fmt("factor (#.####) to prevent tip interference.", {g.gear_dedendum_factor}));
+    s.WriteLine(FormatWithPattern("factor (#.####) to prevent tip interference.", {g.gear_dedendum_factor}));
   }
   if (!gear_tip_clear) {
-    s.WriteLine(Fmt("The gear addendum factor (#.####) should be less than the pinion dedendum",
+    s.WriteLine(FormatWithPattern("The gear addendum factor (#.####) should be less than the pinion dedendum",
                     {g.gear_addendum_factor}));
-    s.WriteLine(Fmt("factor (#.####) to prevent tip interference.", {g.pinion_dedendum_factor}));
+    s.WriteLine(FormatWithPattern("factor (#.####) to prevent tip interference.", {g.pinion_dedendum_factor}));
   }
   s.WriteLine();
   s.WriteLine("(This may not apply to gear sets cut on non-standard pitch diameters.)");
@@ -263,19 +244,16 @@ namespace {
 // and dedendum while the J factors are not current.
 void PromptSequence(App& app, const MemberFactors& m) {
   GearSetDescription& g = app.state.gear_set;
-  ReadFactor(app, Fmt(m.addendum_prompt, {g.*m.addendum}), g.*m.addendum, kMaxAddendum,
-             kAddendumMessage);
-  ReadFactor(app, Fmt(m.dedendum_prompt, {g.*m.dedendum}), g.*m.dedendum, kMaxDedendum,
-             kDedendumMessage);
+  ReadFactor(app, FormatWithPattern(m.addendum_prompt, {g.*m.addendum}), m.addendum, kAddendumMessage);
+  ReadFactor(app, FormatWithPattern(m.dedendum_prompt, {g.*m.dedendum}), m.dedendum, kDedendumMessage);
   if (app.state.j_cache.j_factors_current == 0) TipInterferenceCheck(app);
-  ReadFactor(app, Fmt(m.hob_tip_radius_prompt, {g.*m.hob_tip_radius}), g.*m.hob_tip_radius,
-             kMaxHobTipRadius, m.hob_tip_radius_message);
+  ReadFactor(app, FormatWithPattern(m.hob_tip_radius_prompt, {g.*m.hob_tip_radius}), m.hob_tip_radius,
+             m.hob_tip_radius_message);
   // The protuberance may not exceed the hob tip radius as it stands now.
-  const float radius = g.*m.hob_tip_radius;
-  ReadFactor(app, Fmt(m.protuberance_prompt, {radius, g.*m.protuberance}), g.*m.protuberance, radius,
-             kProtuberanceMessage);
-  ReadFactor(app, Fmt(m.backlash_prompt, {g.*m.backlash}), g.*m.backlash, kMaxBacklash,
-             kBacklashMessage, m.backlash_explanation);
+  ReadFactor(app, FormatWithPattern(m.protuberance_prompt, {g.*m.hob_tip_radius, g.*m.protuberance}),
+             m.protuberance, kProtuberanceMessage);
+  ReadFactor(app, FormatWithPattern(m.backlash_prompt, {g.*m.backlash}), m.backlash, kBacklashMessage,
+             m.backlash_explanation);
 }
 
 }  // namespace
@@ -315,21 +293,18 @@ ScreenId PressureAngleEntry(App& app) {
   GearSetDescription& g = app.state.gear_set;
   ClearEntryWindow(s);
   for (;;) {
-    s.Write(Fmt("ENTER NORMAL PRESSURE ANGLE IN DEGREES [14.0-27.5] (##.##)", {g.normal_pressure_angle}));
-    const std::string text = ReadTypedLine(s, app.keys, " ", false);
-    if (text.empty()) return ScreenId::kToothGeometryEntry;
-    const double typed = LeadingNumber(text);
-    const bool too_large = TooLargeForSingle(typed);
-    const float angle = ToSingle(typed);
-    if (!too_large && angle >= kMinPressureAngle && angle <= kMaxPressureAngle) {
+    s.Write(FormatWithPattern("ENTER NORMAL PRESSURE ANGLE IN DEGREES [14.0-27.5] (##.##)", {g.normal_pressure_angle}));
+    const TypedNumber typed = ReadNumber(s, app.keys, " ");
+    if (typed.Empty()) return ScreenId::kToothGeometryEntry;
+    if (!typed.TooLarge() && Accepts(app, &GearSetDescription::normal_pressure_angle, typed.value)) {
       app.state.j_cache.j_factors_current = 0;
-      g.normal_pressure_angle = angle;
+      g.normal_pressure_angle = typed.value;
       return ScreenId::kToothGeometryEntry;
     }
     // The message stays above the prompt, which is asked again at once.
     s.WriteLine();
     s.BellLine();
-    if (too_large) {
+    if (typed.TooLarge()) {
       s.WriteLine(kNumberTooLarge);
     } else {
       s.WriteLine("The normal pressure angle must be between 14.0 and 27.5 to be accepted");

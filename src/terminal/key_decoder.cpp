@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "ui/keys.h"
 #include "ui/screen.h"
 
 namespace mesher {

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "terminal/key_decoder.h"
+#include "ui/keys.h"
 #include "ui/screen.h"
 
 struct screen;  // ncurses' own screen record

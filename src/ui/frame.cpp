@@ -19,4 +19,17 @@ void DrawFrame(Screen& s, Colours colours, std::string_view bar) {
   s.SetColours(kNormalColours);
 }
 
+void ClearMenuWindow(Screen& s) {
+  s.SetWindow(16, 25);
+  s.SetColours(kNormalColours);
+  s.ClearWindow();
+}
+
+void DrawTopBar(Screen& s, Colours colours, std::string_view bar) {
+  s.Locate(1, 1);
+  s.SetColours(colours);
+  s.Write(bar.substr(0, kScreenCols));
+  s.SetColours(kNormalColours);
+}
+
 }  // namespace mesher

@@ -1,5 +1,5 @@
 // The frame of every screen below the summary panel: the title bar on row 15 and the menu
-// window of rows 16 to 25 under it.
+// window of rows 16 to 25 under it; and the title bar on row 1 above the panel.
 #pragma once
 
 #include <string>
@@ -17,5 +17,12 @@ inline std::string PlainBarText() { return std::string(kScreenCols, ' '); }
 // Clears rows 15 to 25, draws `bar` (80 columns) on row 15 in `colours` and sets the window
 // to rows 16 to 25 in the normal colours, the cursor at its top-left.
 void DrawFrame(Screen& s, Colours colours, std::string_view bar);
+
+// The menu window of rows 16 to 25, cleared in the normal colours, the cursor at its top-left.
+void ClearMenuWindow(Screen& s);
+
+// Draws `bar` (80 columns) on row 1 in `colours`, leaving the normal colours set; the caller
+// has set the window the bar starts.
+void DrawTopBar(Screen& s, Colours colours, std::string_view bar);
 
 }  // namespace mesher

@@ -7,32 +7,39 @@ namespace mesher {
 namespace {
 constexpr std::string_view kChoicePrompt = "Enter the number of your choice.";
 
-int ReadChoice(Screen& screen, Keyboard& keys, int highest, bool zero_allowed) {
-  screen.Locate(kScreenRows, 1);
-  screen.SetColours(kPromptColours);
-  screen.Write(kChoicePrompt);
-  screen.SetColours(kNormalColours);
+int ReadChoice(Screen& screen, Keyboard& keys, int highest, bool zero_allowed, ChoiceStyle style) {
+  if (style.prompt_on_last_row) {
+    screen.Locate(kScreenRows, 1);
+    screen.SetColours(kPromptColours);
+    screen.Write(kChoicePrompt);
+    screen.SetColours(kNormalColours);
+  }
   for (;;) {
     const int key = keys.ReadKey();
+    if (style.enter_chooses && key == kKeyEnter) return kEnterChoice;
     if (zero_allowed && key == '0') return 0;
     const char ch = static_cast<char>(key);
     const double value = key == 0 ? 0.0 : LeadingNumber(std::string_view(&ch, 1));
     if (value > 0.0 && value <= highest) return static_cast<int>(value);
-    screen.Bell();
+    if (style.bell_line) {
+      screen.BellLine();
+    } else {
+      screen.Bell();
+    }
   }
 }
 }  // namespace
 
-int MenuChoice(Screen& screen, Keyboard& keys, int highest) {
-  return ReadChoice(screen, keys, highest, true);
+int MenuChoice(Screen& screen, Keyboard& keys, int highest, ChoiceStyle style) {
+  return ReadChoice(screen, keys, highest, true, style);
 }
 
-int NumberedChoice(Screen& screen, Keyboard& keys, int highest) {
-  return ReadChoice(screen, keys, highest, false);
+int NumberedChoice(Screen& screen, Keyboard& keys, int highest, ChoiceStyle style) {
+  return ReadChoice(screen, keys, highest, false, style);
 }
 
 void PressAnyKey(Screen& screen, Keyboard& keys) {
-  const int r = screen.CurrentRow();
+  const int r = screen.CursorRow();
   screen.Locate(r <= 22 ? r + 2 : r, 1);
   screen.SetColours(kPromptColours);
   screen.Write("Press any key to continue.");
@@ -142,6 +149,24 @@ std::string ReadTypedLine(Screen& screen, Keyboard& keys, std::string_view promp
     screen.NewLine();
     screen.WriteLine("Redo from start");
   }
+}
+
+TypedNumber NumberOfLine(const std::string& line) {
+  TypedNumber n;
+  n.typed = LeadingNumber(line);
+  n.value = ToSingle(n.typed);
+  if (line.empty()) {
+    n.kind = TypedNumber::Kind::kEmpty;
+  } else if (TooLargeForSingle(n.typed)) {
+    n.kind = TypedNumber::Kind::kTooLarge;
+  } else {
+    n.kind = TypedNumber::Kind::kValue;
+  }
+  return n;
+}
+
+TypedNumber ReadNumber(Screen& screen, Keyboard& keys, std::string_view prompt, bool question_mark) {
+  return NumberOfLine(ReadTypedLine(screen, keys, prompt, question_mark));
 }
 
 }  // namespace mesher

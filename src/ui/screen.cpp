@@ -103,33 +103,22 @@ void Screen::WriteLineDirect(std::string_view text, int row, int col) {
   }
 }
 
-void Screen::ScrollRectUp(int left, int top, int right, int bottom, int count) {
+void Screen::ScrollRect(int left, int top, int right, int bottom, int lines) {
   left = std::clamp(left, 1, kScreenCols);
   right = std::clamp(right, left, kScreenCols);
   top = std::clamp(top, 1, kScreenRows);
   bottom = std::clamp(bottom, top, kScreenRows);
   const Cell corner = cells_[top - 1][left - 1];
   const Cell blank{' ', corner.fg, corner.bg};
-  for (int n = 0; n < count; ++n) {
-    for (int r = top; r < bottom; ++r)
-      for (int c = left; c <= right; ++c) cells_[r - 1][c - 1] = cells_[r][c - 1];
-    for (int c = left; c <= right; ++c) cells_[bottom - 1][c - 1] = blank;
-  }
-  row_ = top;
-  col_ = left;
-}
-
-void Screen::ScrollRectDown(int left, int top, int right, int bottom, int count) {
-  left = std::clamp(left, 1, kScreenCols);
-  right = std::clamp(right, left, kScreenCols);
-  top = std::clamp(top, 1, kScreenRows);
-  bottom = std::clamp(bottom, top, kScreenRows);
-  const Cell corner = cells_[top - 1][left - 1];
-  const Cell blank{' ', corner.fg, corner.bg};
-  for (int n = 0; n < count; ++n) {
-    for (int r = bottom; r > top; --r)
-      for (int c = left; c <= right; ++c) cells_[r - 1][c - 1] = cells_[r - 2][c - 1];
-    for (int c = left; c <= right; ++c) cells_[top - 1][c - 1] = blank;
+  // Each step moves every row one place towards `to` and blanks the row it leaves at the far end.
+  const bool up = lines > 0;
+  const int from = up ? top : bottom;
+  const int to = up ? bottom : top;
+  const int step = up ? 1 : -1;
+  for (int n = 0; n < std::abs(lines); ++n) {
+    for (int r = from; r != to; r += step)
+      for (int c = left; c <= right; ++c) cells_[r - 1][c - 1] = cells_[r - 1 + step][c - 1];
+    for (int c = left; c <= right; ++c) cells_[to - 1][c - 1] = blank;
   }
   row_ = top;
   col_ = left;

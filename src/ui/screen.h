@@ -1,5 +1,5 @@
-// The virtual 80 x 25 colour text screen every screen of the program draws on, and the
-// keyboard interface it reads from. The real terminal is only a view of this grid.
+// The virtual 80 x 25 colour text screen every screen of the program draws on. The real
+// terminal is only a view of this grid.
 #pragma once
 
 #include <array>
@@ -76,11 +76,11 @@ class Screen {
 
   // ---- Direct cell access used by the description viewer ----
   void WriteLineDirect(std::string_view text, int row, int col);
-  void ScrollRectUp(int left, int top, int right, int bottom, int count);
-  void ScrollRectDown(int left, int top, int right, int bottom, int count);
+  // Moves the cells of the rectangle `lines` rows up (a negative count: down), filling the rows
+  // it uncovers with blanks in the colours of its top-left cell; the cursor goes to that cell.
+  void ScrollRect(int left, int top, int right, int bottom, int lines);
 
   // ---- Queries ----
-  int CurrentRow() const { return row_; }
   int CursorRow() const { return row_; }
   // The column the cursor is shown in: after a write into column 80 the cursor waits there
   // until the next character wraps it to the next row.
@@ -112,32 +112,6 @@ class Screen {
   long bells_ = 0, bells_taken_ = 0, scrolls_ = 0;
   ScreenView* view_ = nullptr;
   long presents_ = 0;
-};
-
-// Key codes: one character per key; keys that produce two characters (arrows, pages,
-// function keys) deliver 0 and then their scan code to two successive reads.
-constexpr int kKeyEnter = 13;
-constexpr int kKeyBackspace = 8;
-constexpr int kKeyEsc = 27;
-constexpr int kScanPgUp = 73;
-constexpr int kScanPgDn = 81;
-constexpr int kScanUp = 72;
-constexpr int kScanDown = 80;
-constexpr int kScanLeft = 75;
-constexpr int kScanRight = 77;
-constexpr int kScanHome = 71;
-constexpr int kScanEnd = 79;
-constexpr int kScanInsert = 82;
-constexpr int kScanDelete = 83;
-constexpr int kScanF1 = 59;  // F1..F10 are 59..68
-
-class Keyboard {
- public:
-  virtual ~Keyboard() = default;
-  // Waits for the next character (0..255) without echo.
-  virtual int ReadKey() = 0;
-  // Returns at once: empty when no key is waiting, else one character, or 0 and the scan code.
-  virtual std::string PollKey() = 0;
 };
 
 }  // namespace mesher

@@ -137,6 +137,25 @@ TEST(LoadCheck, SetWithoutRatingDoesNotCarryAndSaysWhy) {
   EXPECT_EQ(RunCli({"--defaults", "--power", "5", "/nonexistent/x.ors"}).status, 1);
 }
 
+TEST(LoadCheck, AFactorBeyondTheSingleRangeIsEmptyOrNull) {
+  // So small a load that every achieved factor overflows a single: no number, in either format,
+  // in the factor cells, while the power itself (0 as a single) and the rest keep their values.
+  const CliRun csv = RunCli({"--defaults", "--format", "csv", "--power", "1e-300"});
+  EXPECT_EQ(csv.status, 0) << csv.err;
+  const auto rows = CsvRows(csv.out);
+  ASSERT_EQ(rows.size(), 1u);
+  for (const char* column : {"gear_pitting_sf", "pinion_pitting_sf", "gear_bending_sf", "pinion_bending_sf"})
+    EXPECT_EQ(rows[0].at(column), "") << column;
+  EXPECT_EQ(rows[0].at("power"), "0");
+  EXPECT_EQ(rows[0].at("governing"), "gear pitting");
+  const CliRun json = RunCli({"--defaults", "--format", "json", "--power", "1e-300"});
+  EXPECT_NE(json.out.find("\"gear_pitting_sf\": null, \"pinion_pitting_sf\": null, \"gear_bending_sf\": null, "
+                          "\"pinion_bending_sf\": null, \"carries\": true}"),
+            std::string::npos)
+      << json.out;
+  EXPECT_EQ(json.out.find("inf"), std::string::npos);
+}
+
 TEST(LoadCheck, SweepStatusIsThreeWhenAnyPointFallsShort) {
   // Face widths 0.5 to 2: the gear's pitting rating crosses 1.2 hp on the way.
   const CliRun run = RunCli({"--defaults", "--power", "1.2", "--vary", "face_width=0.5:2:0.5"});

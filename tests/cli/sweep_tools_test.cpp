@@ -235,37 +235,44 @@ TEST_F(SweepTools, StandardInputAndDefaultsRateLikeAFile) {
   EXPECT_NE(empty.out.find("-: unable to read file: fewer than 36 values"), std::string::npos);
 }
 
-TEST(RangeWarnings, OneLineNamingTheFieldAndRange) {
+TEST(RangeWarnings, OneLineNamingTheFieldAndTheScreensRule) {
+  const std::string outside = ", the range its entry screen accepts; rated as given";
+  const std::string fraction = " is not a whole number, and its entry screen takes whole numbers only; rated as given";
   const struct {
     std::vector<std::string> args;
-    const char* warning;  // nullptr: none
+    std::string warning;  // empty: none
   } kCases[] = {
-      {{"--set", "face_width=50"}, "face_width=50 is outside 0.01 to 40"},
-      {{"--set", "face_width=40"}, nullptr},
-      {{"--set", "quality_number=12"}, "quality_number=12 is outside 5 to 11"},
-      {{"--set", "helix_angle=-1"}, "helix_angle=-1 is outside 0 to 45"},
-      {{"--set", "pinion_rpm=0"}, "pinion_rpm=0 is outside greater than 0"},
-      {{"--set", "normal_diametral_pitch=8.75"}, "normal_diametral_pitch=8.75 is outside greater than 8.75"},
-      {{"--set", "normal_diametral_pitch=8.8"}, nullptr},
-      {{"--set", "gear_protuberance_factor=0.4"}, "gear_protuberance_factor=0.4 is outside 0 to 0.35"},
-      {{"--set", "gear_sat=60000"}, "gear_sat=60000 is outside 24800 to 56000"},
-      {{"--vary", "gear_brinell=150:250:50"}, "gear_brinell=150 is outside 180 to 400"},
-      {{"--vary", "gear_brinell=200:450:50"}, "gear_brinell=450 is outside 180 to 400"},
-      {{"--vary", "gear_brinell=200:400:50"}, nullptr},
+      {{"--set", "face_width=50"}, "face_width=50 is outside 0.01 to 40" + outside},
+      {{"--set", "face_width=40"}, ""},
+      {{"--set", "quality_number=12"}, "quality_number=12 is outside 5 to 11" + outside},
+      {{"--set", "quality_number=7.5"}, "quality_number=7.5" + fraction},
+      {{"--set", "quality_number=12.5"}, "quality_number=12.5 is outside 5 to 11" + outside},
+      {{"--vary", "quality_number=5:11:0.5"}, "quality_number=5.5" + fraction},
+      {{"--vary", "quality_number=5:11:2"}, ""},
+      {{"--set", "helix_angle=-1"}, "helix_angle=-1 is outside 0 to 45" + outside},
+      {{"--set", "pinion_rpm=0"}, "pinion_rpm=0 is outside greater than 0" + outside},
+      // Any pitch above 0 is taken, with the pitch screen's undercut note at or below 17.5 / d.
+      {{"--set", "normal_diametral_pitch=8"},
+       "normal_diametral_pitch=8 is below 17.5/d = 8.75: the pinion may be undercut"},
+      {{"--set", "normal_diametral_pitch=8.75"},
+       "normal_diametral_pitch=8.75 is not above 17.5/d = 8.75: the pinion may be undercut"},
+      {{"--set", "normal_diametral_pitch=8.8"}, ""},
+      {{"--set", "normal_diametral_pitch=0"}, "normal_diametral_pitch=0 is outside greater than 0" + outside},
+      {{"--set", "pinion_diameter=1", "--set", "normal_diametral_pitch=10"},
+       "normal_diametral_pitch=10 is below 17.5/d = 17.5: the pinion may be undercut"},
+      {{"--set", "gear_protuberance_factor=0.4"}, "gear_protuberance_factor=0.4 is outside 0 to 0.35" + outside},
+      {{"--set", "gear_sat=60000"}, "gear_sat=60000 is outside 24800 to 56000" + outside},
+      {{"--vary", "gear_brinell=150:250:50"}, "gear_brinell=150 is outside 180 to 400" + outside},
+      {{"--vary", "gear_brinell=200:450:50"}, "gear_brinell=450 is outside 180 to 400" + outside},
+      {{"--vary", "gear_brinell=200:400:50"}, ""},
   };
   for (const auto& c : kCases) {
     std::vector<std::string> args = {"--defaults", "--format", "csv"};
     args.insert(args.end(), c.args.begin(), c.args.end());
     const CliRun run = RunCli(args);
-    SCOPED_TRACE(run.err);
+    SCOPED_TRACE(c.args.back());
     EXPECT_EQ(run.status, 0);
-    if (!c.warning) {
-      EXPECT_EQ(run.err, "");
-      continue;
-    }
-    EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1);
-    EXPECT_NE(run.err.find(std::string("warning: ") + c.warning + ", the range its entry screen accepts"),
-              std::string::npos);
+    EXPECT_EQ(run.err, c.warning.empty() ? "" : "mesher-rate: warning: " + c.warning + "\n");
     EXPECT_GT(Lines(run.out).size(), 1u) << "the value is rated all the same";
   }
   // Unknown names suggest the nearest one.

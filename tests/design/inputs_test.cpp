@@ -41,8 +41,8 @@ class HardnessRule : public ::testing::TestWithParam<HardnessCase> {};
 
 TEST_P(HardnessRule, StressNumbersFollowTheBrinellValue) {
   const HardnessCase& c = GetParam();
-  for (const Member member : {Member::kGear, Member::kPinion}) {
-    const bool gear = member == Member::kGear;
+  for (const SetMember member : {SetMember::kGear, SetMember::kPinion}) {
+    const bool gear = member == SetMember::kGear;
     SCOPED_TRACE(gear ? "gear" : "pinion");
     GearSetDescription g = DefaultSet();
     (gear ? g.gear_hardness_kind : g.pinion_hardness_kind) = c.kind;
@@ -70,8 +70,8 @@ TEST(HardnessRuleRating, HarderMembersCarryMore) {
   g.gear_brinell = 300.0f;
   g.pinion_brinell = 300.0f;
   const RatingResult stale = RateFresh(g, FullTables());
-  StressNumbersFromBrinell(g, Member::kGear, false, false);
-  StressNumbersFromBrinell(g, Member::kPinion, false, false);
+  StressNumbersFromBrinell(g, SetMember::kGear, false, false);
+  StressNumbersFromBrinell(g, SetMember::kPinion, false, false);
   const RatingResult hard = RateFresh(g, FullTables());
   EXPECT_LE(stale.gear_pitting_hp, before.gear_pitting_hp);  // only CH moved, and it fell
   const double sac_ratio = 136200.0 / 92600.0;

@@ -109,7 +109,7 @@ class WalkTest : public ::testing::Test {
     // Goldens reached by several roads carry no keys; the title still shows the drawn background.
     testing::GoldenOptions options;
     if (count == 1) options.drawn_background = h.state.screen_background;
-    EXPECT_EQ(testing::CompareGolden(h.screen, kWalk[count - 1].golden, options), "") << kWalk[count - 1].golden;
+    EXPECT_GOLDEN(h.screen, kWalk[count - 1].golden, options);
     return h.Text();
   }
   fs::path files_, headless_dir_;

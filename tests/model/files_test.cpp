@@ -16,13 +16,13 @@ TEST(FileProbe, Results) {
   std::filesystem::create_directories(dir);
   const auto file = dir / "present.txt";
   std::ofstream(file) << "x";
-  EXPECT_EQ(FileProbe(file.string()), 0);
-  EXPECT_EQ(FileProbe((dir / "absent.txt").string()), 1);
-  EXPECT_EQ(FileProbe((dir / "no_such_dir" / "absent.txt").string()), 2);
-  EXPECT_EQ(FileProbe(dir.string()), 2);
-  EXPECT_EQ(FileProbe(""), 2);
+  EXPECT_EQ(FileProbe(file.string()), FileProbeResult::kReadable);
+  EXPECT_EQ(FileProbe((dir / "absent.txt").string()), FileProbeResult::kNotFound);
+  EXPECT_EQ(FileProbe((dir / "no_such_dir" / "absent.txt").string()), FileProbeResult::kOtherError);
+  EXPECT_EQ(FileProbe(dir.string()), FileProbeResult::kOtherError);
+  EXPECT_EQ(FileProbe(""), FileProbeResult::kOtherError);
   // Probing many times leaves no descriptor open.
-  for (int i = 0; i < 5000; ++i) ASSERT_EQ(FileProbe(file.string()), 0);
+  for (int i = 0; i < 5000; ++i) ASSERT_EQ(FileProbe(file.string()), FileProbeResult::kReadable);
   std::filesystem::remove_all(dir);
 }
 
@@ -30,7 +30,7 @@ TEST(FileProbe, APipeWithoutWriterIsAnsweredAtOnce) {
   const auto fifo = std::filesystem::temp_directory_path() / (std::string("mesher_probe_fifo_") + std::to_string(::getpid()));
   std::filesystem::remove(fifo);
   ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
-  EXPECT_EQ(FileProbe(fifo.string()), 0);  // returns rather than waiting for a writer
+  EXPECT_EQ(FileProbe(fifo.string()), FileProbeResult::kReadable);  // returns rather than waiting for a writer
   std::filesystem::remove(fifo);
 }
 

@@ -12,7 +12,6 @@
 namespace mesher {
 namespace {
 
-using testing::CompareGolden;
 using testing::Harness;
 using testing::RowHasColours;
 
@@ -109,7 +108,7 @@ TEST(DescriptionViewer, MissingDescriptionPage) {
   Harness h;
   MissingDescription(h);
   EXPECT_FALSE(h.Run(ScreenId::kDescriptionViewer));
-  EXPECT_EQ(CompareGolden(h, "viewer_missing"), "");
+  EXPECT_GOLDEN(h, "viewer_missing");
   EXPECT_EQ(h.Row(10), "            PROGRAM WAS UNABLE TO READ DOCUMENT.");
 }
 
@@ -187,7 +186,7 @@ TEST(DescriptionViewer, ShippedDescription) {
   h.keys.Type(" 1");
   EXPECT_FALSE(h.Run(ScreenId::kStartUp));
   EXPECT_EQ(h.last, ScreenId::kDescriptionViewer);
-  EXPECT_EQ(CompareGolden(h, "viewer_doc_first_page"), "");
+  EXPECT_GOLDEN(h, "viewer_doc_first_page");
 
   const int count = h.state.description_line_count;
   EXPECT_GE(count, 150);

@@ -9,7 +9,6 @@
 namespace mesher {
 namespace {
 
-using testing::CompareGolden;
 using testing::Harness;
 using testing::RowHasColours;
 
@@ -42,7 +41,7 @@ TEST_F(StartUpTest, TitleScreenWaitsForAKeyOnRow23) {
   EXPECT_FALSE(h_.Run(ScreenId::kStartUp));
   // Black on the drawn background everywhere but the prompt: the loading message was erased
   // with 40 blanks in the title colours.
-  EXPECT_EQ(CompareGolden(h_, "startup_title", {.drawn_background = h_.state.screen_background}), "");
+  EXPECT_GOLDEN(h_, "startup_title", {.drawn_background = h_.state.screen_background});
   const int bg = h_.state.screen_background;
   EXPECT_NE(bg, kCyan);
   EXPECT_NE(h_.state.loading_background, bg);
@@ -58,13 +57,13 @@ TEST_F(StartUpTest, TitleScreenWaitsForAKeyOnRow23) {
 TEST_F(StartUpTest, MainMenuWithThePanelOfTheDefaults) {
   h_.keys.Type(" ");
   EXPECT_FALSE(h_.Run(ScreenId::kStartUp));
-  EXPECT_EQ(CompareGolden(h_, "main_menu_defaults"), "");
+  EXPECT_GOLDEN(h_, "main_menu_defaults");
 }
 
 TEST_F(StartUpTest, SaveLoadMenuAndQuit) {
   h_.keys.Type(" 0");
   EXPECT_FALSE(h_.Run(ScreenId::kStartUp));
-  EXPECT_EQ(CompareGolden(h_, "save_load_menu"), "");
+  EXPECT_GOLDEN(h_, "save_load_menu");
   // "0" goes back to the main menu without a new panel; "3" from there quits.
   const float snapped = h_.state.gear_set.pinion_diameter;
   h_.state.gear_set.pinion_diameter = 2.01f;  // a panel run would snap this back to 2

@@ -94,6 +94,9 @@ const GateCase kGateCases[] = {
     {"SurfacePinionSurfaceGear", 2, 2, false},  {"SurfacePinionOtherGear", 2, 3, false},
     {"OtherPinion", 3, 0, false},               {"BrinellPinion", 0, 0, false},
     {"TypedPinion", 1, 1, false},
+    // Kinds only a file brings, taken as the rating takes them: below 2 is through-hardened.
+    {"SurfacePinionGearKindOneAndAHalf", 2, 1.5f, true}, {"SurfacePinionGearKindBelowZero", 2, -1, true},
+    {"SurfacePinionGearKindTwoAndAHalf", 2, 2.5f, false}, {"PinionKindOneAndAHalf", 1.5f, 0, false},
 };
 
 class SurfaceFinishGate : public ::testing::TestWithParam<GateCase> {};

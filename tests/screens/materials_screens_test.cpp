@@ -19,7 +19,6 @@
 namespace mesher {
 namespace {
 
-using testing::CompareGolden;
 using testing::ExpectSame;
 using testing::GearValues;
 using testing::Harness;
@@ -33,7 +32,7 @@ TEST(MaterialsScreens, MenuGolden) {
   MaterialsRun r;
   r.DrawPanel();
   EXPECT_EQ(RunMenu(r.h), std::nullopt);
-  EXPECT_EQ(CompareGolden(r.h, "materials_menu"), "");
+  EXPECT_GOLDEN(r.h, "materials_menu");
   EXPECT_EQ(r.h.state.velocity_warning_suppressed, 1);
 }
 
@@ -42,7 +41,7 @@ TEST(MaterialsScreens, MaterialChoiceGolden) {
   r.DrawPanel();
   r.h.keys.Type("2");
   EXPECT_EQ(RunMenu(r.h), std::nullopt);
-  EXPECT_EQ(CompareGolden(r.h, "materials_choice"), "");
+  EXPECT_GOLDEN(r.h, "materials_choice");
   EXPECT_EQ(r.h.screen.CursorRow(), 24);
   EXPECT_EQ(r.h.screen.CursorColumn(), 1);
   EXPECT_EQ(r.h.screen.Foreground(), kWhite);
@@ -64,7 +63,7 @@ TEST(MaterialsScreens, BrinellEntryGoldenAndEnterKeepsTheDefault) {
   r.DrawPanel();
   r.h.keys.Type("1").Enter();
   EXPECT_EQ(RunMenu(r.h), std::nullopt);
-  EXPECT_EQ(CompareGolden(r.h, "materials_brinell"), "");
+  EXPECT_GOLDEN(r.h, "materials_brinell");
   EXPECT_EQ(r.h.screen.CursorRow(), 17);
   EXPECT_EQ(r.h.screen.CursorColumn(), 50);  // after the prompt and one blank
 
@@ -82,7 +81,7 @@ TEST(MaterialsScreens, SatEntryAndDialogGolden) {
   r.DrawPanel();
   r.h.keys.Type("13");  // gear, cast iron
   EXPECT_EQ(RunMenu(r.h), std::nullopt);
-  EXPECT_EQ(CompareGolden(r.h, "materials_sat_entry"), "");
+  EXPECT_GOLDEN(r.h, "materials_sat_entry");
   EXPECT_EQ(r.h.screen.RowText(17).substr(0, 41), "CAST IRON ENTERED AS MATERIAL.           ");
   EXPECT_EQ(r.h.Row(19), "ENTER ALLOWABLE BENDING STRESS NUMBER Sat FOR GEAR [5000-13000] (24800).");
   EXPECT_EQ(r.h.screen.CursorRow(), 20);
@@ -93,7 +92,7 @@ TEST(MaterialsScreens, SatEntryAndDialogGolden) {
   d.h.keys.Type("13").Enter();  // the existing 24800 is range-tested like a typed value
   const long bells = d.h.screen.BellCount();
   EXPECT_EQ(RunMenu(d.h), std::nullopt);
-  EXPECT_EQ(CompareGolden(d.h, "materials_sat_dialog"), "");
+  EXPECT_GOLDEN(d.h, "materials_sat_dialog");
   EXPECT_EQ(d.h.screen.BellCount(), bells + 1);
   EXPECT_EQ(d.h.screen.RowText(18).substr(0, 74),
             "AGMA 218.01 lists values of Sat ranging from 5000 to 13000 for CAST IRON  ");

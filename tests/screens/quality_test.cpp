@@ -11,7 +11,6 @@
 namespace mesher {
 namespace {
 
-using testing::CompareGolden;
 using testing::Harness;
 using testing::RowHasColours;
 
@@ -21,7 +20,7 @@ TEST(QualityMenu, MenuBelowThePanelGolden) {
   Harness h;
   ASSERT_EQ(UpdateSummaryPanel(h.app), std::nullopt);
   EXPECT_FALSE(h.Run(ScreenId::kQualityMenu));
-  EXPECT_EQ(CompareGolden(h, "quality_menu"), "");
+  EXPECT_GOLDEN(h, "quality_menu");
   EXPECT_EQ(h.Row(21), "4  CROWNED OR LEAD CORRECTED?  (FOR LEAD CORRECTION FACTOR Cmc)");
 }
 
@@ -268,7 +267,7 @@ TEST(PinionMountingMenu, MenuGoldenAndExplanation) {
   h.keys.Type("3");  // through the quality menu
   EXPECT_FALSE(h.Run(ScreenId::kQualityMenu));
   EXPECT_EQ(h.last, ScreenId::kPinionMountingMenu);
-  EXPECT_EQ(CompareGolden(h, "quality_mounting_menu"), "");
+  EXPECT_GOLDEN(h, "quality_mounting_menu");
 
   Harness e;
   e.keys.Type("1");
@@ -446,7 +445,7 @@ TEST(YesNoQuestions, OtherKeysBeepAndAskAgain) {
   EXPECT_EQ(h.Row(16), "");
   EXPECT_EQ(h.Row(17), "IS GEARSET EITHER CROWNED OR LEAD CORRECTED? [Y OR N] (N)");
   EXPECT_EQ(h.Row(18), "");  // asked again on a cleared window
-  EXPECT_EQ(CompareGolden(h, "quality_crowned_question"), "");
+  EXPECT_GOLDEN(h, "quality_crowned_question");
 }
 
 TEST(YesNoQuestions, FlagOutsideItsDomainShowsNoLetter) {

@@ -7,7 +7,6 @@
 namespace mesher {
 namespace {
 
-using testing::CompareGolden;
 using testing::Harness;
 using testing::RowHasColours;
 
@@ -21,7 +20,7 @@ void RateFromMainMenu(Harness& h) {
 TEST(RatingReport, DefaultsGoldenAndColours) {
   Harness h;
   RateFromMainMenu(h);
-  EXPECT_EQ(CompareGolden(h, "report_defaults"), "");
+  EXPECT_GOLDEN(h, "report_defaults");
   EXPECT_EQ(h.Row(17), "    FOR PITTING RESISTANCE: GEAR =    1.00   PINION =    1.51");
   EXPECT_EQ(h.Row(18), "      FOR BENDING STRENGTH: GEAR =    2.52   PINION =    2.70");
   EXPECT_EQ(h.state.j_cache.j_factors_current, 1);
@@ -37,7 +36,7 @@ TEST(RatingReport, HelicalGolden) {
   h.state.gear_set.helix_angle = 20.0f;
   h.state.gear_set.helical_flag = 1.0f;
   RateFromMainMenu(h);
-  EXPECT_EQ(CompareGolden(h, "report_helical"), "");
+  EXPECT_GOLDEN(h, "report_helical");
   EXPECT_EQ(h.Row(15), "------------INVOLUTE TOOTH HELICAL GEAR RATING PER AGMA 218.01-1982.------------");
 }
 

@@ -15,7 +15,6 @@
 namespace mesher {
 namespace {
 
-using testing::CompareGolden;
 using testing::Harness;
 
 namespace fs = std::filesystem;
@@ -93,11 +92,11 @@ TEST_F(SaveLoadTest, SaveToTheDefaultFileAndLoadItBack) {
   h_.keys.Type("1");
   EXPECT_FALSE(h_.Run(ScreenId::kSaveLoadMenu));
   EXPECT_EQ(h_.last, ScreenId::kSaveScreen);
-  EXPECT_EQ(CompareGolden(h_, "save_menu"), "");
+  EXPECT_GOLDEN(h_, "save_menu");
 
   h_.keys.Type("11");
   EXPECT_FALSE(h_.Run(ScreenId::kSaveLoadMenu));
-  EXPECT_EQ(CompareGolden(h_, "save_done_default"), "");
+  EXPECT_GOLDEN(h_, "save_done_default");
   EXPECT_EQ(h_.Row(20), std::string(14, ' ') + "New values have been written to file 'DEFAULT.ORS'.");
   EXPECT_EQ(h_.Row(23), "Press any key to continue.");
   EXPECT_EQ(Get("DEFAULT.ORS"), GearSetFileText(Defaults()));
@@ -115,7 +114,7 @@ TEST_F(SaveLoadTest, SaveToTheDefaultFileAndLoadItBack) {
   h_.state.j_cache.j_factors_current = 1;
   h_.keys.Type("2").Line("DEFAULT.ORS");
   EXPECT_FALSE(h_.Run(ScreenId::kSaveLoadMenu));
-  EXPECT_EQ(CompareGolden(h_, "load_done"), "");
+  EXPECT_GOLDEN(h_, "load_done");
   EXPECT_EQ(GearSetFileText(h_.state.gear_set), GearSetFileText(Defaults()));
   EXPECT_EQ(h_.state.factors.lead_correction_factor, 1.0f);
   EXPECT_EQ(h_.state.factors.pinion_proportion_modifier, 1.0f);
@@ -132,7 +131,7 @@ TEST_F(SaveLoadTest, SaveToATypedNameWritesTheRecordAsShown) {
   ShowSaveLoadMenu();
   h_.keys.Type("12").Line("SET2.ORS");
   EXPECT_FALSE(h_.Run(ScreenId::kSaveLoadMenu));
-  EXPECT_EQ(CompareGolden(h_, "save_done_typed"), "");
+  EXPECT_GOLDEN(h_, "save_done_typed");
   const std::string text = Get("SET2.ORS");
   EXPECT_EQ(text, GearSetFileText(h_.state.gear_set));
   EXPECT_EQ(text.substr(14 * 15, 14), " 2.345679     ");
@@ -213,7 +212,7 @@ TEST_F(SaveLoadTest, EmptyNameScreen) {
   ShowSaveLoadMenu();
   h_.keys.Type("12").Enter();
   EXPECT_FALSE(h_.Run(ScreenId::kSaveLoadMenu));
-  EXPECT_EQ(CompareGolden(h_, "save_failed_empty_name"), "");
+  EXPECT_GOLDEN(h_, "save_failed_empty_name");
 }
 
 TEST_F(SaveLoadTest, AFailedWriteKeepsTheOldFile) {
@@ -357,13 +356,13 @@ TEST_F(SaveLoadTest, LoadFailureScreens) {
   ShowSaveLoadMenu();
   h_.keys.Type("2").Line("SHORT.ORS");
   EXPECT_FALSE(h_.Run(ScreenId::kSaveLoadMenu));
-  EXPECT_EQ(CompareGolden(h_, "load_failed_short_file"), "");
+  EXPECT_GOLDEN(h_, "load_failed_short_file");
 
   Harness h;
   ASSERT_FALSE(UpdateSummaryPanel(h.app).has_value());
   h.keys.Type("2").Line("NOFILE.ORS");
   EXPECT_FALSE(h.Run(ScreenId::kSaveLoadMenu));
-  EXPECT_EQ(CompareGolden(h, "load_failed_missing_file"), "");
+  EXPECT_GOLDEN(h, "load_failed_missing_file");
 }
 
 TEST_F(SaveLoadTest, AnOverSpeedLoadHandsOverToTheEntryScreen) {

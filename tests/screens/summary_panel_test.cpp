@@ -2,14 +2,15 @@
 
 #include <cmath>
 #include <limits>
+#include <string>
 
 #include "rating/geometry.h"
+#include "rating/rating.h"
 #include "support/harness.h"
 
 namespace mesher {
 namespace {
 
-using testing::CompareGolden;
 using testing::Harness;
 
 GearSetDescription Defaults() {
@@ -104,7 +105,7 @@ TEST(SummaryPanel, DefaultsGolden) {
   PanelRun p(Defaults());
   p.h.screen.SetWindow(16, 25);
   EXPECT_EQ(UpdateSummaryPanel(p.h.app), std::nullopt);
-  EXPECT_EQ(CompareGolden(p.h, "panel_defaults"), "");
+  EXPECT_GOLDEN(p.h, "panel_defaults");
   EXPECT_EQ(p.h.screen.WindowTop(), 16);
   EXPECT_EQ(p.h.screen.CursorRow(), 16);
   EXPECT_EQ(p.h.Row(5).substr(0, 37), "HARDNESS.........  180 BHN    245 BHN");
@@ -124,7 +125,7 @@ TEST(SummaryPanel, HelicalRockwellPinionGolden) {
   g.gearset_type = 4;
   PanelRun p(g);
   EXPECT_EQ(UpdateSummaryPanel(p.h.app), std::nullopt);
-  EXPECT_EQ(CompareGolden(p.h, "panel_helical"), "");
+  EXPECT_GOLDEN(p.h, "panel_helical");
   EXPECT_EQ(p.h.Row(5).substr(0, 37), "HARDNESS.........  180 BHN     58 Rc ");
 }
 
@@ -139,6 +140,9 @@ TEST(SummaryPanel, HardnessTextsAndFinishLine) {
       {2, 0, true, " 180 BHN", "  58 Rc "}, {2, 1, true, " 180 BHN", "  58 Rc "},
       {2, 2, false, "  0 Rc ", "  58 Rc "}, {3, 0, false, " 180 BHN", "       "},
       {0, 0, false, " 180 BHN", " 245 BHN"}, {1, 3, false, "       ", " 245 BHN"},
+      // A gear kind of 1.5 (from a file) has no hardness text, but it is below 2: the
+      // rating takes the surface-hardened-pinion path, and the panel shows the finish too.
+      {2, 1.5f, true, "       ", "  58 Rc "}, {2, 2.5f, false, "       ", "  58 Rc "},
   };
   for (const auto& c : kCases) {
     GearSetDescription g = Defaults();
@@ -152,6 +156,35 @@ TEST(SummaryPanel, HardnessTextsAndFinishLine) {
     EXPECT_EQ(p.h.Row(11).find("MICROINCHES RMS PINION FINISH") != std::string::npos, c.finish)
         << c.pinion_kind << " " << c.gear_kind;
   }
+}
+
+// For every pair of hardness kinds a file can bring, the panel shows the pinion finish exactly
+// when the rating's hardness ratio factor depends on it.
+TEST(SummaryPanel, FinishShownExactlyWhenTheRatingReadsIt) {
+  const float kKinds[] = {-1, 0, 0.5f, 1, 1.5f, 2, 2.5f, 3, 4};
+  int paths_with_finish = 0;
+  for (const float pinion_kind : kKinds) {
+    for (const float gear_kind : kKinds) {
+      GearSetDescription g = Defaults();
+      g.pinion_material = 2;
+      g.pinion_rockwell = 58;
+      g.pinion_hardness_kind = pinion_kind;
+      g.gear_hardness_kind = gear_kind;
+      g.pinion_surface_finish = 16;
+      GearSetDescription rough = g;
+      rough.pinion_surface_finish = 125;
+      const RatingResult fine_result = RateFresh(g, FullTables());
+      const RatingResult rough_result = RateFresh(rough, FullTables());
+      ASSERT_EQ(fine_result.status, RatingStatus::kRated) << pinion_kind << " " << gear_kind;
+      const bool rating_reads_finish = fine_result.hardness_ratio_factor != rough_result.hardness_ratio_factor;
+      paths_with_finish += rating_reads_finish;
+      PanelRun p(g);
+      UpdateSummaryPanel(p.h.app);
+      EXPECT_EQ(p.h.Row(11).find("MICROINCHES RMS PINION FINISH") != std::string::npos, rating_reads_finish)
+          << pinion_kind << " " << gear_kind;
+    }
+  }
+  EXPECT_EQ(paths_with_finish, 5);  // a surface-hardened pinion with gear kinds -1, 0, 0.5, 1 and 1.5
 }
 
 // 2 inches at 12 teeth per inch, so the velocity is 0.2618 x rpm x 2.
@@ -194,7 +227,7 @@ TEST(OverSpeedWarning, GoldenWarning) {
   PanelRun p(OverSpeed());
   p.h.screen.SetWindow(16, 25);
   EXPECT_THROW(UpdateSummaryPanel(p.h.app), testing::KeysExhausted);
-  EXPECT_EQ(CompareGolden(p.h, "overspeed_warning"), "");
+  EXPECT_GOLDEN(p.h, "overspeed_warning");
 }
 
 TEST(OverSpeedWarning, SuppressedOnceKeepsTheEarlierDynamicFactor) {

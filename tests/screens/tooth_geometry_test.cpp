@@ -11,7 +11,6 @@
 namespace mesher {
 namespace {
 
-using testing::CompareGolden;
 using testing::Harness;
 
 using Lines = std::vector<std::string>;
@@ -59,7 +58,7 @@ TEST(ToothGeometryEntry, FactorDisplayOfTheDefaultsGolden) {
   Harness h;
   EXPECT_FALSE(h.Run(ScreenId::kToothGeometryEntry));
   EXPECT_EQ(h.last, ScreenId::kToothGeometryEntry);
-  EXPECT_EQ(CompareGolden(h, "tooth_factors_defaults"), "");
+  EXPECT_GOLDEN(h, "tooth_factors_defaults");
   EXPECT_EQ(h.state.velocity_warning_suppressed, 1);
   // The last row is not ended: the 14-row window did not scroll.
   EXPECT_EQ(h.Row(1).substr(32, 16), "GEOMETRY FACTORS");
@@ -104,64 +103,65 @@ struct FactorCase {
   float stored;  // when accepted
   const char* prompt;  // as the row shows it, typed text included except for the backlash
   const Lines* message;
+  int pause_row;  // where "Press any key to continue." stands after the message
 };
 
 TEST(ToothGeometryEntry, FactorEntriesAcceptedOrRefusedWithTheirMessages) {
   using G = GearSetDescription;
   const FactorCase kCases[] = {
       {"pinion addendum 2", '1', 1, "2", &G::pinion_addendum_factor, true, 2.0f,
-       "ENTER PINION ADDENDUM FACTOR [0.00-2.00] (1.0000) 2", nullptr},
+       "ENTER PINION ADDENDUM FACTOR [0.00-2.00] (1.0000) 2", nullptr, 0},
       {"pinion addendum 2.0001", '1', 1, "2.0001", &G::pinion_addendum_factor, false, 0,
-       "ENTER PINION ADDENDUM FACTOR [0.00-2.00] (1.0000) 2.0001", &kAddendumMessage},
+       "ENTER PINION ADDENDUM FACTOR [0.00-2.00] (1.0000) 2.0001", &kAddendumMessage, 23},
       {"pinion dedendum 0", '1', 2, "0", &G::pinion_dedendum_factor, true, 0.0f,
-       "ENTER PINION DEDENDUM FACTOR  [0.00-2.00] (1.4000)  0", nullptr},
+       "ENTER PINION DEDENDUM FACTOR  [0.00-2.00] (1.4000)  0", nullptr, 0},
       {"pinion dedendum -0.1", '1', 2, "-0.1", &G::pinion_dedendum_factor, false, 0,
-       "ENTER PINION DEDENDUM FACTOR  [0.00-2.00] (1.4000)  -0.1", &kDedendumMessage},
+       "ENTER PINION DEDENDUM FACTOR  [0.00-2.00] (1.4000)  -0.1", &kDedendumMessage, 23},
       {"pinion hob tip radius 0.5", '1', 3, "0.5", &G::pinion_hob_tip_radius_factor, true, 0.5f,
-       "ENTER PINION HOB TIP RADIUS FACTOR [0.0-0.5] (0.3500)  0.5", nullptr},
+       "ENTER PINION HOB TIP RADIUS FACTOR [0.0-0.5] (0.3500)  0.5", nullptr, 0},
       {"pinion hob tip radius 0.51", '1', 3, "0.51", &G::pinion_hob_tip_radius_factor, false, 0,
-       "ENTER PINION HOB TIP RADIUS FACTOR [0.0-0.5] (0.3500)  0.51", &kPinionHobMessage},
+       "ENTER PINION HOB TIP RADIUS FACTOR [0.0-0.5] (0.3500)  0.51", &kPinionHobMessage, 24},
       {"pinion protuberance 0.35", '1', 4, "0.35", &G::pinion_protuberance_factor, true, 0.35f,
-       "ENTER PINION HOB TIP PROTRUBERANCE FACTOR [0.0-.350] (.0000)  0.35", nullptr},
+       "ENTER PINION HOB TIP PROTRUBERANCE FACTOR [0.0-.350] (.0000)  0.35", nullptr, 0},
       {"pinion protuberance 0.36", '1', 4, "0.36", &G::pinion_protuberance_factor, false, 0,
-       "ENTER PINION HOB TIP PROTRUBERANCE FACTOR [0.0-.350] (.0000)  0.36", &kProtuberanceMessage},
+       "ENTER PINION HOB TIP PROTRUBERANCE FACTOR [0.0-.350] (.0000)  0.36", &kProtuberanceMessage, 24},
       {"pinion backlash 0.05", '1', 5, "0.05", &G::pinion_backlash_factor, true, 0.05f,
-       "ENTER PINION BACKLASH FACTOR [0.00 - 0.05] (0.0240)", nullptr},
+       "ENTER PINION BACKLASH FACTOR [0.00 - 0.05] (0.0240)", nullptr, 0},
       {"pinion backlash 0.0501", '1', 5, "0.0501", &G::pinion_backlash_factor, false, 0,
-       "ENTER PINION BACKLASH FACTOR [0.00 - 0.05] (0.0240)", &kBacklashMessage},
+       "ENTER PINION BACKLASH FACTOR [0.00 - 0.05] (0.0240)", &kBacklashMessage, 25},
       {"gear addendum text is 0", '3', 1, "abc", &G::gear_addendum_factor, true, 0.0f,
-       "ENTER GEAR ADDENDUM FACTOR [0.0-2.0] (1.0000)  abc", nullptr},
+       "ENTER GEAR ADDENDUM FACTOR [0.0-2.0] (1.0000)  abc", nullptr, 0},
       {"gear addendum 2.0001", '3', 1, "2.0001", &G::gear_addendum_factor, false, 0,
-       "ENTER GEAR ADDENDUM FACTOR [0.0-2.0] (1.0000)  2.0001", &kAddendumMessage},
+       "ENTER GEAR ADDENDUM FACTOR [0.0-2.0] (1.0000)  2.0001", &kAddendumMessage, 23},
       {"gear dedendum 2", '3', 2, "2", &G::gear_dedendum_factor, true, 2.0f,
-       "ENTER GEAR DEDENDUM FACTOR [0.0-2.0] (1.4000)  2", nullptr},
+       "ENTER GEAR DEDENDUM FACTOR [0.0-2.0] (1.4000)  2", nullptr, 0},
       {"gear dedendum -0.1", '3', 2, "-0.1", &G::gear_dedendum_factor, false, 0,
-       "ENTER GEAR DEDENDUM FACTOR [0.0-2.0] (1.4000)  -0.1", &kDedendumMessage},
+       "ENTER GEAR DEDENDUM FACTOR [0.0-2.0] (1.4000)  -0.1", &kDedendumMessage, 23},
       {"gear hob tip radius 0.51", '3', 3, "0.51", &G::gear_hob_tip_radius_factor, false, 0,
-       "ENTER GEAR HOB TIP RADIUS FACTOR [0.0-0.5] (0.3500) 0.51", &kGearHobMessage},
+       "ENTER GEAR HOB TIP RADIUS FACTOR [0.0-0.5] (0.3500) 0.51", &kGearHobMessage, 24},
       {"gear protuberance 0.36", '3', 4, "0.36", &G::gear_protuberance_factor, false, 0,
-       "ENTER GEAR HOB TIP PROTRUBERANCE FACTOR [0.0-.350] (.0000)  0.36", &kProtuberanceMessage},
+       "ENTER GEAR HOB TIP PROTRUBERANCE FACTOR [0.0-.350] (.0000)  0.36", &kProtuberanceMessage, 24},
       {"gear backlash 0.05", '3', 5, "0.05", &G::gear_backlash_factor, true, 0.05f,
-       "ENTER GEAR BACKLASH FACTOR [0.0-0.05] (0.0240)", nullptr},
+       "ENTER GEAR BACKLASH FACTOR [0.0-0.05] (0.0240)", nullptr, 0},
       {"gear backlash 0.0501", '3', 5, "0.0501", &G::gear_backlash_factor, false, 0,
-       "ENTER GEAR BACKLASH FACTOR [0.0-0.05] (0.0240)", &kBacklashMessage},
+       "ENTER GEAR BACKLASH FACTOR [0.0-0.05] (0.0240)", &kBacklashMessage, 25},
       // Beyond the single range: refused as too large at every step, negative ones too.
       {"pinion addendum 1e39", '1', 1, "1e39", &G::pinion_addendum_factor, false, 0,
-       "ENTER PINION ADDENDUM FACTOR [0.00-2.00] (1.0000) 1e39", &kTooLarge},
+       "ENTER PINION ADDENDUM FACTOR [0.00-2.00] (1.0000) 1e39", &kTooLarge, 22},
       {"pinion dedendum -1e39", '1', 2, "-1e39", &G::pinion_dedendum_factor, false, 0,
-       "ENTER PINION DEDENDUM FACTOR  [0.00-2.00] (1.4000)  -1e39", &kTooLarge},
+       "ENTER PINION DEDENDUM FACTOR  [0.00-2.00] (1.4000)  -1e39", &kTooLarge, 22},
       {"pinion hob tip radius 1D40", '1', 3, "1D40", &G::pinion_hob_tip_radius_factor, false, 0,
-       "ENTER PINION HOB TIP RADIUS FACTOR [0.0-0.5] (0.3500)  1D40", &kTooLarge},
+       "ENTER PINION HOB TIP RADIUS FACTOR [0.0-0.5] (0.3500)  1D40", &kTooLarge, 22},
       {"pinion protuberance 1E+39", '1', 4, "1E+39", &G::pinion_protuberance_factor, false, 0,
-       "ENTER PINION HOB TIP PROTRUBERANCE FACTOR [0.0-.350] (.0000)  1E+39", &kTooLarge},
+       "ENTER PINION HOB TIP PROTRUBERANCE FACTOR [0.0-.350] (.0000)  1E+39", &kTooLarge, 22},
       {"pinion backlash 1e300", '1', 5, "1e300", &G::pinion_backlash_factor, false, 0,
-       "ENTER PINION BACKLASH FACTOR [0.00 - 0.05] (0.0240)", &kTooLarge},
+       "ENTER PINION BACKLASH FACTOR [0.00 - 0.05] (0.0240)", &kTooLarge, 23},
       {"gear addendum 1e39", '3', 1, "1e39", &G::gear_addendum_factor, false, 0,
-       "ENTER GEAR ADDENDUM FACTOR [0.0-2.0] (1.0000)  1e39", &kTooLarge},
+       "ENTER GEAR ADDENDUM FACTOR [0.0-2.0] (1.0000)  1e39", &kTooLarge, 22},
       {"gear backlash -1e40", '3', 5, "-1e40", &G::gear_backlash_factor, false, 0,
-       "ENTER GEAR BACKLASH FACTOR [0.0-0.05] (0.0240)", &kTooLarge},
+       "ENTER GEAR BACKLASH FACTOR [0.0-0.05] (0.0240)", &kTooLarge, 23},
       {"gear dedendum 1e-50 is 0", '3', 2, "1e-50", &G::gear_dedendum_factor, true, 0.0f,
-       "ENTER GEAR DEDENDUM FACTOR [0.0-2.0] (1.4000)  1e-50", nullptr},
+       "ENTER GEAR DEDENDUM FACTOR [0.0-2.0] (1.4000)  1e-50", nullptr, 0},
   };
   for (const FactorCase& c : kCases) {
     SCOPED_TRACE(c.name);
@@ -192,8 +192,8 @@ TEST(ToothGeometryEntry, FactorEntriesAcceptedOrRefusedWithTheirMessages) {
     EXPECT_EQ(h.Row(typed_row + 1), "");  // the beep line
     for (std::size_t i = 0; i < c.message->size(); ++i)
       EXPECT_EQ(h.Row(typed_row + 2 + static_cast<int>(i)), (*c.message)[i]);
-    const int pause_row = typed_row + 2 + static_cast<int>(c.message->size());
-    EXPECT_EQ(h.Row(pause_row <= 22 ? pause_row + 2 : pause_row), "Press any key to continue.");
+    EXPECT_EQ(h.Row(c.pause_row), "Press any key to continue.");
+    EXPECT_EQ(h.screen.CursorRow(), c.pause_row);
 
     // After the pause the same prompt is asked again on a cleared window.
     Harness again;
@@ -212,7 +212,7 @@ TEST(ToothGeometryEntry, BacklashStepRefusedGolden) {
   Harness h;
   h.keys.Type("1\r\r\r\r").Line("0.0501");
   EXPECT_FALSE(h.Run(ScreenId::kToothGeometryEntry));
-  EXPECT_EQ(CompareGolden(h, "tooth_pinion_backlash_refused"), "");
+  EXPECT_GOLDEN(h, "tooth_pinion_backlash_refused");
 }
 
 TEST(ToothGeometryEntry, ProtuberanceBoundIsTheRadiusJustEntered) {
@@ -293,7 +293,10 @@ TEST(TipInterferenceCheck, AdviceByFactorsAndByTheJFlag) {
     for (const std::string& line : c.lines) EXPECT_EQ(h.Row(row++), line);
     EXPECT_EQ(h.Row(row++), "");
     EXPECT_EQ(h.Row(row++), kNonStandard);
-    EXPECT_EQ(h.Row(row <= 22 ? row + 2 : row), "Press any key to continue.");
+    // Row 24 in every case: two rows below the cursor after a note on row 21, or on the
+    // cursor's own row after a note on row 23.
+    EXPECT_EQ(h.Row(24), "Press any key to continue.");
+    EXPECT_EQ(h.screen.CursorRow(), 24);
   }
   // The advice rejects nothing: after the pause the hob tip radius is asked.
   Harness h;
@@ -310,7 +313,7 @@ TEST(TipInterferenceCheck, BothPairsGolden) {
   h.state.gear_set.gear_addendum_factor = 1.5f;
   h.keys.Type("1").Line("1.5").Enter();
   EXPECT_FALSE(h.Run(ScreenId::kToothGeometryEntry));
-  EXPECT_EQ(CompareGolden(h, "tooth_tip_interference"), "");
+  EXPECT_GOLDEN(h, "tooth_tip_interference");
 }
 
 TEST(ToothGeometryEntry, ChoiceTwoCopiesAllFivePinionFactors) {

@@ -274,6 +274,21 @@ GoldenResult CompareGolden(const Screen& screen, const std::string& name, const 
   return {diff + "(actual screen written to " + actual_path.string() + ")\n"};
 }
 
+namespace {
+void ReportGoldenDiff(const char* file, int line, const std::string& name, const GoldenResult& result) {
+  if (!result.empty()) ADD_FAILURE_AT(file, line) << "the screen differs from golden " << name << ":\n" << result.diff;
+}
+}  // namespace
+
+void ExpectGolden(const char* file, int line, const Screen& screen, const std::string& name,
+                  const GoldenOptions& options) {
+  ReportGoldenDiff(file, line, name, CompareGolden(screen, name, options));
+}
+
+void ExpectGolden(const char* file, int line, const Harness& h, const std::string& name, GoldenOptions options) {
+  ReportGoldenDiff(file, line, name, CompareGolden(h, name, options));
+}
+
 GoldenResult CompareGolden(const Harness& h, const std::string& name, GoldenOptions options) {
   options.keys = &h.keys.History();
   return CompareGolden(h.screen, name, options);

@@ -118,6 +118,13 @@ GoldenResult CompareGolden(const Screen& screen, const std::string& name, const 
 // drawn_background in `options` when the screen still shows the start-up colours.
 GoldenResult CompareGolden(const Harness& h, const std::string& name, GoldenOptions options = {});
 
+// Checks a screen (a Screen, or a Harness with the keys it read) against tests/golden/<name>.txt
+// as CompareGolden does; a failure prints the golden's name and the diff by row, nothing else.
+#define EXPECT_GOLDEN(subject, ...) ::mesher::testing::ExpectGolden(__FILE__, __LINE__, (subject), __VA_ARGS__)
+void ExpectGolden(const char* file, int line, const Screen& screen, const std::string& name,
+                  const GoldenOptions& options = {});
+void ExpectGolden(const char* file, int line, const Harness& h, const std::string& name, GoldenOptions options = {});
+
 // The colours of a cell as "fg/bg".
 std::string ColoursAt(const Screen& screen, int row, int col);
 // True when every cell of the row range has these colours.

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <string>
 #include <vector>
 
 #include "terminal/key_decoder.h"
@@ -73,6 +74,67 @@ TEST(MenuChoice, EveryKeyOutsideTheChoicesRingsTheBell) {
 
 // A cursor or function key at the pause is taken whole: its scan code is not left for the next
 // reader, where it would be a letter of a typed line ("H" for the up arrow).
+// A choice after the caller's own prompt: no prompt on row 25, Enter an answer of its own, and
+// a bell line (the cursor a row lower) for each refused key.
+TEST(MenuChoice, AtTheCursorWithEnterAndBellLines) {
+  const ChoiceStyle kAtCursor{.prompt_on_last_row = false, .enter_chooses = true, .bell_line = true};
+  const struct { const char* keys; int highest; int choice; long bells; } kCases[] = {
+      {"\r", 7, kEnterChoice, 0},
+      {"0", 7, 0, 0},
+      {"8x3", 7, 3, 2},
+      {"97", 7, 7, 1},
+  };
+  for (const auto& c : kCases) {
+    Screen s;
+    ScriptedKeyboard k;
+    s.Locate(18, 5);
+    k.Type(c.keys);
+    EXPECT_EQ(MenuChoice(s, k, c.highest, kAtCursor), c.choice) << c.keys;
+    EXPECT_EQ(s.BellCount(), c.bells) << c.keys;
+    EXPECT_EQ(s.CursorRow(), 18 + c.bells) << c.keys;
+    EXPECT_EQ(s.RowText(25), std::string(80, ' ')) << c.keys;
+  }
+  // Enter is refused like any other key unless the style takes it.
+  Screen s;
+  ScriptedKeyboard k;
+  k.Type("\r2");
+  EXPECT_EQ(NumberedChoice(s, k, 2), 2);
+  EXPECT_EQ(s.BellCount(), 1);
+  EXPECT_EQ(s.CursorRow(), 25);
+}
+
+// The typed number as every entry screen takes it: nothing, too large for a single, or a value
+// with its double and its single.
+TEST(ReadNumber, EmptyTooLargeOrAValue) {
+  using Kind = TypedNumber::Kind;
+  const struct { const char* typed; Kind kind; double value; float single; } kCases[] = {
+      {"", Kind::kEmpty, 0.0, 0.0f},
+      {"12.5", Kind::kValue, 12.5, 12.5f},
+      {"0.1", Kind::kValue, 0.1, 0.1f},
+      {"abc", Kind::kValue, 0.0, 0.0f},  // no number: the value 0
+      {"  7E1x", Kind::kValue, 70.0, 70.0f},
+      {"\"16\"", Kind::kValue, 16.0, 16.0f},
+      {"3.4028235e38", Kind::kValue, 3.4028235e38, 3.4028235e38f},
+      {"1e39", Kind::kTooLarge, 0.0, 0.0f},
+      {"-1D400", Kind::kTooLarge, 0.0, 0.0f},
+      {"1e-50", Kind::kValue, 1e-50, 0.0f},
+  };
+  for (const auto& c : kCases) {
+    Screen s;
+    ScriptedKeyboard k;
+    k.Line(c.typed);
+    const TypedNumber n = ReadNumber(s, k, "PROMPT ");
+    EXPECT_EQ(n.kind, c.kind) << c.typed;
+    if (c.kind != Kind::kTooLarge) {
+      EXPECT_EQ(n.typed, c.value) << c.typed;
+      EXPECT_EQ(n.value, c.single) << c.typed;
+    }
+    EXPECT_EQ(n.Empty(), c.kind == Kind::kEmpty);
+    EXPECT_EQ(n.TooLarge(), c.kind == Kind::kTooLarge);
+    EXPECT_EQ(s.RowText(1).substr(0, 7 + std::string(c.typed).size()), std::string("PROMPT ") + c.typed);
+  }
+}
+
 TEST(PressAnyKey, TakesATwoCharacterKeyWhole) {
   Screen s;
   ScriptedKeyboard k;

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 namespace mesher {
 namespace {
 
@@ -94,15 +97,39 @@ TEST(Screen, RectangleScrollsFillFreedRowWithTopLeftColours) {
   Screen s;
   s.SetColours(kWhite, kBlack);
   for (int r = 1; r <= 23; ++r) s.WriteLineDirect("line " + std::to_string(r), r, 1);
-  s.ScrollRectUp(1, 1, 80, 23, 1);
+  s.ScrollRect(1, 1, 80, 23, 1);
   EXPECT_EQ(s.RowText(1).substr(0, 6), "line 2");
   EXPECT_EQ(s.RowText(22).substr(0, 7), "line 23");
   EXPECT_EQ(s.RowText(23), std::string(80, ' '));
-  s.ScrollRectDown(1, 1, 80, 23, 1);
+  s.ScrollRect(1, 1, 80, 23, -1);
   EXPECT_EQ(s.RowText(1), std::string(80, ' '));
   EXPECT_EQ(s.RowText(2).substr(0, 6), "line 2");
   EXPECT_EQ(s.CursorRow(), 1);
   EXPECT_EQ(s.RowText(24), std::string(80, ' '));
+}
+
+// Rows 3 to 6, columns 2 to 4 only, by two rows each way; the cells around stay.
+TEST(Screen, RectangleScrollsByTwoRowsBothWays) {
+  const struct { int lines; std::vector<std::string> rows; } kCases[] = {
+      {2, {"a", "b", "ceee", "dfff", "e", "f", "g"}},
+      {-2, {"a", "b", "c", "d", "eccc", "fddd", "g"}},
+      {0, {"a", "b", "cccc", "dddd", "eeee", "ffff", "g"}},
+  };
+  for (const auto& c : kCases) {
+    Screen s;
+    for (int r = 1; r <= 7; ++r) {
+      const char letter = static_cast<char>('a' + r - 1);
+      s.WriteLineDirect(r >= 3 && r <= 6 ? std::string(4, letter) : std::string(1, letter), r, 1);
+    }
+    s.ScrollRect(2, 3, 4, 6, c.lines);
+    for (int r = 1; r <= 7; ++r) {
+      std::string text = s.RowText(r);
+      text.erase(text.find_last_not_of(' ') + 1);
+      EXPECT_EQ(text, c.rows[static_cast<std::size_t>(r - 1)]) << "lines " << c.lines << " row " << r;
+    }
+    EXPECT_EQ(s.CursorRow(), 3);
+    EXPECT_EQ(s.CursorColumn(), 2);
+  }
 }
 
 }  // namespace

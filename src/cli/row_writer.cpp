@@ -1,0 +1,260 @@
+#include "cli/row_writer.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+
+#include "cli/load_check.h"
+#include "cli/utf8_json.h"
+#include "rating/report.h"
+
+namespace mesher {
+
+char* ShortestText(char* first, char* last, float v) {
+  const auto [ptr, ec] = std::to_chars(first, last, v);
+  return ec == std::errc() ? ptr : first;
+}
+
+std::string ShortestText(float v) {
+  char buf[32];
+  return std::string(buf, ShortestText(buf, buf + sizeof buf, v));
+}
+
+namespace {
+
+// The quantities of one output row, by column. Geometry columns are written for a set that
+// cannot be rated too; the over-velocity flag follows the column that carries the limit.
+struct Column {
+  const char* name;
+  double (*value)(const RatingResult&);
+  bool geometry = false;
+  bool limit_follows = false;
+  // The member whose critical section the value needs: no value when none was found.
+  bool (*found)(const RatingResult&) = nullptr;
+};
+
+bool GearFound(const RatingResult& r) { return r.gear_j_found; }
+bool PinionFound(const RatingResult& r) { return r.pinion_j_found; }
+
+bool HasValue(const Column& c, const RatingResult& r) {
+  if (c.geometry) return true;
+  return r.status == RatingStatus::kRated && (c.found == nullptr || c.found(r));
+}
+
+const Column kColumns[] = {
+    {"pinion_teeth", [](const RatingResult& r) -> double { return r.geometry.pinion_teeth; }, true},
+    {"gear_teeth", [](const RatingResult& r) -> double { return r.geometry.gear_teeth; }, true},
+    {"pinion_diameter", [](const RatingResult& r) -> double { return r.pinion_diameter; }, true},
+    {"gear_diameter", [](const RatingResult& r) -> double { return r.gear_diameter; }, true},
+    {"center_distance", [](const RatingResult& r) -> double {
+       // The rating works it out again at its end; the panel's is there for a set it cannot rate.
+       return r.status == RatingStatus::kRated ? r.center_distance : r.geometry.center_distance; }, true},
+    {"pitch_line_velocity", [](const RatingResult& r) -> double { return r.geometry.pitch_line_velocity; }, true},
+    {"max_pitch_line_velocity", [](const RatingResult& r) -> double { return r.geometry.max_pitch_line_velocity; }, true, true},
+    {"I", [](const RatingResult& r) -> double { return r.pitting.pitting_geometry_factor; }},
+    {"J_gear", [](const RatingResult& r) -> double { return r.gear_j_factor; }, false, false, GearFound},
+    {"J_pinion", [](const RatingResult& r) -> double { return r.pinion_j_factor; }, false, false, PinionFound},
+    {"Kv", [](const RatingResult& r) -> double { return r.dynamic_factor; }},
+    {"Cm", [](const RatingResult& r) -> double { return r.load_distribution_factor; }},
+    {"Cp", [](const RatingResult& r) -> double { return r.elastic_coefficient; }},
+    {"CH", [](const RatingResult& r) -> double { return r.hardness_ratio_factor; }},
+    {"gear_pitting_hp", [](const RatingResult& r) -> double { return r.gear_pitting_hp; }},
+    {"pinion_pitting_hp", [](const RatingResult& r) -> double { return r.pinion_pitting_hp; }},
+    {"gear_bending_hp", [](const RatingResult& r) -> double { return r.gear_bending_hp; }, false, false, GearFound},
+    {"pinion_bending_hp", [](const RatingResult& r) -> double { return r.pinion_bending_hp; }, false, false, PinionFound},
+};
+
+const char* const kFactorColumns[kModeCount] = {"gear_pitting_sf", "pinion_pitting_sf", "gear_bending_sf",
+                                                "pinion_bending_sf"};
+
+void AppendCsvText(std::string& out, const std::string& text) {
+  if (text.find_first_of(",\"\n\r") == std::string::npos) {
+    out += text;
+    return;
+  }
+  out += '"';
+  for (char c : text) {
+    if (c == '"') out += '"';
+    out += c;
+  }
+  out += '"';
+}
+
+// The cells of one row in either format: csv cells after a comma, json members after their key.
+// The format is a template argument, as a sweep writes millions of cells.
+template <bool kJson>
+class Cells {
+ public:
+  Cells(std::string& out, NumberTexts* texts) : out_(out), texts_(texts) {}
+
+  // Names are plain identifiers, quoted as they are.
+  void Key(const char* name) {
+    if (!first_) {
+      if (kJson) out_.append(", ", 2);
+      else out_ += ',';
+    }
+    first_ = false;
+    if (!kJson) return;
+    out_ += '"';
+    out_ += name;
+    out_.append("\": ", 3);
+  }
+  // A number; no value, or one that is not finite, is an empty csv cell and a json null.
+  // `column` names the value's slot in the text cache.
+  void Number(const char* name, double v, bool has_value = true, std::size_t column = kNoColumn) {
+    const float single = static_cast<float>(v);
+    if (!has_value || !std::isfinite(single)) {
+      Empty(name);
+      return;
+    }
+    Key(name);
+    if (texts_ && column != kNoColumn) {
+      texts_->Append(out_, column, single);
+    } else {
+      char buf[32];
+      out_.append(buf, ShortestText(buf, buf + sizeof buf, single));
+    }
+  }
+  // A text; in json an empty one is null when `empty_is_null`.
+  void Text(const char* name, const std::string& text, bool empty_is_null = false) {
+    Key(name);
+    if (!kJson) AppendCsvText(out_, text);
+    else if (empty_is_null && text.empty()) out_ += "null";
+    else AppendJsonString(out_, text);
+  }
+  void Empty(const char* name) {
+    Key(name);
+    if (kJson) out_ += "null";
+  }
+  void Bool(const char* name, bool value) {
+    Key(name);
+    if (value) out_.append("true", 4);
+    else out_.append("false", 5);
+  }
+  void Whole(const char* name, long value) {
+    Key(name);
+    out_ += std::to_string(value);
+  }
+
+  static constexpr std::size_t kNoColumn = static_cast<std::size_t>(-1);
+
+ private:
+  std::string& out_;
+  NumberTexts* texts_;
+  bool first_ = true;
+};
+
+// What a row says besides its numbers: why the set has no rating, or a member with no critical
+// section (its J and bending rating are then left empty), then mesher-rate's note about it.
+std::string ProblemText(const RatingResult& r, const std::string& note) {
+  const std::string problem = r.status != RatingStatus::kRated ? r.message : JNote(r);
+  if (note.empty()) return problem;
+  return problem.empty() ? note : problem + "; " + note;
+}
+
+// The cells of the load: what was asked, the rated power and its mode, each mode's factor.
+template <bool kJson>
+void LoadCells(Cells<kJson>& cells, const RateOptions& options, const RatingResult& r) {
+  const LoadCheck c = CheckLoad(r, options.power, options.service_factor);
+  const bool rated = c.rated && c.all_known;
+  cells.Number("power", options.power);
+  cells.Number("service_factor", options.service_factor);
+  cells.Number("rated_hp", c.rated_hp, rated);
+  if (rated) cells.Text("governing", ModeName(c.governing));
+  else cells.Empty("governing");
+  for (int m = 0; m < kModeCount; ++m) cells.Number(kFactorColumns[m], c.factor[m], c.rated && c.known[m]);
+  cells.Bool("carries", c.carries);
+}
+
+}  // namespace
+
+RowWriter::RowWriter(const RateOptions& options, std::vector<FieldSweep> point_columns)
+    : options_(options), point_columns_(std::move(point_columns)) {}
+
+std::string RowWriter::Header() const {
+  if (options_.format != OutputFormat::kCsv) return options_.format == OutputFormat::kJson ? "[" : "";
+  std::string h = options_.shard_count > 0 ? "index,file" : "file";
+  for (const FieldSweep& s : point_columns_) h += std::string(",") + s.field->name;
+  for (const Column& c : kColumns) {
+    h += ',';
+    h += c.name;
+    if (c.limit_follows) h += ",over_velocity_limit";
+  }
+  h += ",problem";
+  if (options_.power_given) {
+    h += ",power,service_factor,rated_hp,governing";
+    for (const char* name : kFactorColumns) h += std::string(",") + name;
+    h += ",carries";
+  }
+  return h + "\n";
+}
+
+std::string RowWriter::Footer(bool any_row) const {
+  if (options_.format != OutputFormat::kJson) return "";
+  return any_row ? "\n]\n" : "]\n";
+}
+
+namespace {
+
+// One row of the writer's columns, in one format.
+template <bool kJson>
+void WriteRow(std::string& out, const RateOptions& options, const std::vector<FieldSweep>& point_columns,
+              const std::string& file, const std::vector<double>& point, const RatingResult& r, bool first,
+              long index, const std::string& note, NumberTexts* texts) {
+  if (kJson) out += first ? "\n  {" : ",\n  {";
+  Cells<kJson> cells(out, texts);
+  if (options.shard_count > 0) cells.Whole("index", index);
+  cells.Text("file", file);
+  for (std::size_t k = 0; k < point.size(); ++k) cells.Number(point_columns[k].field->name, point[k], true, k);
+  for (std::size_t k = 0; k < std::size(kColumns); ++k) {
+    const Column& c = kColumns[k];
+    cells.Number(c.name, c.value(r), HasValue(c, r), point.size() + k);
+    if (c.limit_follows) cells.Bool("over_velocity_limit", r.over_velocity_limit);
+  }
+  cells.Text("problem", ProblemText(r, note), true);
+  if (options.power_given) LoadCells(cells, options, r);
+  out += kJson ? "}" : "\n";
+}
+
+}  // namespace
+
+void RowWriter::Row(std::string& out, const std::string& file, const std::vector<double>& point,
+                    const RatingResult& r, bool first, long index, const std::string& note,
+                    NumberTexts* texts) const {
+  if (options_.format == OutputFormat::kJson)
+    WriteRow<true>(out, options_, point_columns_, file, point, r, first, index, note, texts);
+  else
+    WriteRow<false>(out, options_, point_columns_, file, point, r, first, index, note, texts);
+}
+
+std::string TextReport(const std::string& heading, const RatingResult& r) {
+  std::string out = heading + "\n";
+  if (r.status != RatingStatus::kRated) {
+    if (r.status == RatingStatus::kBrinellZero) out += "OOPS! THERE'S A PROBLEM SOMEWHERE.\n";
+    return out + r.message + "\n";
+  }
+  // The report's row 19 carries the over-speed note and the note of a member without J.
+  for (const std::string& row : ReportRows(r)) out += row + "\n";
+  return out;
+}
+
+std::string LoadLine(const RateOptions& options, const RatingResult& r) {
+  const LoadCheck c = CheckLoad(r, options.power, options.service_factor);
+  const std::string load = ShortestText(static_cast<float>(options.power)) + " hp x SF " +
+                           ShortestText(static_cast<float>(options.service_factor));
+  if (!c.rated) return "Does not carry " + load + ": the set has no rating.";
+  if (!c.all_known) {
+    const char* member = !c.known[static_cast<int>(RatingMode::kGearBending)] ? "gear" : "pinion";
+    return "Does not carry " + load + ": no J found for the " + member + ".";
+  }
+  char line[160];
+  std::snprintf(line, sizeof line, "%s governs: rated %.2f hp, SF %.3f: %s %s.",
+                ModeName(c.governing), static_cast<double>(c.rated_hp),
+                static_cast<double>(c.factor[static_cast<int>(c.governing)]),
+                c.carries ? "carries" : "does not carry", load.c_str());
+  std::string text = line;
+  text[0] = static_cast<char>(text[0] - 'a' + 'A');
+  return text;
+}
+
+}  // namespace mesher

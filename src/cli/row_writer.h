@@ -1,0 +1,46 @@
+// mesher-rate's rows: the csv and json rows of a rating (its columns, its load cells) and the
+// text report of one set, with one text for every number they write.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "cli/rate_options.h"
+#include "cli/sweep_output.h"
+#include "rating/rating.h"
+
+namespace mesher {
+
+// The shortest text that reads back as the single `v` ("inf" or "nan" for a value that is not
+// finite), written into [first, last); returns its end, or `first` when it does not fit.
+char* ShortestText(char* first, char* last, float v);
+std::string ShortestText(float v);
+
+class RowWriter {
+ public:
+  // `point_columns`: the swept fields, or the solved one, whose values lead each row.
+  RowWriter(const RateOptions& options, std::vector<FieldSweep> point_columns);
+
+  // What comes before the first row and after the last: the csv header, json's brackets.
+  std::string Header() const;
+  std::string Footer(bool any_row) const;
+
+  // One row; `index` is the point's position in the whole sweep (written when sharded),
+  // `note` joins the problem cell, `texts` keeps the text of the columns' last values along a
+  // sweep. A number that has no finite value is an empty csv cell and a json null.
+  void Row(std::string& out, const std::string& file, const std::vector<double>& point, const RatingResult& r,
+           bool first, long index = 0, const std::string& note = std::string(), NumberTexts* texts = nullptr) const;
+
+ private:
+  const RateOptions& options_;
+  std::vector<FieldSweep> point_columns_;
+};
+
+// The text report of one set: a heading line, then the report rows or why there are none.
+std::string TextReport(const std::string& heading, const RatingResult& r);
+
+// One line for the text report: the governing mode, the rated power and whether the set
+// carries the load, or why it does not; at most 80 characters.
+std::string LoadLine(const RateOptions& options, const RatingResult& r);
+
+}  // namespace mesher
