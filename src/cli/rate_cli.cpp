@@ -110,15 +110,15 @@ void RateSolve(RunState& run, const std::string& file, const GearSetDescription&
   }
   std::string text;
   for (const SolveRow& row : rows) {
-    if (!run.Carries(row.result)) run.short_of_load = true;
+    if (!run.Carries(row.rated.rating)) run.short_of_load = true;
     if (options.format == OutputFormat::kText) {
       run.BeginText(text);
       const std::string value = ShortestText(static_cast<float>(row.value));
-      text += TextReport(file + ": " + options.solve->name + " = " + value, row.result);
+      text += TextReport(file + ": " + options.solve->name + " = " + value, row.rated, options);
       if (!row.note.empty()) text += WrapText(row.note);
-      text += WrapText(LoadLine(options, row.result));
+      text += LoadReport(options, row.rated);
     } else {
-      run.writer.Row(text, file, {row.value}, row.result, run.first_row, 0, row.note);
+      run.writer.Row(text, file, {row.value}, row.rated, run.first_row, 0, row.note);
       run.first_row = false;
     }
   }
@@ -128,15 +128,15 @@ void RateSolve(RunState& run, const std::string& file, const GearSetDescription&
 // One gear set as it is: its report, or its row.
 void RateOneSet(RunState& run, const std::string& file, const GearSetDescription& base) {
   PointRater rater(run.tables);
-  const RatingResult r = rater.Rate(base);
-  if (!run.Carries(r)) run.short_of_load = true;
+  const RatedPoint p = RatePoint(rater, base, run.options.point_inputs, run.options);
+  if (!run.Carries(p.rating)) run.short_of_load = true;
   std::string text;
   if (run.options.format == OutputFormat::kText) {
     run.BeginText(text);
-    text += TextReport(file, r);
-    if (run.options.power_given) text += WrapText(LoadLine(run.options, r));
+    text += TextReport(file, p, run.options);
+    if (run.options.power_given) text += LoadReport(run.options, p);
   } else {
-    run.writer.Row(text, file, {}, r, run.first_row);
+    run.writer.Row(text, file, {}, p, run.first_row);
     run.first_row = false;
   }
   std::fputs(text.c_str(), run.out);
@@ -216,10 +216,11 @@ bool RateSweep(RunState& run, const std::string& file, const GearSetDescription&
     SweepWorker& worker = workers[w];
     for (long j = from; j < to; ++j) {
       const long index = shard_k + j * shard_n;
-      const RatingResult r = worker.rater.Rate(SweepPoint(base, options.sweeps, index, point));
-      run.writer.Row(part, file, point, r, first_of_output && j == 0, index, std::string(), &worker.texts);
-      if (!run.Carries(r)) worker.short_of_load = true;
-      if (!plot_points.empty()) plot_points[static_cast<std::size_t>(index)] = PlotPointOf(r);
+      const RatedPoint p =
+          RatePoint(worker.rater, SweepPoint(base, options.sweeps, index, point), options.point_inputs, options);
+      run.writer.Row(part, file, point, p, first_of_output && j == 0, index, std::string(), &worker.texts);
+      if (!run.Carries(p.rating)) worker.short_of_load = true;
+      if (!plot_points.empty()) plot_points[static_cast<std::size_t>(index)] = PlotPointOf(p.rating);
     }
   };
   SweepProgress progress(run, file, local);
@@ -260,6 +261,11 @@ int RunRateCli(const std::vector<std::string>& args, std::FILE* out, std::FILE* 
     return 0;
   }
 
+  // An overload counted in both the application factor and the service factor.
+  if (options.factors.application_factor.value_or(1.0) > 1.0 && options.service_factor > 1.0)
+    std::fprintf(err, "mesher-rate: warning: --application-factor and --service-factor are both above 1: "
+                      "the overload may be counted twice\n");
+
   BuiltInTables tables;
   LoadBuiltInTables(tables);
   // The columns of the swept fields, or of the solved one.
@@ -284,6 +290,11 @@ int RunRateCli(const std::vector<std::string>& args, std::FILE* out, std::FILE* 
     }
     for (const FieldSetting& s : options.settings) SetField(base, *s.field, s.value, error);
     WarnOutOfRange(base, options, tables, err, warned);
+    if (const std::string fault = LifeCurveFault(options.factors, base); !fault.empty()) {
+      std::fprintf(err, "mesher-rate: %s: %s\n", file.c_str(), fault.c_str());
+      if (run.status == 0) run.status = 2;
+      continue;
+    }
     if (options.solve) {
       RateSolve(run, file, base);
     } else if (options.sweeps.empty()) {

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "design/factors.h"
+#include "design/inputs.h"
 #include "model/record.h"
 
 namespace mesher {
@@ -44,6 +46,14 @@ struct RateOptions {
   double solve_low = 0.0, solve_high = 0.0;
 
   std::string plot;  // an SVG chart of the sweep, when not empty
+
+  // The rating factors that AGMA 218.01's screens take as 1, applied to the allowable powers.
+  FactorOptions factors;
+  // What the command line gives besides record fields (tooth numbers), and which Brinell values
+  // and stress numbers it names, so that a point's stress numbers can follow its hardness.
+  PointInputs point_inputs;
+  bool service_factor_given = false;
+  bool with_inputs = false;  // every record field and factor option in each row
 
   // Rate only the points whose index i has i mod shard_count = shard_index.
   long shard_index = 0, shard_count = 0;  // shard_count 0: every point

@@ -1,10 +1,12 @@
 #include "cli/row_writer.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
 
 #include "cli/load_check.h"
+#include "cli/text_wrap.h"
 #include "cli/utf8_json.h"
 #include "rating/report.h"
 
@@ -166,7 +168,93 @@ void LoadCells(Cells<kJson>& cells, const RateOptions& options, const RatingResu
   cells.Bool("carries", c.carries);
 }
 
+// The factor options as given, for --with-inputs: a number each (no value when not given).
+struct FactorOptionColumn {
+  const char* name;
+  const std::optional<double> FactorOptions::*value;
+};
+const FactorOptionColumn kFactorOptionColumns[] = {
+    {"application_factor", &FactorOptions::application_factor},
+    {"life_hours", &FactorOptions::life_hours},
+    {"cycles", &FactorOptions::cycles},
+    {"reliability", &FactorOptions::reliability},
+    {"reliability_factor_pitting", &FactorOptions::reliability_factor_pitting},
+    {"temperature", &FactorOptions::temperature},
+    {"temperature_factor", &FactorOptions::temperature_factor},
+    {"size_factor", &FactorOptions::size_factor},
+    {"surface_condition_factor", &FactorOptions::surface_condition_factor},
+    {"life_factor_pitting", &FactorOptions::life_factor_pitting},
+    {"life_factor_bending", &FactorOptions::life_factor_bending},
+};
+
+// The record fields that --with-inputs adds: each field not already a leading point column.
+bool IsPointColumn(const FieldInfo& f, const std::vector<FieldSweep>& point_columns) {
+  return std::any_of(point_columns.begin(), point_columns.end(), [&](const FieldSweep& s) { return s.field == &f; });
+}
+
+// The columns the designer's options add after those of the load, in their order, by name (the
+// factors' come before the load's).
+std::vector<std::string> DesignColumnNames(const RateOptions& options, const std::vector<FieldSweep>& point_columns) {
+  std::vector<std::string> names;
+  if (options.power_given)
+    for (const DesignColumn& c : LoadColumns()) names.push_back(c.name);
+  if (options.with_inputs) {
+    for (const FieldInfo& f : kFields)
+      if (!IsPointColumn(f, point_columns)) names.push_back(f.name);
+    for (const FactorOptionColumn& c : kFactorOptionColumns) names.push_back(c.name);
+    names.push_back("life_class");
+    names.push_back("life_curve");
+    if (!options.power_given)
+      for (const DesignColumn& c : ContactRatioColumns()) names.push_back(c.name);
+  }
+  return names;
+}
+
+// The factors' cells, after problem.
+template <bool kJson>
+void FactorCells(Cells<kJson>& cells, const RateOptions& options, const RatedPoint& p) {
+  if (options.factors.Any())
+    for (const DesignColumn& c : FactorColumns()) cells.Number(c.name, c.value(p.design));
+}
+
+// The cells of the columns after the load's.
+template <bool kJson>
+void DesignCells(Cells<kJson>& cells, const RateOptions& options, const std::vector<FieldSweep>& point_columns,
+                 const RatedPoint& p) {
+  if (options.power_given)
+    for (const DesignColumn& c : LoadColumns()) cells.Number(c.name, c.value(p.design));
+  if (!options.with_inputs) return;
+  // The record as rated: the diameters as the geometry snapped them.
+  GearSetDescription rated = p.set;
+  rated.pinion_diameter = p.rating.pinion_diameter;
+  rated.gear_diameter = p.rating.gear_diameter;
+  for (const FieldInfo& f : kFields) {
+    if (IsPointColumn(f, point_columns)) continue;
+    cells.Number(f.name, f.single ? static_cast<double>(rated.*f.single) : static_cast<double>(rated.*f.integer));
+  }
+  for (const FactorOptionColumn& c : kFactorOptionColumns) {
+    const std::optional<double>& v = options.factors.*c.value;
+    cells.Number(c.name, v.value_or(0.0), v.has_value());
+  }
+  cells.Text("life_class", options.factors.nitrided ? "nitrided" : "carburized");
+  cells.Text("life_curve", options.factors.life_curve == LifeCurve::kCritical ? "critical" : "general");
+  if (!options.power_given)
+    for (const DesignColumn& c : ContactRatioColumns()) cells.Number(c.name, c.value(p.design));
+}
+
 }  // namespace
+
+bool IsResultColumn(const std::string& name) {
+  for (const Column& c : kColumns)
+    if (name == c.name) return true;
+  for (const char* n : kFactorColumns)
+    if (name == n) return true;
+  for (const auto* list : {&FactorColumns(), &LoadColumns()})
+    for (const DesignColumn& c : *list)
+      if (name == c.name) return true;
+  return name == "over_velocity_limit" || name == "problem" || name == "rated_hp" || name == "governing" ||
+         name == "carries";
+}
 
 RowWriter::RowWriter(const RateOptions& options, std::vector<FieldSweep> point_columns)
     : options_(options), point_columns_(std::move(point_columns)) {}
@@ -181,11 +269,14 @@ std::string RowWriter::Header() const {
     if (c.limit_follows) h += ",over_velocity_limit";
   }
   h += ",problem";
+  if (options_.factors.Any())
+    for (const DesignColumn& c : FactorColumns()) h += std::string(",") + c.name;
   if (options_.power_given) {
     h += ",power,service_factor,rated_hp,governing";
     for (const char* name : kFactorColumns) h += std::string(",") + name;
     h += ",carries";
   }
+  for (const std::string& name : DesignColumnNames(options_, point_columns_)) h += "," + name;
   return h + "\n";
 }
 
@@ -199,8 +290,9 @@ namespace {
 // One row of the writer's columns, in one format.
 template <bool kJson>
 void WriteRow(std::string& out, const RateOptions& options, const std::vector<FieldSweep>& point_columns,
-              const std::string& file, const std::vector<double>& point, const RatingResult& r, bool first,
+              const std::string& file, const std::vector<double>& point, const RatedPoint& p, bool first,
               long index, const std::string& note, NumberTexts* texts) {
+  const RatingResult& r = p.rating;
   if (kJson) out += first ? "\n  {" : ",\n  {";
   Cells<kJson> cells(out, texts);
   if (options.shard_count > 0) cells.Whole("index", index);
@@ -212,29 +304,42 @@ void WriteRow(std::string& out, const RateOptions& options, const std::vector<Fi
     if (c.limit_follows) cells.Bool("over_velocity_limit", r.over_velocity_limit);
   }
   cells.Text("problem", ProblemText(r, note), true);
+  FactorCells(cells, options, p);
   if (options.power_given) LoadCells(cells, options, r);
+  DesignCells(cells, options, point_columns, p);
   out += kJson ? "}" : "\n";
 }
 
 }  // namespace
 
 void RowWriter::Row(std::string& out, const std::string& file, const std::vector<double>& point,
-                    const RatingResult& r, bool first, long index, const std::string& note,
+                    const RatedPoint& p, bool first, long index, const std::string& note,
                     NumberTexts* texts) const {
   if (options_.format == OutputFormat::kJson)
-    WriteRow<true>(out, options_, point_columns_, file, point, r, first, index, note, texts);
+    WriteRow<true>(out, options_, point_columns_, file, point, p, first, index, note, texts);
   else
-    WriteRow<false>(out, options_, point_columns_, file, point, r, first, index, note, texts);
+    WriteRow<false>(out, options_, point_columns_, file, point, p, first, index, note, texts);
 }
 
-std::string TextReport(const std::string& heading, const RatingResult& r) {
+std::string TextReport(const std::string& heading, const RatedPoint& p, const RateOptions& options) {
+  const RatingResult& r = p.rating;
   std::string out = heading + "\n";
   if (r.status != RatingStatus::kRated) {
     if (r.status == RatingStatus::kBrinellZero) out += "OOPS! THERE'S A PROBLEM SOMEWHERE.\n";
     return out + r.message + "\n";
   }
-  // The report's row 19 carries the over-speed note and the note of a member without J.
-  for (const std::string& row : ReportRows(r)) out += row + "\n";
+  // The report's row 19 carries the over-speed note and the note of a member without J; its
+  // last row names the factors taken as 1, or with a factor option their values.
+  std::vector<std::string> rows = ReportRows(r);
+  if (options.factors.Any()) rows.back() = FactorsRow(p.design.factors);
+  for (const std::string& row : rows) out += row + "\n";
+  return out;
+}
+
+std::string LoadReport(const RateOptions& options, const RatedPoint& p) {
+  std::string out = WrapText(LoadLine(options, p.rating));
+  if (p.rating.status != RatingStatus::kRated) return out;
+  for (const std::string& row : LoadRows(p.design, false)) out += row + "\n";
   return out;
 }
 

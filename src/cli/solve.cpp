@@ -139,12 +139,12 @@ class SolveRater {
  public:
   SolveRater(const GearSetDescription& base, const RateOptions& options, const BuiltInTables& tables)
       : base_(base), options_(options), rater_(tables) {}
-  RatingResult Rate(double x) {
+  RatedPoint Rate(double x) {
     GearSetDescription g = base_;
     SetSolvedField(g, *options_.solve, x);
-    return rater_.Rate(g);
+    return RatePoint(rater_, g, options_.point_inputs, options_);
   }
-  bool Carries(double x) { return CheckLoad(Rate(x), options_.power, options_.service_factor).carries; }
+  bool Carries(double x) { return CheckLoad(Rate(x).rating, options_.power, options_.service_factor).carries; }
 
   // Bisects between a value that carries and one that does not, to 1e-6 relative or until
   // the singles between them run out; the carrying end.
@@ -197,7 +197,7 @@ bool SolveField(const GearSetDescription& base, const RateOptions& options, cons
   double best_margin = -1.0;
   std::size_t best = 0;
   for (std::size_t i = 0; i < xs.size(); ++i) {
-    const RatingResult r = rater.Rate(xs[i]);
+    const RatingResult r = rater.Rate(xs[i]).rating;
     carried[i] = CheckLoad(r, options.power, options.service_factor).carries;
     const double m = Margin(r, options);
     if (m > best_margin) {
@@ -216,14 +216,14 @@ bool SolveField(const GearSetDescription& base, const RateOptions& options, cons
   const std::string span = " from " + Text(low) + " to " + Text(high);
   if (answers.empty()) {
     SolveRow row = NoBoundaryRow(options, xs, carried[0], best, span);
-    row.result = rater.Rate(row.value);
+    row.rated = rater.Rate(row.value);
     rows.push_back(row);
     return true;
   }
   for (std::size_t k = 0; k < answers.size(); ++k) {
     SolveRow row;
     row.value = answers[k];
-    row.result = rater.Rate(row.value);
+    row.rated = rater.Rate(row.value);
     if (answers.size() > 1)
       row.note = "boundary " + std::to_string(k + 1) + " of " + std::to_string(answers.size()) + span;
     rows.push_back(row);

@@ -6,6 +6,7 @@
 
 #include "cli/point_rater.h"
 #include "cli/rate_options.h"
+#include "cli/rated_point.h"
 
 namespace mesher {
 
@@ -18,7 +19,7 @@ void SetSolvedField(GearSetDescription& g, const FieldInfo& field, double value)
 
 struct SolveRow {
   double value = 0.0;  // the field's value at the boundary, on the carrying side
-  RatingResult result;
+  RatedPoint rated;     // the set rated at that value
   std::string note;    // a boundary among several, or no value in the range carries
 };
 
