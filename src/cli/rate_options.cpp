@@ -56,8 +56,7 @@ bool SplitAssignment(const std::string& arg, const std::string& option, std::str
 const FieldInfo* LookUpField(const std::string& name, const std::string& option, std::string& error) {
   const FieldInfo* f = FindField(name);
   if (!f)
-    error = option + ": unknown field '" + name + "' (did you mean " + NearestField(name).name +
-            "? see --help for the field names)";
+    error = option + ": unknown field '" + name + "' (" + DidYouMean(name) + "see --help for the field names)";
   return f;
 }
 
@@ -279,6 +278,10 @@ bool TakePlot(const std::string& v, RateOptions& options, std::string& error) {
     error = "--plot: expected a file name";
     return false;
   }
+  if (v.size() < 5 || v.compare(v.size() - 4, 4, ".svg") != 0) {
+    error = "--plot " + v + ": the chart is an SVG file; give a name ending in .svg";
+    return false;
+  }
   return true;
 }
 
@@ -456,16 +459,17 @@ carrying it, within LOW to HIGH or, by default, the range FIELD's entry screen a
 member material's table limits; pinion_diameter and gear_diameter up to 200 in, where the
 screens set no end; normal_diametral_pitch above 17.5 / pinion diameter, where the pitch
 screen's undercut note ends, up to 200). The range is scanned in 256 steps (geometric over more than a decade; each
-whole number for quality_number) and each boundary refined by bisection to 1e-6 relative. The
+whole number for quality_number) and each boundary refined by bisection until the two values are
+adjacent singles: the answer carries and the next single towards the failing side does not. The
 row is the rating at the value on the carrying side: the least carrying value where capacity
 grows with FIELD, the greatest for normal_diametral_pitch. Several boundaries give one row each,
-with "boundary K of N" in problem; when no value carries, problem says so and the row is the
+with "boundary K of N" in problem; a helical boundary where the face contact ratio passes 1 (J and
+the load sharing ratio change there) says so in problem; when no value carries, problem says so and the row is the
 nearest value; when every value carries, the least (the greatest pitch). Fields: face_width,
 pinion_diameter and gear_diameter (the other diameter follows, so the gear ratio is kept before
 the tooth numbers are rounded), normal_diametral_pitch, gear_sac, gear_sat, pinion_sac,
 pinion_sat, gear_brinell, pinion_brinell (a member of hardness kind 0 takes its Sac and Sat from
-the Brinell value, as under \fB\-\-set\fR)
-and quality_number. Not with \fB\-\-vary\fR.)",
+the Brinell value, as under \fB\-\-set\fR) and quality_number. Not with \fB\-\-vary\fR.)",
      TakeSolve},
     {"--plot", nullptr, "FILE.svg", R"(" FILE.svg")",
      "chart the four allowable horsepower curves of a sweep of\n"

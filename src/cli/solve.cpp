@@ -45,7 +45,7 @@ bool ParseSolve(const std::string& arg, RateOptions& options, std::string& error
   const std::string name = arg.substr(0, eq);
   const FieldInfo* f = FindField(name);
   if (!f) {
-    error = "--solve: unknown field '" + name + "' (did you mean " + NearestField(name).name + "?)";
+    error = "--solve: unknown field '" + name + "' (" + DidYouMean(name) + "see --help for the field names)";
     return false;
   }
   if (std::none_of(std::begin(kSolvable), std::end(kSolvable), [&](const char* s) { return name == s; })) {
@@ -134,6 +134,12 @@ std::vector<double> ScanPoints(double low, double high, bool whole) {
   return xs;
 }
 
+// A boundary between carrying the load and not: the value on each side.
+struct Boundary {
+  float yes;
+  float no;
+};
+
 // Rates the base set with the solved field at a value.
 class SolveRater {
  public:
@@ -146,18 +152,19 @@ class SolveRater {
   }
   bool Carries(double x) { return CheckLoad(Rate(x).rating, options_.power, options_.service_factor).carries; }
 
-  // Bisects between a value that carries and one that does not, to 1e-6 relative or until
-  // the singles between them run out; the carrying end.
-  double Bisect(double yes, double no) {
-    for (int step = 0; step < 200; ++step) {
-      const double mid = 0.5 * (yes + no);
-      const float m = ToSingle(mid);
-      if (m == ToSingle(yes) || m == ToSingle(no) ||
-          std::fabs(yes - no) <= 1e-6 * std::max(std::fabs(yes), std::fabs(no)))
-        break;
-      (Carries(m) ? yes : no) = m;
+  // Bisects between a value that carries and one that does not until they are adjacent singles:
+  // the carrying one, and the next single towards the failing side, which does not carry.
+  Boundary Bisect(double yes, double no) {
+    Boundary b{ToSingle(yes), ToSingle(no)};
+    // Each pass halves the interval or, near the end, steps one single: within a few hundred.
+    for (int step = 0; step < 400; ++step) {
+      const float next = std::nextafter(b.yes, b.no);
+      if (next == b.no) break;
+      float m = ToSingle(0.5 * (static_cast<double>(b.yes) + static_cast<double>(b.no)));
+      if (m == b.yes || m == b.no) m = next;
+      (Carries(m) ? b.yes : b.no) = m;
     }
-    return yes;
+    return b;
   }
 
  private:
@@ -205,13 +212,22 @@ bool SolveField(const GearSetDescription& base, const RateOptions& options, cons
       best = i;
     }
   }
-  // Each change between two scan points is a boundary, refined on its carrying side.
+  // Each change between two scan points is a boundary, refined on its carrying side; a helical
+  // boundary where the face contact ratio passes 1 (J and the load sharing change there) is named.
   std::vector<double> answers;
+  std::vector<std::string> notes;
   for (std::size_t i = 0; i + 1 < xs.size(); ++i) {
     if (carried[i] == carried[i + 1]) continue;
     const double yes = carried[i] ? xs[i] : xs[i + 1];
     const double no = carried[i] ? xs[i + 1] : xs[i];
-    answers.push_back(static_cast<double>(ToSingle(whole ? yes : rater.Bisect(yes, no))));
+    const Boundary b = whole ? Boundary{ToSingle(yes), ToSingle(no)} : rater.Bisect(yes, no);
+    answers.push_back(static_cast<double>(b.yes));
+    const float face_yes = ContactRatiosOf(rater.Rate(b.yes).rating).face;
+    const float face_no = ContactRatiosOf(rater.Rate(b.no).rating).face;
+    notes.push_back((face_yes > 1.0f) != (face_no > 1.0f)
+                        ? "the face contact ratio passes 1 at this boundary (" + Text(face_yes) + " to " +
+                              Text(face_no) + ")"
+                        : std::string());
   }
   const std::string span = " from " + Text(low) + " to " + Text(high);
   if (answers.empty()) {
@@ -226,6 +242,7 @@ bool SolveField(const GearSetDescription& base, const RateOptions& options, cons
     row.rated = rater.Rate(row.value);
     if (answers.size() > 1)
       row.note = "boundary " + std::to_string(k + 1) + " of " + std::to_string(answers.size()) + span;
+    if (!notes[k].empty()) row.note = row.note.empty() ? notes[k] : row.note + "; " + notes[k];
     rows.push_back(row);
   }
   return true;

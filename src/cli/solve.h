@@ -24,7 +24,7 @@ struct SolveRow {
 };
 
 // Scans the range (the options' own, or the one the field's entry screen accepts) and refines
-// every boundary between carrying the load and not carrying it by bisection to 1e-6 relative,
+// every boundary between carrying the load and not carrying it by bisection to adjacent singles,
 // or to the single step of a whole-number field. On a range that cannot be used returns false
 // with the reason in `error`.
 bool SolveField(const GearSetDescription& base, const RateOptions& options, const BuiltInTables& tables,

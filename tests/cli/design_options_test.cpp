@@ -85,6 +85,47 @@ TEST(BrinellOnTheCommandLine, SolveOfTheBrinellValueFollowsTheStressNumbers) {
   EXPECT_GT(Cell(rows[0], "gear_pitting_hp"), Cell(at_file[0], "gear_pitting_hp"));
 }
 
+// A solve's answer carries and the next single towards the failing side does not; a helical
+// answer at one axial pitch, where the face contact ratio passes 1, says so.
+struct SolveCase {
+  const char* name;
+  std::vector<std::string> set;
+  const char* power;
+  bool crosses_one;
+};
+
+const SolveCase kSolveCases[] = {
+    {"SpurFaceWidth", {}, "1.2", false},
+    {"HelicalAtOneAxialPitch",
+     {"--set", "helix_angle=20", "--set", "helical_flag=1", "--set", "gear_sac=200000", "--set", "pinion_sac=200000"},
+     "1.85", true},
+};
+
+class SolveBoundary : public ::testing::TestWithParam<SolveCase> {};
+
+TEST_P(SolveBoundary, AdjacentSinglesAcrossTheBoundary) {
+  const SolveCase& c = GetParam();
+  std::vector<std::string> args = {"--defaults", "--format", "csv", "--power", c.power};
+  args.insert(args.end(), c.set.begin(), c.set.end());
+  std::vector<std::string> solve = args;
+  solve.insert(solve.end(), {"--solve", "face_width"});
+  const auto rows = CsvRows(RunCli(solve).out);
+  ASSERT_EQ(rows.size(), 1u);
+  const float answer = Cell(rows[0], "face_width");
+  EXPECT_EQ(rows[0].at("carries"), "true");
+  EXPECT_EQ(rows[0].at("problem").find("face contact ratio passes 1") != std::string::npos, c.crosses_one)
+      << rows[0].at("problem");
+  // Capacity grows with the face width: the failing side is the next single down.
+  char below[32];
+  std::snprintf(below, sizeof below, "face_width=%.9g", static_cast<double>(std::nextafter(answer, 0.0f)));
+  std::vector<std::string> at_below = args;
+  at_below.insert(at_below.end(), {"--set", below});
+  EXPECT_EQ(CsvRows(RunCli(at_below).out)[0].at("carries"), "false") << below;
+}
+
+INSTANTIATE_TEST_SUITE_P(Solves, SolveBoundary, ::testing::ValuesIn(kSolveCases),
+                         [](const auto& test_info) { return std::string(test_info.param.name); });
+
 // The factors' columns follow problem and come before the load's; the powers hold the factors.
 TEST(FactorOptions, ColumnsAndPowersWithTheFactors) {
   const CliRun run = RunCli({"--defaults", "--format", "csv", "--life-hours", "50000", "--reliability", "0.999",
@@ -145,6 +186,8 @@ const UsageCase kUsageCases[] = {
      "the gear's material has no stress cycle curve"},
     {"AResultIsNoInput", {"--set", "center_distance=4"}, "center_distance is a result, not an input"},
     {"FractionOfATooth", {"--set", "pinion_teeth=20.5"}, "pinion_teeth takes a whole number of teeth"},
+    {"PlotThatIsNoSvg", {"--vary", "face_width=1:2:0.5", "--plot", "chart.png"}, "give a name ending in .svg"},
+    {"NoSuggestionFarFromEveryField", {"--set", "wobble=3"}, "unknown field 'wobble' (see --help"},
 };
 
 class DesignUsage : public ::testing::TestWithParam<UsageCase> {};

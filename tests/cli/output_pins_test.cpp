@@ -56,7 +56,9 @@ const Pinned kPinned[] = {
     {"text that cannot be rated", " --defaults --set pinion_rpm=-150 --power 1", 3, "319ded478781b87bf07cc44611aa7ee3", MESHER_OLD_TEXT},
     {"csv one set", " --defaults --format csv --set pinion_protuberance_factor=1.6", 0, "9dd96250022d4d2d1412297954de0549"},
     {"json one set with a load", " --defaults --format json --power 1.2 --set pinion_rpm=-150", 3, "5fc8db89b644f0f90930066bbcd4acf7", MESHER_OLD_JSON},
-    {"text solve", " --defaults --power 1.2 --service-factor 1.25 --solve face_width", 0, "3cd60cd04aa02b7789a0448c3a313e1d", MESHER_OLD_TEXT},
+    // The solve's bisection now ends on adjacent singles, not at 1e-6 relative: its answer moved
+    // from 1.5505944 to 1.5505934, the least single that carries.
+    {"text solve", " --defaults --power 1.2 --service-factor 1.25 --solve face_width", 0, "7c101376e5dd7ef2c2b67128f2ab94e8", MESHER_OLD_TEXT},
     {"text solve of the pitch", " --defaults --power 1.2 --solve normal_diametral_pitch", 3, "f8421b449651c1662e679671129008ac", MESHER_OLD_TEXT},
     {"csv solve", " --defaults --format csv --power 1.2 --solve quality_number", 3, "9c247809536786111a168dc813e1bafd", MESHER_OLD_CSV},
     {"json solve", " --defaults --format json --power 5 --solve face_width=0.1:2", 3, "a28d91edf3ac63191333fc252f3e8338", MESHER_OLD_JSON},
