@@ -78,9 +78,9 @@ void WarnOutOfRange(const GearSetDescription& g, const RateOptions& options, con
   for (const FieldSetting& s : options.settings) check(s.field, s.value);
   // A sweep's ends, and its second point: a fraction in a whole-number field shows there first.
   for (const FieldSweep& s : options.sweeps) {
-    check(s.field, s.At(0));
-    check(s.field, s.At(s.count - 1));
-    if (s.count > 2) check(s.field, s.At(1));
+    check(s.field, s.RecordValue(s.At(0)));
+    check(s.field, s.RecordValue(s.At(s.count - 1)));
+    if (s.count > 2) check(s.field, s.RecordValue(s.At(1)));
   }
 }
 
@@ -111,14 +111,17 @@ void RateSolve(RunState& run, const std::string& file, const GearSetDescription&
   std::string text;
   for (const SolveRow& row : rows) {
     if (!run.Carries(row.rated.rating)) run.short_of_load = true;
+    // The answer in the unit it was asked in.
+    const Unit unit = options.solve_unit;
+    const double given = unit == Unit::kNone ? row.value : SiFromUs(unit, row.value);
     if (options.format == OutputFormat::kText) {
       run.BeginText(text);
-      const std::string value = ShortestText(static_cast<float>(row.value));
-      text += TextReport(file + ": " + options.solve->name + " = " + value, row.rated, options);
+      const std::string name = unit == Unit::kNone ? options.solve->name : SiName(options.solve->name, unit);
+      text += TextReport(file + ": " + name + " = " + ShortestText(static_cast<float>(given)), row.rated, options);
       if (!row.note.empty()) text += WrapText(row.note);
       text += LoadReport(options, row.rated);
     } else {
-      run.writer.Row(text, file, {row.value}, row.rated, run.first_row, 0, row.note);
+      run.writer.Row(text, file, {given}, row.rated, run.first_row, 0, row.note);
       run.first_row = false;
     }
   }
@@ -163,7 +166,7 @@ GearSetDescription SweepPoint(const GearSetDescription& base, const std::vector<
     rest /= s.count;
     point[k] = s.field->single ? static_cast<double>(ToSingle(s.At(i))) : std::round(s.At(i));
     std::string ignored;
-    SetField(g, *s.field, point[k], ignored);
+    SetField(g, *s.field, s.RecordValue(point[k]), ignored);
   }
   return g;
 }
@@ -270,7 +273,7 @@ int RunRateCli(const std::vector<std::string>& args, std::FILE* out, std::FILE* 
   LoadBuiltInTables(tables);
   // The columns of the swept fields, or of the solved one.
   std::vector<FieldSweep> point_columns = options.sweeps;
-  if (options.solve) point_columns.push_back(FieldSweep{options.solve, 0.0, 0.0, 0.0, 1});
+  if (options.solve) point_columns.push_back(FieldSweep{options.solve, 0.0, 0.0, 0.0, 1, options.solve_unit});
   const RowWriter writer(options, point_columns);
   RunState run{options, tables, writer, out, err, show_progress};
   std::fputs(writer.Header().c_str(), out);

@@ -53,7 +53,13 @@ bool SplitAssignment(const std::string& arg, const std::string& option, std::str
   return true;
 }
 
-const FieldInfo* LookUpField(const std::string& name, const std::string& option, std::string& error) {
+// A field by its name; the normal module (mm) names the pitch, given in SI.
+const FieldInfo* LookUpField(const std::string& name, const std::string& option, std::string& error,
+                             Unit* unit = nullptr) {
+  if (name == kNormalModuleField) {
+    if (unit) *unit = Unit::kDiametralPitch;
+    return FindField("normal_diametral_pitch");
+  }
   const FieldInfo* f = FindField(name);
   if (!f)
     error = option + ": unknown field '" + name + "' (" + DidYouMean(name) + "see --help for the field names)";
@@ -63,7 +69,7 @@ const FieldInfo* LookUpField(const std::string& name, const std::string& option,
 bool ParseSweep(const std::string& arg, FieldSweep& sweep, std::string& error) {
   std::string name, range;
   if (!SplitAssignment(arg, "--vary", name, range, error)) return false;
-  if (!(sweep.field = LookUpField(name, "--vary", error))) return false;
+  if (!(sweep.field = LookUpField(name, "--vary", error, &sweep.unit))) return false;
   const std::size_t c1 = range.find(':');
   const std::size_t c2 = c1 == std::string::npos ? std::string::npos : range.find(':', c1 + 1);
   if (c2 == std::string::npos || range.find(':', c2 + 1) != std::string::npos ||
@@ -137,7 +143,7 @@ bool TakeSetting(const std::string& v, RateOptions& options, std::string& error)
     return false;
   }
   FieldSetting s;
-  if (!(s.field = LookUpField(name, "--set", error))) return false;
+  if (!(s.field = LookUpField(name, "--set", error, &s.unit))) return false;
   if (!ParseNumber(value, s.value)) {
     error = "--set " + v + ": '" + value + "' is not a number";
     return false;
@@ -263,6 +269,15 @@ bool TakeLifeCurve(const std::string& v, RateOptions& o, std::string& error) {
   }
   o.factors.life_curve = v == "critical" ? LifeCurve::kCritical : LifeCurve::kGeneral;
   o.factors.life_curve_given = true;
+  return true;
+}
+
+bool TakeUnits(const std::string& v, RateOptions& options, std::string& error) {
+  if (v != "us" && v != "si") {
+    error = "--units: unknown units '" + v + "' (us or si)";
+    return false;
+  }
+  options.si = v == "si";
   return true;
 }
 
@@ -486,6 +501,19 @@ on one horsepower scale. The data still goes to standard output. One gear set on
 i mod N = K, and writes the index as the first column, so that the outputs of N shards, sorted
 by index under one header, are the whole sweep with an index column.)",
      TakeShard},
+    {"--units", nullptr, "U", R"(" us|si")", "us (default) or si: inputs and outputs in SI units",
+     R"(us (the default) or si. With si the values of \fB\-\-set\fR, \fB\-\-vary\fR and \fB\-\-solve\fR
+keep the fields' names and are taken in mm, MPa, um (the surface finish) and deg C, the pitch as
+normal_module in mm (m_n = 25.4 / Pn; normal_diametral_pitch is then refused), \fB\-\-power\fR in
+kW and \fB\-\-temperature\fR in deg C; every csv and json column that has a unit is written in
+mm, kW, MPa, N, N m, m/s or um with the unit at the end of its name (face_width_mm,
+gear_pitting_kw, tangential_load_n, pinion_torque_n_m, pitch_line_velocity_m_s), so that a file
+says what it holds, and the text report's rows at the load are in SI. The method works in US
+units: its SI figures are its US figures converted, in double precision from 1 in = 25.4 mm,
+1 lbf = 4.4482216152605 N, 1 hp = 550 ft lbf/s (0.74569987158227 kW), 1 psi = 1 lbf/in^2,
+1 ft/min = 0.00508 m/s, deg F = 1.8 deg C + 32 and 1 uin = 0.0254 um, and rounded once to single.
+The report's own rows (the rating screen's) and the chart stay in US units.)",
+     TakeUnits},
     {"--with-inputs", nullptr, nullptr, nullptr, "every record field and factor option in each row",
      R"(Adds to each csv or json row, after the other columns, every record field by its name as
 rated (the diameters snapped to whole tooth numbers), the factor options as given (empty when
@@ -569,6 +597,43 @@ void NoteNamedHardness(RateOptions& options) {
   in.pinion_sat_given = is_named(&GearSetDescription::pinion_sat);
 }
 
+// The values given in SI, or as a normal module, in the record's own units. Under --units si a
+// field with a unit takes its SI unit, and the pitch is given only as normal_module.
+bool ToRecordUnits(RateOptions& options, std::string& error) {
+  const FieldInfo* pitch = FindField("normal_diametral_pitch");
+  auto si_unit = [&](const FieldInfo* field, Unit& unit) {
+    if (!options.si || unit != Unit::kNone) return true;
+    if (field == pitch) {
+      error = std::string("--units si: give the pitch as ") + kNormalModuleField + " (mm), not normal_diametral_pitch";
+      return false;
+    }
+    unit = FieldUnit(field->name);
+    return true;
+  };
+  for (FieldSetting& s : options.settings) {
+    if (!si_unit(s.field, s.unit)) return false;
+    if (s.unit == Unit::kNone) continue;
+    s.value = UsFromSi(s.unit, s.value);
+    GearSetDescription probe{};
+    if (!SetField(probe, *s.field, s.value, error)) return false;
+  }
+  for (FieldSweep& s : options.sweeps)
+    if (!si_unit(s.field, s.unit)) return false;
+  if (options.solve && !si_unit(options.solve, options.solve_unit)) return false;
+  if (options.solve && options.solve_unit != Unit::kNone && options.solve_range_given) {
+    double low = UsFromSi(options.solve_unit, options.solve_low);
+    double high = UsFromSi(options.solve_unit, options.solve_high);
+    if (low > high) std::swap(low, high);  // a larger module is a smaller pitch
+    options.solve_low = low;
+    options.solve_high = high;
+  }
+  if (options.si) {
+    options.power = UsFromSi(Unit::kHorsepower, options.power);
+    if (options.factors.temperature) options.factors.temperature = UsFromSi(Unit::kFahrenheit, *options.factors.temperature);
+  }
+  return true;
+}
+
 // After the arguments: the sweep's format, a gear set to rate, and the options that go together.
 bool Complete(RateOptions& options, std::string& error) {
   if (options.help || options.version) return true;
@@ -584,6 +649,7 @@ bool Complete(RateOptions& options, std::string& error) {
     return false;
   }
   NoteNamedHardness(options);
+  if (!ToRecordUnits(options, error)) return false;
   return CheckCombination(options, error);
 }
 

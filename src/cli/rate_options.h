@@ -7,6 +7,7 @@
 
 #include "design/factors.h"
 #include "design/inputs.h"
+#include "design/units.h"
 #include "model/record.h"
 
 namespace mesher {
@@ -15,7 +16,8 @@ enum class OutputFormat { kText, kCsv, kJson };
 
 struct FieldSetting {
   const FieldInfo* field = nullptr;
-  double value = 0.0;
+  double value = 0.0;  // in the field's own unit once the options are read
+  Unit unit = Unit::kNone;  // the SI unit the value was given in, until the options are read
 };
 
 // One swept field: from, from + step, ... up to `to` (within a small tolerance).
@@ -23,7 +25,10 @@ struct FieldSweep {
   const FieldInfo* field = nullptr;
   double from = 0.0, to = 0.0, step = 0.0;
   long count = 0;
+  Unit unit = Unit::kNone;  // the SI unit of the values (from SI to the field's own), or none
   double At(long i) const { return from + static_cast<double>(i) * step; }
+  // A value of the sweep as the record takes it, in the field's own unit.
+  double RecordValue(double given) const { return unit == Unit::kNone ? given : UsFromSi(unit, given); }
 };
 
 struct RateOptions {
@@ -42,6 +47,7 @@ struct RateOptions {
 
   // The field to solve for, within its own range or the one its entry screen accepts.
   const FieldInfo* solve = nullptr;
+  Unit solve_unit = Unit::kNone;  // the SI unit of its range and answer, or none
   bool solve_range_given = false;
   double solve_low = 0.0, solve_high = 0.0;
 
@@ -54,6 +60,7 @@ struct RateOptions {
   PointInputs point_inputs;
   bool service_factor_given = false;
   bool with_inputs = false;  // every record field and factor option in each row
+  bool si = false;           // --units si: inputs and outputs in SI units
 
   // Rate only the points whose index i has i mod shard_count = shard_index.
   long shard_index = 0, shard_count = 0;  // shard_count 0: every point

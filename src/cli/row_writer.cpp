@@ -159,9 +159,15 @@ template <bool kJson>
 void LoadCells(Cells<kJson>& cells, const RateOptions& options, const RatingResult& r) {
   const LoadCheck c = CheckLoad(r, options.power, options.service_factor);
   const bool rated = c.rated && c.all_known;
-  cells.Number("power", options.power);
-  cells.Number("service_factor", options.service_factor);
-  cells.Number("rated_hp", c.rated_hp, rated);
+  if (options.si) {
+    cells.Number("power_kw", SiFromUs(Unit::kHorsepower, options.power));
+    cells.Number("service_factor", options.service_factor);
+    cells.Number("rated_kw", SiFromUs(Unit::kHorsepower, c.rated_hp), rated);
+  } else {
+    cells.Number("power", options.power);
+    cells.Number("service_factor", options.service_factor);
+    cells.Number("rated_hp", c.rated_hp, rated);
+  }
   if (rated) cells.Text("governing", ModeName(c.governing));
   else cells.Empty("governing");
   for (int m = 0; m < kModeCount; ++m) cells.Number(kFactorColumns[m], c.factor[m], c.rated && c.known[m]);
@@ -187,6 +193,15 @@ const FactorOptionColumn kFactorOptionColumns[] = {
     {"life_factor_bending", &FactorOptions::life_factor_bending},
 };
 
+// A name in the units asked for, and a value in them.
+std::string InputName(const char* name, Unit unit, bool si) { return si ? SiName(name, unit) : std::string(name); }
+double InputValue(double us, Unit unit, bool si) { return si ? SiFromUs(unit, us) : us; }
+
+// The temperature option is given in deg F (deg C under SI); the other factor options have no unit.
+Unit FactorOptionUnit(const FactorOptionColumn& c) {
+  return c.value == &FactorOptions::temperature ? Unit::kFahrenheit : Unit::kNone;
+}
+
 // The record fields that --with-inputs adds: each field not already a leading point column.
 bool IsPointColumn(const FieldInfo& f, const std::vector<FieldSweep>& point_columns) {
   return std::any_of(point_columns.begin(), point_columns.end(), [&](const FieldSweep& s) { return s.field == &f; });
@@ -197,11 +212,12 @@ bool IsPointColumn(const FieldInfo& f, const std::vector<FieldSweep>& point_colu
 std::vector<std::string> DesignColumnNames(const RateOptions& options, const std::vector<FieldSweep>& point_columns) {
   std::vector<std::string> names;
   if (options.power_given)
-    for (const DesignColumn& c : LoadColumns()) names.push_back(c.name);
+    for (const DesignColumn& c : LoadColumns()) names.push_back(ColumnName(c, options.si));
   if (options.with_inputs) {
     for (const FieldInfo& f : kFields)
-      if (!IsPointColumn(f, point_columns)) names.push_back(f.name);
-    for (const FactorOptionColumn& c : kFactorOptionColumns) names.push_back(c.name);
+      if (!IsPointColumn(f, point_columns)) names.push_back(InputName(f.name, FieldUnit(f.name), options.si));
+    for (const FactorOptionColumn& c : kFactorOptionColumns)
+      names.push_back(InputName(c.name, FactorOptionUnit(c), options.si));
     names.push_back("life_class");
     names.push_back("life_curve");
     if (!options.power_given)
@@ -222,7 +238,8 @@ template <bool kJson>
 void DesignCells(Cells<kJson>& cells, const RateOptions& options, const std::vector<FieldSweep>& point_columns,
                  const RatedPoint& p) {
   if (options.power_given)
-    for (const DesignColumn& c : LoadColumns()) cells.Number(c.name, c.value(p.design));
+    for (const DesignColumn& c : LoadColumns())
+      cells.Number(ColumnName(c, options.si).c_str(), ColumnValue(c, p.design, options.si));
   if (!options.with_inputs) return;
   // The record as rated: the diameters as the geometry snapped them.
   GearSetDescription rated = p.set;
@@ -230,11 +247,15 @@ void DesignCells(Cells<kJson>& cells, const RateOptions& options, const std::vec
   rated.gear_diameter = p.rating.gear_diameter;
   for (const FieldInfo& f : kFields) {
     if (IsPointColumn(f, point_columns)) continue;
-    cells.Number(f.name, f.single ? static_cast<double>(rated.*f.single) : static_cast<double>(rated.*f.integer));
+    const double us = f.single ? static_cast<double>(rated.*f.single) : static_cast<double>(rated.*f.integer);
+    const Unit unit = FieldUnit(f.name);
+    cells.Number(InputName(f.name, unit, options.si).c_str(), InputValue(us, unit, options.si));
   }
   for (const FactorOptionColumn& c : kFactorOptionColumns) {
     const std::optional<double>& v = options.factors.*c.value;
-    cells.Number(c.name, v.value_or(0.0), v.has_value());
+    const Unit unit = FactorOptionUnit(c);
+    cells.Number(InputName(c.name, unit, options.si).c_str(), InputValue(v.value_or(0.0), unit, options.si),
+                 v.has_value());
   }
   cells.Text("life_class", options.factors.nitrided ? "nitrided" : "carburized");
   cells.Text("life_curve", options.factors.life_curve == LifeCurve::kCritical ? "critical" : "general");
@@ -257,22 +278,31 @@ bool IsResultColumn(const std::string& name) {
 }
 
 RowWriter::RowWriter(const RateOptions& options, std::vector<FieldSweep> point_columns)
-    : options_(options), point_columns_(std::move(point_columns)) {}
+    : options_(options), point_columns_(std::move(point_columns)) {
+  // A point column given in SI (or as a normal module) is named for its unit.
+  for (const FieldSweep& s : point_columns_)
+    names_.point.push_back(s.unit == Unit::kNone ? std::string(s.field->name) : SiName(s.field->name, s.unit));
+  for (const Column& c : kColumns) {
+    const Unit unit = options_.si ? ColumnUnit(c.name) : Unit::kNone;
+    names_.columns.push_back(InputName(c.name, unit, options_.si));
+    names_.units.push_back(unit);
+  }
+}
 
 std::string RowWriter::Header() const {
   if (options_.format != OutputFormat::kCsv) return options_.format == OutputFormat::kJson ? "[" : "";
   std::string h = options_.shard_count > 0 ? "index,file" : "file";
-  for (const FieldSweep& s : point_columns_) h += std::string(",") + s.field->name;
-  for (const Column& c : kColumns) {
+  for (const std::string& name : names_.point) h += "," + name;
+  for (std::size_t k = 0; k < std::size(kColumns); ++k) {
     h += ',';
-    h += c.name;
-    if (c.limit_follows) h += ",over_velocity_limit";
+    h += names_.columns[k];
+    if (kColumns[k].limit_follows) h += ",over_velocity_limit";
   }
   h += ",problem";
   if (options_.factors.Any())
     for (const DesignColumn& c : FactorColumns()) h += std::string(",") + c.name;
   if (options_.power_given) {
-    h += ",power,service_factor,rated_hp,governing";
+    h += options_.si ? ",power_kw,service_factor,rated_kw,governing" : ",power,service_factor,rated_hp,governing";
     for (const char* name : kFactorColumns) h += std::string(",") + name;
     h += ",carries";
   }
@@ -290,17 +320,18 @@ namespace {
 // One row of the writer's columns, in one format.
 template <bool kJson>
 void WriteRow(std::string& out, const RateOptions& options, const std::vector<FieldSweep>& point_columns,
-              const std::string& file, const std::vector<double>& point, const RatedPoint& p, bool first,
-              long index, const std::string& note, NumberTexts* texts) {
+              const RowWriter::Names& names, const std::string& file, const std::vector<double>& point,
+              const RatedPoint& p, bool first, long index, const std::string& note, NumberTexts* texts) {
   const RatingResult& r = p.rating;
   if (kJson) out += first ? "\n  {" : ",\n  {";
   Cells<kJson> cells(out, texts);
   if (options.shard_count > 0) cells.Whole("index", index);
   cells.Text("file", file);
-  for (std::size_t k = 0; k < point.size(); ++k) cells.Number(point_columns[k].field->name, point[k], true, k);
+  for (std::size_t k = 0; k < point.size(); ++k) cells.Number(names.point[k].c_str(), point[k], true, k);
   for (std::size_t k = 0; k < std::size(kColumns); ++k) {
     const Column& c = kColumns[k];
-    cells.Number(c.name, c.value(r), HasValue(c, r), point.size() + k);
+    const double v = names.units[k] == Unit::kNone ? c.value(r) : SiFromUs(names.units[k], c.value(r));
+    cells.Number(names.columns[k].c_str(), v, HasValue(c, r), point.size() + k);
     if (c.limit_follows) cells.Bool("over_velocity_limit", r.over_velocity_limit);
   }
   cells.Text("problem", ProblemText(r, note), true);
@@ -316,9 +347,9 @@ void RowWriter::Row(std::string& out, const std::string& file, const std::vector
                     const RatedPoint& p, bool first, long index, const std::string& note,
                     NumberTexts* texts) const {
   if (options_.format == OutputFormat::kJson)
-    WriteRow<true>(out, options_, point_columns_, file, point, p, first, index, note, texts);
+    WriteRow<true>(out, options_, point_columns_, names_, file, point, p, first, index, note, texts);
   else
-    WriteRow<false>(out, options_, point_columns_, file, point, p, first, index, note, texts);
+    WriteRow<false>(out, options_, point_columns_, names_, file, point, p, first, index, note, texts);
 }
 
 std::string TextReport(const std::string& heading, const RatedPoint& p, const RateOptions& options) {
@@ -339,13 +370,17 @@ std::string TextReport(const std::string& heading, const RatedPoint& p, const Ra
 std::string LoadReport(const RateOptions& options, const RatedPoint& p) {
   std::string out = WrapText(LoadLine(options, p.rating));
   if (p.rating.status != RatingStatus::kRated) return out;
-  for (const std::string& row : LoadRows(p.design, false)) out += row + "\n";
+  for (const std::string& row : LoadRows(p.design, options.si)) out += row + "\n";
   return out;
 }
 
 std::string LoadLine(const RateOptions& options, const RatingResult& r) {
   const LoadCheck c = CheckLoad(r, options.power, options.service_factor);
-  const std::string load = ShortestText(static_cast<float>(options.power)) + " hp x SF " +
+  // Powers in kW under SI.
+  const char* unit = options.si ? "kW" : "hp";
+  const double power = options.si ? SiFromUs(Unit::kHorsepower, options.power) : options.power;
+  const double rated_power = options.si ? SiFromUs(Unit::kHorsepower, c.rated_hp) : c.rated_hp;
+  const std::string load = ShortestText(static_cast<float>(power)) + " " + unit + " x SF " +
                            ShortestText(static_cast<float>(options.service_factor));
   if (!c.rated) return "Does not carry " + load + ": the set has no rating.";
   if (!c.all_known) {
@@ -353,8 +388,8 @@ std::string LoadLine(const RateOptions& options, const RatingResult& r) {
     return "Does not carry " + load + ": no J found for the " + member + ".";
   }
   char line[160];
-  std::snprintf(line, sizeof line, "%s governs: rated %.2f hp, SF %.3f: %s %s.",
-                ModeName(c.governing), static_cast<double>(c.rated_hp),
+  std::snprintf(line, sizeof line, "%s governs: rated %.2f %s, SF %.3f: %s %s.", ModeName(c.governing),
+                rated_power, unit,
                 static_cast<double>(c.factor[static_cast<int>(c.governing)]),
                 c.carries ? "carries" : "does not carry", load.c_str());
   std::string text = line;

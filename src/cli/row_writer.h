@@ -32,9 +32,18 @@ class RowWriter {
   void Row(std::string& out, const std::string& file, const std::vector<double>& point, const RatedPoint& p,
            bool first, long index = 0, const std::string& note = std::string(), NumberTexts* texts = nullptr) const;
 
+  // The names of the leading point columns and of the rating's columns, in the units asked for,
+  // with the units of the rating's columns.
+  struct Names {
+    std::vector<std::string> point;
+    std::vector<std::string> columns;
+    std::vector<Unit> units;
+  };
+
  private:
   const RateOptions& options_;
   std::vector<FieldSweep> point_columns_;
+  Names names_;
 };
 
 // The text report of one set: a heading line, then the report rows or why there are none; with

@@ -42,7 +42,11 @@ double Margin(const RatingResult& r, const RateOptions& o) {
 
 bool ParseSolve(const std::string& arg, RateOptions& options, std::string& error) {
   const std::size_t eq = arg.find('=');
-  const std::string name = arg.substr(0, eq);
+  std::string name = arg.substr(0, eq);
+  if (name == kNormalModuleField) {
+    options.solve_unit = Unit::kDiametralPitch;
+    name = "normal_diametral_pitch";
+  }
   const FieldInfo* f = FindField(name);
   if (!f) {
     error = "--solve: unknown field '" + name + "' (" + DidYouMean(name) + "see --help for the field names)";

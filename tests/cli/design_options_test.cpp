@@ -240,5 +240,55 @@ TEST(WithInputs, EveryFieldAndFactorOption) {
   EXPECT_NEAR(Cell(rows[0], "transverse_contact_ratio"), 1.6933087, 2e-6);
 }
 
+// A set of module 2.5 mm given in SI rates as the same set given in inches: every column with a
+// unit is the US value converted once, named for its SI unit; the others are the same.
+TEST(SiUnits, ModuleSetEqualsTheUsRunConverted) {
+  const std::vector<std::string> si = {"--defaults", "--format", "csv", "--units", "si", "--set", "normal_module=2.5",
+                                       "--set", "pinion_diameter=50", "--set", "gear_diameter=125", "--set",
+                                       "face_width=25", "--power", "0.9", "--temperature", "90"};
+  auto inches = [](double mm) {
+    char text[40];
+    std::snprintf(text, sizeof text, "%.17g", mm / 25.4);
+    return std::string(text);
+  };
+  char hp[40];
+  std::snprintf(hp, sizeof hp, "%.17g", 0.9 / 0.74569987158227);
+  char pitch[40];
+  std::snprintf(pitch, sizeof pitch, "%.17g", 25.4 / 2.5);
+  const std::vector<std::string> us = {
+      "--defaults", "--format", "csv", "--set", std::string("normal_diametral_pitch=") + pitch, "--set",
+      "pinion_diameter=" + inches(50), "--set", "gear_diameter=" + inches(125), "--set", "face_width=" + inches(25),
+      "--power", hp, "--temperature", "194"};
+  const auto si_rows = CsvRows(RunCli(si).out);
+  const auto us_rows = CsvRows(RunCli(us).out);
+  ASSERT_EQ(si_rows.size(), 1u);
+  ASSERT_EQ(us_rows.size(), 1u);
+  struct Converted {
+    const char* us;
+    const char* si;
+    double factor;
+  };
+  const Converted converted[] = {
+      {"pinion_diameter", "pinion_diameter_mm", 25.4},
+      {"center_distance", "center_distance_mm", 25.4},
+      {"pitch_line_velocity", "pitch_line_velocity_m_s", 0.00508},
+      {"gear_pitting_hp", "gear_pitting_kw", 0.74569987158227},
+      {"rated_hp", "rated_kw", 0.74569987158227},
+      {"tangential_load", "tangential_load_n", 4.4482216152605},
+      {"pinion_torque", "pinion_torque_n_m", 4.4482216152605 * 0.0254},
+      {"contact_stress", "contact_stress_mpa", 4.4482216152605 / (25.4 * 25.4)},
+      {"gear_bending_allowable", "gear_bending_allowable_mpa", 4.4482216152605 / (25.4 * 25.4)},
+  };
+  for (const Converted& c : converted) {
+    SCOPED_TRACE(c.si);
+    EXPECT_EQ(Cell(si_rows[0], c.si), static_cast<float>(Cell(us_rows[0], c.us) * c.factor));
+  }
+  for (const char* same : {"pinion_teeth", "gear_teeth", "I", "J_pinion", "Kv", "CH", "KT", "gear_pitting_sf",
+                           "pinion_bending_stress_sf", "gear_pitting_life_hours", "face_contact_ratio"})
+    EXPECT_EQ(si_rows[0].at(same), us_rows[0].at(same)) << same;
+  EXPECT_EQ(si_rows[0].at("pinion_teeth"), "20");
+  EXPECT_EQ(si_rows[0].at("power_kw"), "0.9");
+}
+
 }  // namespace
 }  // namespace mesher

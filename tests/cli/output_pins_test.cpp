@@ -63,8 +63,8 @@ const Pinned kPinned[] = {
     {"csv solve", " --defaults --format csv --power 1.2 --solve quality_number", 3, "9c247809536786111a168dc813e1bafd", MESHER_OLD_CSV},
     {"json solve", " --defaults --format json --power 5 --solve face_width=0.1:2", 3, "a28d91edf3ac63191333fc252f3e8338", MESHER_OLD_JSON},
     // --help as it reads since it lists the fields with their units and accepted values, and the
-  // rating factor options and --with-inputs.
-    {"help", " --help", 0, "dc8e106b7101990ac979e23cb10c5482"},
+    // rating factor options, --units and --with-inputs.
+    {"help", " --help", 0, "3d927ccbbcfb43b4cde51e16af8e7bb8"},
     {"version", " --version", 0, "073041f28991e644d08877f235c89c10"},
 };
 
