@@ -78,6 +78,7 @@ void WarnOutOfRange(const GearSetDescription& g, const RateOptions& options, con
   for (const FieldSetting& s : options.settings) check(s.field, s.value);
   // A sweep's ends, and its second point: a fraction in a whole-number field shows there first.
   for (const FieldSweep& s : options.sweeps) {
+    if (IsToothField(s.field)) continue;
     check(s.field, s.RecordValue(s.At(0)));
     check(s.field, s.RecordValue(s.At(s.count - 1)));
     if (s.count > 2) check(s.field, s.RecordValue(s.At(1)));
@@ -155,9 +156,10 @@ struct alignas(64) SweepWorker {
   bool short_of_load = false;
 };
 
-// The gear set at point `index` of the grid (the last field fastest), and the fields' values.
+// The gear set at point `index` of the grid (the last field fastest), the fields' values, and
+// the point's tooth numbers in `inputs`.
 GearSetDescription SweepPoint(const GearSetDescription& base, const std::vector<FieldSweep>& sweeps, long index,
-                              std::vector<double>& point) {
+                              std::vector<double>& point, PointInputs& inputs) {
   GearSetDescription g = base;
   long rest = index;
   for (std::size_t k = sweeps.size(); k-- > 0;) {
@@ -166,7 +168,8 @@ GearSetDescription SweepPoint(const GearSetDescription& base, const std::vector<
     rest /= s.count;
     point[k] = s.field->single ? static_cast<double>(ToSingle(s.At(i))) : std::round(s.At(i));
     std::string ignored;
-    SetField(g, *s.field, s.RecordValue(point[k]), ignored);
+    if (IsToothField(s.field)) SetTeeth(inputs, *s.field, static_cast<float>(point[k]));
+    else SetField(g, *s.field, s.RecordValue(point[k]), ignored);
   }
   return g;
 }
@@ -219,8 +222,9 @@ bool RateSweep(RunState& run, const std::string& file, const GearSetDescription&
     SweepWorker& worker = workers[w];
     for (long j = from; j < to; ++j) {
       const long index = shard_k + j * shard_n;
-      const RatedPoint p =
-          RatePoint(worker.rater, SweepPoint(base, options.sweeps, index, point), options.point_inputs, options);
+      PointInputs inputs = options.point_inputs;
+      const GearSetDescription g = SweepPoint(base, options.sweeps, index, point, inputs);
+      const RatedPoint p = RatePoint(worker.rater, g, inputs, options);
       run.writer.Row(part, file, point, p, first_of_output && j == 0, index, std::string(), &worker.texts);
       if (!run.Carries(p.rating)) worker.short_of_load = true;
       if (!plot_points.empty()) plot_points[static_cast<std::size_t>(index)] = PlotPointOf(p.rating);

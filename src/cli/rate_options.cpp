@@ -21,6 +21,15 @@ bool ParseNumber(const std::string& text, double& value) {
   return ec == std::errc() && ptr == last && std::isfinite(value);
 }
 
+const FieldInfo kPinionTeethField{kPinionTeethName, nullptr, nullptr};
+const FieldInfo kGearTeethField{kGearTeethName, nullptr, nullptr};
+
+void SetTeeth(PointInputs& inputs, const FieldInfo& field, float teeth) {
+  const bool pinion = &field == &kPinionTeethField;
+  (pinion ? inputs.pinion_teeth : inputs.gear_teeth) = teeth;
+  (pinion ? inputs.pinion_teeth_given : inputs.gear_teeth_given) = true;
+}
+
 bool SetField(GearSetDescription& g, const FieldInfo& field, double value, std::string& error) {
   if (field.single) {
     const float single = ToSingle(value);
@@ -69,7 +78,9 @@ const FieldInfo* LookUpField(const std::string& name, const std::string& option,
 bool ParseSweep(const std::string& arg, FieldSweep& sweep, std::string& error) {
   std::string name, range;
   if (!SplitAssignment(arg, "--vary", name, range, error)) return false;
-  if (!(sweep.field = LookUpField(name, "--vary", error, &sweep.unit))) return false;
+  if (name == kPinionTeethName) sweep.field = &kPinionTeethField;
+  else if (name == kGearTeethName) sweep.field = &kGearTeethField;
+  else if (!(sweep.field = LookUpField(name, "--vary", error, &sweep.unit))) return false;
   const std::size_t c1 = range.find(':');
   const std::size_t c2 = c1 == std::string::npos ? std::string::npos : range.find(':', c1 + 1);
   if (c2 == std::string::npos || range.find(':', c2 + 1) != std::string::npos ||
@@ -91,6 +102,10 @@ bool ParseSweep(const std::string& arg, FieldSweep& sweep, std::string& error) {
   sweep.count = static_cast<long>(steps) + 1;
   if (sweep.field->single && !(std::isfinite(ToSingle(sweep.from)) && std::isfinite(ToSingle(sweep.At(sweep.count - 1))))) {
     error = "--vary " + arg + ": " + sweep.field->name + " takes numbers within the single-precision range";
+    return false;
+  }
+  if (IsToothField(sweep.field) && !(std::min(sweep.from, sweep.At(sweep.count - 1)) >= 1.0)) {
+    error = "--vary " + arg + ": " + sweep.field->name + " takes whole numbers of teeth of at least 1";
     return false;
   }
   if (!sweep.field->single) {
@@ -127,10 +142,8 @@ bool TakeTeeth(const std::string& v, const std::string& name, const std::string&
     error = "--set " + v + ": " + name + " takes a whole number of teeth from 1 to 1000000";
     return false;
   }
-  PointInputs& in = options.point_inputs;
-  const bool pinion = name == kPinionTeethName;
-  (pinion ? in.pinion_teeth : in.gear_teeth) = static_cast<float>(n);
-  (pinion ? in.pinion_teeth_given : in.gear_teeth_given) = true;
+  SetTeeth(options.point_inputs, name == kPinionTeethName ? kPinionTeethField : kGearTeethField,
+           static_cast<float>(n));
   return true;
 }
 
@@ -351,7 +364,7 @@ input.)",
      "(the last fastest); csv unless json is asked for",
      R"(Sweeps a field from FROM to TO in steps of STEP, one output row per point; given more than once
 it sweeps the grid of all combinations, the last option varying fastest. A sweep is written as
-csv unless json is asked for.)",
+csv unless json is asked for. pinion_teeth and gear_teeth may be varied as under \fB\-\-set\fR.)",
      TakeSweep},
     {"--threads", nullptr, "N", R"(" N")", "threads for sweeps (default: one per processor)",
      R"(Rates sweep points on N threads (default: one per processor). The output is in point order.)",

@@ -99,6 +99,14 @@ constexpr const char* kDefaultsName = "(defaults)";
 // A number given on the command line: the whole text must be a number (no trailing text).
 bool ParseNumber(const std::string& text, double& value);
 
+// The tooth numbers as fields a sweep can vary: they name no member of the record (both member
+// pointers are null) and are applied after every record field of a point.
+extern const FieldInfo kPinionTeethField;
+extern const FieldInfo kGearTeethField;
+inline bool IsToothField(const FieldInfo* f) { return f == &kPinionTeethField || f == &kGearTeethField; }
+// Stores a tooth number of a point in `inputs`.
+void SetTeeth(PointInputs& inputs, const FieldInfo& field, float teeth);
+
 // Stores a value into a record field; integer fields take whole numbers within 16 bits.
 bool SetField(GearSetDescription& g, const FieldInfo& field, double value, std::string& error);
 

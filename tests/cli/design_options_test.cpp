@@ -225,6 +225,20 @@ TEST(ToothNumbers, SetAfterThePitchWhateverTheOrder) {
   EXPECT_EQ(before[0].at("gear_teeth"), "97");
 }
 
+// A sweep of tooth numbers over a sweep of the pitch: every point has the swept tooth number.
+TEST(ToothNumbers, VariedWithThePitch) {
+  const CliRun run = RunCli({"--defaults", "--vary", "gear_teeth=40:80:7", "--vary", "helix_angle=0:30:7.5", "--vary",
+                             "normal_diametral_pitch=6:14:4"});
+  const std::vector<std::string> lines = Lines(run.out);
+  ASSERT_EQ(lines.size(), 1u + 6 * 5 * 3);
+  for (std::size_t i = 1; i < lines.size(); ++i) {
+    const std::vector<std::string> cells = cli_testing::SplitCsv(lines[i]);
+    // file, gear_teeth (swept), helix_angle, pitch, then pinion_teeth and gear_teeth as rated.
+    EXPECT_EQ(cells[5], cells[1]) << lines[i];
+  }
+  EXPECT_EQ(RunCli({"--defaults", "--vary", "pinion_teeth=0:3:1"}).status, 2);
+}
+
 // --with-inputs: every field of the set as rated, the factor options as given, the ratios.
 TEST(WithInputs, EveryFieldAndFactorOption) {
   const auto rows = CsvRows(
