@@ -1,6 +1,7 @@
 #include "cli/rate_cli.h"
 
 #include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <cmath>
 #include <cstring>
@@ -16,6 +17,7 @@
 #include "cli/svg_plot.h"
 #include "cli/sweep_output.h"
 #include "cli/text_wrap.h"
+#include "model/files.h"
 #include "model/numtext.h"
 #include "model/record.h"
 #include "model/version.h"
@@ -49,16 +51,44 @@ struct RunState {
   }
 };
 
+// Whether a stream holds more than blanks (or the commas between values) within the next
+// `limit` characters: another record after the one read.
+bool MoreThanBlanks(std::FILE* f, long limit) {
+  for (long n = 0; n < limit; ++n) {
+    const int c = std::fgetc(f);
+    if (c == EOF) return false;
+    if (!std::isspace(c) && c != ',') return true;
+  }
+  return false;
+}
+
+// How far past its first record a file is looked at for another: a whole record's text.
+constexpr long kNextRecordLookAhead = 4096;
+
 // Reads a gear-set file, or standard input for "-", as the load screen does; on failure
-// `reason` says why.
-bool ReadSource(const std::string& name, GearSetDescription& g, std::string& reason) {
+// `reason` says why. `more` tells whether another record follows the one read (only the first
+// is rated).
+bool ReadSource(const std::string& name, GearSetDescription& g, std::string& reason, bool& more) {
   GearSetFileRead read;
+  more = false;
   if (name == "-") {
     GearSetDescription from_stdin{};
     read.result = ReadGearSetFileWithReason(stdin, from_stdin);
-    if (read.Read()) g = from_stdin;
+    if (read.Read()) {
+      g = from_stdin;
+      more = MoreThanBlanks(stdin, kNextRecordLookAhead);
+    }
   } else {
     read = ReadGearSetFileNamed(name, g);
+    if (read.Read()) {
+      // The file again, past its first record's 36 values.
+      if (std::FILE* f = OpenRegularFile(name)) {
+        GearSetDescription skipped{};
+        more = ReadGearSetFileWithReason(f, skipped) == GearSetReadResult::kRead &&
+               MoreThanBlanks(f, kNextRecordLookAhead);
+        std::fclose(f);
+      }
+    }
   }
   if (!read.Read()) reason = read.Reason();
   return read.Read();
@@ -290,10 +320,16 @@ int RunRateCli(const std::vector<std::string>& args, std::FILE* out, std::FILE* 
     std::string reason;
     if (options.defaults && source == 0) {
       SetDefaults(base);
-    } else if (!ReadSource(file, base, reason)) {
-      std::fprintf(err, "mesher-rate: %s: unable to read file: %s\n", file.c_str(), reason.c_str());
-      run.status = 1;
-      continue;
+    } else {
+      bool more = false;
+      if (!ReadSource(file, base, reason, more)) {
+        std::fprintf(err, "mesher-rate: %s: unable to read file: %s\n", file.c_str(), reason.c_str());
+        run.status = 1;
+        continue;
+      }
+      if (more)
+        std::fprintf(err, "mesher-rate: warning: %s: holds more than one gear set; only the first is rated\n",
+                     file.c_str());
     }
     for (const FieldSetting& s : options.settings) SetField(base, *s.field, s.value, error);
     WarnOutOfRange(base, options, tables, err, warned);

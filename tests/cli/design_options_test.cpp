@@ -254,6 +254,24 @@ TEST(WithInputs, EveryFieldAndFactorOption) {
   EXPECT_NEAR(Cell(rows[0], "transverse_contact_ratio"), 1.6933087, 2e-6);
 }
 
+// A file or standard input with more than one record warns that only the first is rated.
+TEST(MoreThanOneRecord, WarnsAndRatesTheFirst) {
+  const std::string examples = std::string(MESHER_SOURCE_DIR) + "/examples/";
+  const std::string both = "cat '" + examples + "spur.ORS' '" + examples + "helical.ORS'";
+  const std::string program = std::string(MESHER_RATE_BINARY) + " --format csv";
+  const std::string warning = "holds more than one gear set; only the first is rated";
+  const cli_testing::CliRun piped = cli_testing::RunShell(both + " | " + program + " - 2>&1");
+  EXPECT_EQ(piped.status, 0);
+  EXPECT_NE(piped.out.find("-: " + warning), std::string::npos) << piped.out;
+  const cli_testing::CliRun one = cli_testing::RunShell(program + " '" + examples + "spur.ORS' 2>&1");
+  EXPECT_EQ(one.out.find(warning), std::string::npos) << one.out;
+  // The first record's row: the spur set's 24 teeth.
+  const auto rows = CsvRows(cli_testing::RunShell(both + " | " + program + " - 2>/dev/null").out);
+  ASSERT_EQ(rows.size(), 1u);
+  EXPECT_EQ(rows[0].at("pinion_teeth"), "24");
+  EXPECT_EQ(rows[0].at("J_gear"), CsvRows(cli_testing::RunShell(program + " '" + examples + "spur.ORS'").out)[0].at("J_gear"));
+}
+
 // A set of module 2.5 mm given in SI rates as the same set given in inches: every column with a
 // unit is the US value converted once, named for its SI unit; the others are the same.
 TEST(SiUnits, ModuleSetEqualsTheUsRunConverted) {
