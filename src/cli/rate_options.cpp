@@ -78,9 +78,16 @@ const FieldInfo* LookUpField(const std::string& name, const std::string& option,
 bool ParseSweep(const std::string& arg, FieldSweep& sweep, std::string& error) {
   std::string name, range;
   if (!SplitAssignment(arg, "--vary", name, range, error)) return false;
-  if (name == kPinionTeethName) sweep.field = &kPinionTeethField;
-  else if (name == kGearTeethName) sweep.field = &kGearTeethField;
-  else if (!(sweep.field = LookUpField(name, "--vary", error, &sweep.unit))) return false;
+  if (name == kPinionTeethName) {
+    sweep.field = &kPinionTeethField;
+  } else if (name == kGearTeethName) {
+    sweep.field = &kGearTeethField;
+  } else if (!FindField(name) && IsResultColumn(name)) {
+    error = "--vary " + arg + ": " + name + " is a result, not an input";
+    return false;
+  } else if (!(sweep.field = LookUpField(name, "--vary", error, &sweep.unit))) {
+    return false;
+  }
   const std::size_t c1 = range.find(':');
   const std::size_t c2 = c1 == std::string::npos ? std::string::npos : range.find(':', c1 + 1);
   if (c2 == std::string::npos || range.find(':', c2 + 1) != std::string::npos ||
@@ -339,7 +346,8 @@ const OptionEntry kOptionTable[] = {
 header; json prints an array of objects with the same keys. The columns are: file, the swept
 fields, pinion_teeth, gear_teeth, pinion_diameter, gear_diameter, center_distance,
 pitch_line_velocity, max_pitch_line_velocity, over_velocity_limit, I, J_gear, J_pinion, Kv,
-Cm, Cp, CH, gear_pitting_hp, pinion_pitting_hp, gear_bending_hp, pinion_bending_hp, problem.
+Cm, Cp, CH, gear_pitting_hp, pinion_pitting_hp, gear_bending_hp, pinion_bending_hp, problem,
+then those of the factor options, of \fB\-\-power\fR and of \fB\-\-with\-inputs\fR (see there).
 A set that cannot be rated has its reason in problem and empty values, except the geometry
 columns, which hold what the summary panel would show. A number with no finite value is an
 empty csv cell and a json null.)",
@@ -525,7 +533,7 @@ says what it holds, and the text report's rows at the load are in SI. The method
 units: its SI figures are its US figures converted, in double precision from 1 in = 25.4 mm,
 1 lbf = 4.4482216152605 N, 1 hp = 550 ft lbf/s (0.74569987158227 kW), 1 psi = 1 lbf/in^2,
 1 ft/min = 0.00508 m/s, deg F = 1.8 deg C + 32 and 1 uin = 0.0254 um, and rounded once to single.
-The report's own rows (the rating screen's) and the chart stay in US units.)",
+The report's own rows (the rating screen's) stay in US units; \fB\-\-plot\fR is refused.)",
      TakeUnits},
     {"--with-inputs", nullptr, nullptr, nullptr, "every record field and factor option in each row",
      R"(Adds to each csv or json row, after the other columns, every record field by its name as
@@ -560,6 +568,10 @@ bool CheckCombination(RateOptions& options, std::string& error) {
     return false;
   }
   if (!options.plot.empty()) {
+    if (options.si) {
+      error = "--plot: the chart is drawn in US units; not with --units si";
+      return false;
+    }
     if (options.sweeps.empty() || options.sweeps.size() > 2) {
       error = "--plot: needs one or two --vary";
       return false;

@@ -186,6 +186,9 @@ const UsageCase kUsageCases[] = {
      "the gear's material has no stress cycle curve"},
     {"AResultIsNoInput", {"--set", "center_distance=4"}, "center_distance is a result, not an input"},
     {"FractionOfATooth", {"--set", "pinion_teeth=20.5"}, "pinion_teeth takes a whole number of teeth"},
+    {"AResultIsNotSwept", {"--vary", "pitch_line_velocity=100:200:50"}, "pitch_line_velocity is a result, not an input"},
+    {"ChartInSi", {"--units", "si", "--vary", "face_width=10:20:5", "--plot", "chart.svg"}, "not with --units si"},
+    {"PitchByItsUsNameInSi", {"--units", "si", "--set", "normal_diametral_pitch=10"}, "give the pitch as normal_module"},
     {"PlotThatIsNoSvg", {"--vary", "face_width=1:2:0.5", "--plot", "chart.png"}, "give a name ending in .svg"},
     {"NoSuggestionFarFromEveryField", {"--set", "wobble=3"}, "unknown field 'wobble' (see --help"},
 };
