@@ -28,7 +28,8 @@ test: deps
 # Paths handed to the targets are absolute: some work in a folder of their own.
 FUZZ_BUILD_DIR := build-fuzz
 FUZZ_SECONDS   ?= 60
-FUZZ_TARGETS   := gearset_fuzz numtext_fuzz typed_line_fuzz flow_fuzz rate_options_fuzz
+FUZZ_TARGETS   := gearset_fuzz numtext_fuzz typed_line_fuzz flow_fuzz rate_options_fuzz key_decoder_fuzz \
+                  writers_fuzz
 CLANGXX        := $(shell command -v clang++ 2>/dev/null)
 FUZZ_ENV       := ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 

@@ -77,8 +77,8 @@ BENCHMARK(BM_PittingGeometry);
 
 void BM_PinionJ(benchmark::State& state) {
   for (auto _ : state) {
-    float J = BendingGeometryFactor(24.0f, 60.0f, 20.0f, 0.0f, 42.0f, 1.0f, 13.0f, 31.0f, 1.4f,
-                                    0.35f, 0.0f, 0.024f);
+    const BendingInputs in{24.0f, 60.0f, 20.0f, 0.0f, 42.0f, 1.0f, 13.0f, 31.0f, 1.4f, 0.35f, 0.0f, 0.024f};
+    float J = BendingGeometryDetail(in).J;
     benchmark::DoNotOptimize(J);
   }
 }

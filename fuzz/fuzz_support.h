@@ -8,7 +8,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <initializer_list>
 #include <string>
+#include <vector>
 
 #include "model/record.h"
 #include "ui/keys.h"
@@ -16,10 +18,15 @@
 
 namespace mesher::fuzz {
 
-// Reports a broken invariant and aborts, so that libFuzzer keeps the input as a crash.
+// Removes the working folder of EnterWorkingFolder (at the end of a run, or before it stops).
+void RemoveWorkingFolder();
+
+// Reports a broken invariant and aborts, so that libFuzzer keeps the input as a crash; the
+// working folder goes first, as an abort runs no exit handler.
 [[noreturn]] inline void Fail(const std::string& what) {
   std::fprintf(stderr, "invariant broken: %s\n", what.c_str());
   std::fflush(stderr);
+  RemoveWorkingFolder();
   std::abort();
 }
 
@@ -105,10 +112,15 @@ inline bool AllFinite(const GearSetDescription& g) {
   return true;
 }
 
+// Runs mesher-rate in this process with `args`; its output and messages in `out` and `err`.
+int RunRate(const std::vector<std::string>& args, std::string& out, std::string& err);
+
 // A private working folder under the system's temporary folder, made the current directory
-// for the whole fuzzing run; files the program writes stay in it.
+// for the whole fuzzing run; files the program writes stay in it. It is removed when the run
+// ends; folders that earlier runs of the same target left (a crash ends a run without its exit
+// handlers) are removed when the next one starts.
 std::string EnterWorkingFolder(const char* target);
-// Removes every entry of the current folder except `keep`.
-void EmptyWorkingFolder(const char* keep = nullptr);
+// Removes every entry of the current folder except those named in `keep`.
+void EmptyWorkingFolder(std::initializer_list<const char*> keep = {});
 
 }  // namespace mesher::fuzz

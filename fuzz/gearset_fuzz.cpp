@@ -1,7 +1,8 @@
 // The gear-set description reader, from a text and from a file, and the writer behind it.
 // Both readers agree on every input (result and every stored field, also for a partial read);
 // a record that was read is written as one line of 14-column zones, and that line reads back
-// to a record that writes the same line again.
+// to a record within the seventh significant digit of every value.
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <string>
@@ -93,7 +94,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (const FieldInfo& f : kFields) {
     if (f.integer) FUZZ_CHECK(from_text.*f.integer == again.*f.integer, std::string(f.name) + " changed on reading back");
   }
-  FUZZ_CHECK(GearSetFileText(again) == line,
-         "a written record reads back differently:\n" + line + GearSetFileText(again));
+  // Seven significant digits name a single uniquely only where singles are no closer than the
+  // seventh digit's step; just below a power of ten (1E+28 reads back as 9.99999944E+27, written
+  // 9.999999E+27) they are not, so the written line may change on a second save. What holds for
+  // every value: reading back moves it by at most half a unit of the seventh digit and half a
+  // unit in the last place of the single.
+  for (const FieldInfo& f : kFields) {
+    if (!f.single) continue;
+    const double before = from_text.*f.single, after = again.*f.single;
+    const double ulp = std::nextafter(std::fabs(static_cast<float>(before)), INFINITY) - std::fabs(before);
+    FUZZ_CHECK(std::fabs(after - before) <= 5e-7 * std::fabs(before) + 0.5 * ulp,
+               std::string(f.name) + " moved by more than the seventh digit on reading back: " + line);
+  }
   return 0;
 }

@@ -1,7 +1,10 @@
 // mesher-rate's command line. A parse either fails with a one-line message, which the tool
-// prints and ends with status 2, or gives a plan the tool can run: files to rate, every field
-// setting storable, every sweep a non-empty run of points from FROM towards TO within the grid
-// limit. Small plans over files of the working folder are run, and never end as a usage error.
+// prints and ends with status 2, or gives a plan the tool can run: files to rate (or the
+// defaults), every field setting storable, every sweep a non-empty run of points from FROM
+// towards TO within the grid limit. Small plans over files of the working folder, with a chart
+// written there too, are run; they end as a usage error only when the chart would take the
+// place of a file the run reads or writes, and fail (status 1) only for a file that cannot be
+// read or a chart path that can hold no file.
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -20,29 +23,8 @@ namespace {
 constexpr long kMaxRunPoints = 8;
 constexpr std::size_t kMaxArgs = 12;
 
-std::string ReadBack(std::FILE* f) {
-  std::string s;
-  std::rewind(f);
-  char buf[4096];
-  std::size_t n;
-  while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) s.append(buf, n);
-  return s;
-}
-
-int Run(const std::vector<std::string>& args, std::string& out, std::string& err) {
-  std::FILE* o = std::tmpfile();
-  std::FILE* e = std::tmpfile();
-  FUZZ_CHECK(o && e, "no temporary file");
-  const int status = RunRateCli(args, o, e, false);
-  out = ReadBack(o);
-  err = ReadBack(e);
-  std::fclose(o);
-  std::fclose(e);
-  return status;
-}
-
 long CheckPlan(const RateOptions& options) {
-  FUZZ_CHECK(!options.files.empty(), "a plan without a file");
+  FUZZ_CHECK(!options.files.empty() || options.defaults, "a plan without a file or the defaults");
   FUZZ_CHECK(options.sweeps.empty() || options.format != OutputFormat::kText, "a sweep written as text");
   FUZZ_CHECK(options.threads >= 0 && options.threads <= 1024, "thread count " + std::to_string(options.threads));
   for (const FieldSetting& s : options.settings) {
@@ -70,17 +52,23 @@ long CheckPlan(const RateOptions& options) {
   return points;
 }
 
-}  // namespace
-}  // namespace mesher::fuzz
-
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  using namespace mesher;
-  using namespace mesher::fuzz;
-  EnterWorkingFolder("rate_options_fuzz");
+// The files every run finds in the working folder: the defaults and a file too short to read.
+void WriteSeedFiles() {
   GearSetDescription g{};
   SetDefaults(g);
   std::ofstream("GEARFACT.ORS", std::ios::binary) << GearSetFileText(g);
   std::ofstream("short.ors", std::ios::binary) << " 1 2 3\r\n";
+}
+
+// A path that stays in the working folder: a name of it, not standard input.
+bool InFolder(const std::string& path) { return path.find('/') == std::string::npos && path != "-"; }
+
+}  // namespace
+}  // namespace mesher::fuzz
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  mesher::fuzz::EnterWorkingFolder("rate_options_fuzz");
+  mesher::fuzz::WriteSeedFiles();
   return 0;
 }
 
@@ -111,25 +99,39 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     bool line_end_given = false;
     for (const std::string& a : args) line_end_given = line_end_given || a.find('\n') != std::string::npos;
     FUZZ_CHECK(line_end_given || error.find('\n') == std::string::npos, "a message of more than one line: " + error);
-    FUZZ_CHECK(Run(args, out, err) == 2, "a refused command line does not end as a usage error");
+    FUZZ_CHECK(RunRate(args, out, err) == 2, "a refused command line does not end as a usage error");
     FUZZ_CHECK(err == "mesher-rate: " + error + "\n", "the tool prints another message than the parse gave: " + err);
     FUZZ_CHECK(out.empty(), "a usage error writes to the output");
     return 0;
   }
   if (options.help || options.version) {
-    FUZZ_CHECK(Run(args, out, err) == 0 && !out.empty() && err.empty(), "help or version does not print");
+    FUZZ_CHECK(RunRate(args, out, err) == 0 && !out.empty() && err.empty(), "help or version does not print");
     return 0;
   }
   const long points = CheckPlan(options);
 
   // Runs only over files of the working folder, never a path elsewhere.
   for (const std::string& f : options.files)
-    if (f.find('/') != std::string::npos) return 0;
-  if (points * static_cast<long>(options.files.size()) > kMaxRunPoints) return 0;
-  const int status = Run(args, out, err);
+    if (!InFolder(f)) return 0;
+  if (!options.plot.empty() && !InFolder(options.plot)) return 0;
+  const long sets = static_cast<long>(options.files.size()) + (options.defaults ? 1 : 0);
+  if (points * sets > kMaxRunPoints) return 0;
+  const int status = RunRate(args, out, err);
+  // The chart may have been written over a seed file the run did not read; the folder holds
+  // only the seed files for the next run.
+  EmptyWorkingFolder({"GEARFACT.ORS", "short.ors"});
+  if (!options.plot.empty()) WriteSeedFiles();
+  // A chart refused before anything is rated: in place of a file the run reads or writes (2),
+  // or where no file can be (1).
+  const bool chart_refused = !options.plot.empty() && out.empty() &&
+                             (err.find("mesher-rate: --plot: ") == 0 || err.find(": cannot write the chart: ") != std::string::npos);
+  if (chart_refused) {
+    FUZZ_CHECK(status == 1 || status == 2, "a refused chart ends with status " + std::to_string(status));
+    return 0;
+  }
   // 3: a set or point that does not carry the load given with --power.
   FUZZ_CHECK(status == 0 || status == 1 || (status == 3 && options.power_given),
-             "a parsed command line ends with status " + std::to_string(status));
+             "a parsed command line ends with status " + std::to_string(status) + ": " + err);
   // What the tool may say on stderr of a run that rates: one warning line for each field set or
   // swept outside the range its entry screen accepts.
   bool only_warnings = true;
@@ -140,9 +142,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   bool all_readable = true;
   for (const std::string& f : options.files) all_readable = all_readable && f == "GEARFACT.ORS";
-  if (all_readable)
+  if (all_readable && options.plot.empty())
     FUZZ_CHECK((status == 0 || status == 3) && only_warnings, "the defaults file does not rate: " + err);
-  if (status == 1) FUZZ_CHECK(err.find("unable to read file") != std::string::npos, "status 1 without a reason: " + err);
+  if (status == 1)
+    FUZZ_CHECK(err.find("unable to read file") != std::string::npos || err.find("cannot write the chart") != std::string::npos,
+               "status 1 without a reason: " + err);
   if (status == 0) FUZZ_CHECK(!out.empty(), "a run that rates and writes nothing");
   return 0;
 }

@@ -23,6 +23,14 @@ constexpr const char* kHelp =
     "MESHER.DOC from the current folder (MESHER.DOC also from its installed data\n"
     "folder). See mesher(1); mesher-rate(1) rates gear-set files from the command line.\n";
 
+// The end of a run that only prints: 0 when the text reached standard output, 1 with a message
+// when it could not be written (a full disk, a closed pipe).
+int PrintedStatus() {
+  if (std::fflush(stdout) == 0 && !std::ferror(stdout)) return 0;
+  std::fputs("mesher: error writing the output\n", stderr);
+  return 1;
+}
+
 bool Readable(const std::string& path) {
   std::FILE* f = std::fopen(path.c_str(), "rb");
   if (f) std::fclose(f);
@@ -53,11 +61,11 @@ int main(int argc, char** argv) {
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
       std::fputs(kHelp, stdout);
-      return 0;
+      return PrintedStatus();
     }
     if (std::strcmp(argv[i], "--version") == 0) {
       std::printf("mesher %s (AGMA 218.01-1982)\n", mesher::kVersion);
-      return 0;
+      return PrintedStatus();
     }
   }
   // Any other argument is refused with the usage: the program takes no file or option besides.

@@ -4,7 +4,8 @@
 Each folder of src/ is a layer with a library mesher_<folder>. A file of a layer may include
 the headers of its own layer and of the layers its library links, directly or through them;
 the links come from the build (a file the build generates, one line per layer:
-"layer: <the library's LINK_LIBRARIES>"). Anywhere in src/ a relative include ("../x.h") is
+"layer: <the library's LINK_LIBRARIES>"). A folder whose library this build does not make is
+not compiled either: its includes of other layers are not checked, and the check says so. Anywhere in src/ a relative include ("../x.h") is
 refused, since it walks around the include roots that keep the layers apart, and so is an
 ncurses header outside src/terminal/, the only layer that talks to the terminal.
 
@@ -59,11 +60,14 @@ def source_files(src):
                 yield os.path.join(folder, name)
 
 
-def check(src, links_path):
-    """One line per fault of the tree under `src`."""
+def check(src, links_path, notes=None):
+    """One line per fault of the tree under `src`; the folders not built go to `notes`."""
     layers = {d for d in os.listdir(src) if os.path.isdir(os.path.join(src, d))}
     links = read_links(links_path, layers)
     faults = []
+    unbuilt = sorted(layers - set(links))
+    if unbuilt and notes is not None:
+        notes.append('not built here, so not checked against links: ' + ', '.join(f'src/{d}/' for d in unbuilt))
     for path in source_files(src):
         rel = os.path.relpath(path, src)
         parts = rel.split(os.sep)
@@ -84,12 +88,9 @@ def check(src, links_path):
                     faults.append(f'{where}: an ncurses header outside src/{TERMINAL_LAYER}/')
                     continue
                 first = header.split('/')[0]
-                if layer is None or '/' not in header or first not in layers or first == layer:
+                if layer is None or allowed is None or '/' not in header or first not in layers or first == layer:
                     continue
-                if allowed is None:
-                    faults.append(f'{where}: the layer {layer} has no library in this build, so none of its '
-                                  f'links allows it')
-                elif first not in allowed:
+                if first not in allowed:
                     names = ', '.join(sorted(allowed)) or 'no other layer'
                     faults.append(f'{where}: the layer {layer} links {names}, not {first}')
     return faults
@@ -112,6 +113,8 @@ def self_test():
         'terminal/terminal.cpp': '#include <ncursesw/curses.h>\n#include "ui/screen.h"\n#include "model/x.h"\n',
         'cli/rate_main.cpp': '#include "cli/rate_cli.h"\n#include <vector>\n',
         'main.cpp': '#include "screens/flow.h"\n#include "terminal/terminal.h"\n',
+        # A folder without a library in this build: not compiled, so its links are not checked.
+        'python/module.cpp': '#include "model/record.h"\n#include "screens/flow.h"\n',
     }
     planted = [
         ('rating/geometry.cpp', '#include "../ui/screen.h"\n', 'a relative include'),
@@ -122,6 +125,8 @@ def self_test():
         ('model/files.cpp', '#include "rating/rating.h"\n', 'links no other layer, not rating'),
         ('cli/solve.cpp', '#include "screens/flow.h"\n', 'links model, rating, not screens'),
         ('terminal/keys.cpp', '#include "rating/rating.h"\n', 'links model, ui, not rating'),
+        ('python/module.cpp', '#include "../model/record.h"\n', 'a relative include'),
+        ('python/module.cpp', '#include <ncurses.h>\n', 'an ncurses header'),
     ]
     failures = []
     with tempfile.TemporaryDirectory() as scratch:
@@ -160,7 +165,10 @@ def main():
         return self_test()
     if not args.src or not args.links:
         parser.error('--src and --links are needed')
-    faults = check(args.src, args.links)
+    notes = []
+    faults = check(args.src, args.links, notes)
+    for note in notes:
+        print(note)
     for fault in faults:
         print(fault)
     if faults:

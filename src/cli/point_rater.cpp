@@ -1,20 +1,25 @@
 #include "cli/point_rater.h"
 
 #include <cstring>
+#include <utility>
 
 namespace mesher {
 
-bool JInputs::SameBits(const JInputs& other) const {
-  return std::memcmp(values, other.values, sizeof values) == 0;
+namespace {
+
+// The inputs with the load sharing ratio left 0, to key the searches on.
+BendingInputPair WithoutLoadSharing(BendingInputPair in) {
+  in.gear.load_sharing_ratio = 0.0f;
+  in.pinion.load_sharing_ratio = 0.0f;
+  return in;
 }
 
-JInputs JInputsOf(const GearSetDescription& g, const RatingResult& r) {
-  return JInputs{{r.geometry.gear_teeth, r.geometry.pinion_teeth, g.normal_pressure_angle, g.helix_angle,
-                  r.center_distance_n, r.pitting.load_sharing_ratio, r.gear_outside_radius_n,
-                  r.pinion_outside_radius_n, g.gear_dedendum_factor, g.pinion_dedendum_factor,
-                  g.gear_hob_tip_radius_factor, g.pinion_hob_tip_radius_factor, g.gear_protuberance_factor,
-                  g.pinion_protuberance_factor, g.gear_backlash_factor, g.pinion_backlash_factor}};
+bool SameBits(const BendingInputPair& a, const BendingInputPair& b) {
+  static_assert(sizeof(BendingInputPair) == 2 * 12 * sizeof(float), "no padding to compare");
+  return std::memcmp(&a, &b, sizeof a) == 0;
 }
+
+}  // namespace
 
 RatingResult PointRater::Rate(const GearSetDescription& input) {
   GearSetDescription g = input;
@@ -22,21 +27,22 @@ RatingResult PointRater::Rate(const GearSetDescription& input) {
   DeriveCorrectionFactors(g, factors);
   DerivedGeometry geometry{};
   DeriveGeometry(g, geometry);
-  // J's inputs are known only once the rating has worked them out (the load sharing ratio comes
-  // from the pitting geometry), so the cached J is offered first and the rating is done again
-  // with J computed when the inputs turn out to differ, or when the set was not rated (it may
-  // have failed on the offered J).
-  if (cache_.j_factors_current == 1) {
-    RatingResult r = ComputeRating(g, factors, geometry, tables_, cache_);
-    if (r.status == RatingStatus::kRated && JInputsOf(g, r).SameBits(key_)) return r;
-    cache_.j_factors_current = 0;
-  }
-  RatingResult r = ComputeRating(g, factors, geometry, tables_, cache_);
-  if (r.j_recomputed) {
+  RatingResult r = RatePitting(g, factors, geometry, tables_);
+  if (r.status != RatingStatus::kRated) return r;
+
+  const BendingInputPair in = BendingInputsOf(g, geometry, r);
+  const BendingInputPair key = WithoutLoadSharing(in);
+  if (!searched_ || !SameBits(key, key_)) {
+    BendingGeometryPair(in.gear, in.pinion, gear_, pinion_);
+    key_ = key;
+    searched_ = true;
     ++j_computations_;
-    key_ = JInputsOf(g, r);
+    r.j_recomputed = true;
   }
-  return r;
+  const float mN = r.pitting.load_sharing_ratio;
+  ApplyLoadSharing(gear_, mN);
+  ApplyLoadSharing(pinion_, mN);
+  return RateBending(g, geometry, std::move(r), JFactorsOf(gear_, pinion_));
 }
 
 }  // namespace mesher

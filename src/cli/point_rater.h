@@ -1,33 +1,29 @@
-// Rating many variants of a gear set one after the other, reusing J while its inputs stay the same.
+// Rating many variants of a gear set one after the other, reusing J's search while its inputs
+// stay the same.
 #pragma once
 
+#include "rating/bending.h"
 #include "rating/rating.h"
 
 namespace mesher {
 
-// The twelve inputs of the two bending geometry factor computations, as the rating works them
-// out: tooth numbers, pressure and helix angles, center distance and outside radii times Pn,
-// the load sharing ratio, and each member's dedendum, hob tip, protuberance and backlash.
-struct JInputs {
-  float values[16] = {};
-  bool SameBits(const JInputs& other) const;  // compared bit for bit
-};
-JInputs JInputsOf(const GearSetDescription& g, const RatingResult& r);
-
-// Rates each gear set as after a fresh start that loads it, except that J is taken from the
-// previous rating when J's computed inputs are the same, bit for bit. A face-width sweep of a
-// spur set (or of a helical set whose face contact ratio stays at or below 1, so that the load
-// sharing ratio stays 1) thus computes J once.
+// Rates each gear set as after a fresh start that loads it, each once. The critical-section
+// searches of the two members are run again only when their inputs other than the load sharing
+// ratio mN differ, bit for bit, from those of the last search: mN enters J only in its last
+// division, J = Y / (Kf mN), which is made for every set. A face-width sweep of a spur set, or a
+// helix-angle sweep at the same tooth numbers, thus searches rarely.
 class PointRater {
  public:
   explicit PointRater(const BuiltInTables& tables) : tables_(tables) {}
   RatingResult Rate(const GearSetDescription& input);
-  long j_computations() const { return j_computations_; }
+  long j_computations() const { return j_computations_; }  // how many times the searches ran
 
  private:
   const BuiltInTables& tables_;
-  JFactorCache cache_{};
-  JInputs key_{};
+  bool searched_ = false;
+  BendingInputPair key_{};  // the inputs of the last search, mN left 0
+  BendingDetail gear_{};       // the last searches, for the mN of their own inputs
+  BendingDetail pinion_{};
   long j_computations_ = 0;
 };
 

@@ -5,10 +5,13 @@
 #include <chrono>
 #include <cmath>
 #include <cstring>
+#include <memory>
 #include <thread>
 
+#include "cli/bounded_input.h"
 #include "cli/field_ranges.h"
 #include "cli/load_check.h"
+#include "cli/output_paths.h"
 #include "cli/point_rater.h"
 #include "cli/rate_help.h"
 #include "cli/rate_options.h"
@@ -17,6 +20,7 @@
 #include "cli/svg_plot.h"
 #include "cli/sweep_output.h"
 #include "cli/text_wrap.h"
+#include "model/file_save.h"
 #include "model/files.h"
 #include "model/numtext.h"
 #include "model/record.h"
@@ -52,42 +56,48 @@ struct RunState {
 };
 
 // Whether a stream holds more than blanks (or the commas between values) within the next
-// `limit` characters: another record after the one read.
+// `limit` characters: another record after the one read. The first character of such a record
+// is put back, so that a later read of the stream finds the record whole.
 bool MoreThanBlanks(std::FILE* f, long limit) {
   for (long n = 0; n < limit; ++n) {
     const int c = std::fgetc(f);
     if (c == EOF) return false;
-    if (!std::isspace(c) && c != ',') return true;
+    if (!std::isspace(c) && c != ',') {
+      std::ungetc(c, f);
+      return true;
+    }
   }
   return false;
+}
+
+bool EndsWith(const std::string& text, const char* end) {
+  const std::size_t n = std::strlen(end);
+  return text.size() > n && text.compare(text.size() - n, n, end) == 0;
 }
 
 // How far past its first record a file is looked at for another: a whole record's text.
 constexpr long kNextRecordLookAhead = 4096;
 
 // Reads a gear-set file, or standard input for "-", as the load screen does; on failure
-// `reason` says why. `more` tells whether another record follows the one read (only the first
-// is rated).
-bool ReadSource(const std::string& name, GearSetDescription& g, std::string& reason, bool& more) {
-  GearSetFileRead read;
+// `reason` says why. With `look_further`, `more` tells whether another record follows the one
+// read (only the first is rated).
+bool ReadSource(const std::string& name, GearSetDescription& g, std::string& reason, bool look_further,
+                bool& more) {
   more = false;
+  // Standard input is read no further than a gear-set file can reach, then only as far as it
+  // takes to see whether another record follows.
   if (name == "-") {
-    GearSetDescription from_stdin{};
-    read.result = ReadGearSetFileWithReason(stdin, from_stdin);
-    if (read.Read()) {
-      g = from_stdin;
-      more = MoreThanBlanks(stdin, kNextRecordLookAhead);
-    }
-  } else {
-    read = ReadGearSetFileNamed(name, g);
-    if (read.Read()) {
-      // The file again, past its first record's 36 values.
-      if (std::FILE* f = OpenRegularFile(name)) {
-        GearSetDescription skipped{};
-        more = ReadGearSetFileWithReason(f, skipped) == GearSetReadResult::kRead &&
-               MoreThanBlanks(f, kNextRecordLookAhead);
-        std::fclose(f);
-      }
+    if (!ReadBoundedGearSet(stdin, g, reason)) return false;
+    more = look_further && MoreThanBlanks(stdin, kNextRecordLookAhead);
+    return true;
+  }
+  const GearSetFileRead read = ReadGearSetFileNamed(name, g);
+  if (read.Read()) {
+    // The file again, past its first record's 36 values.
+    if (std::FILE* f = OpenRegularFile(name)) {
+      GearSetDescription skipped{};
+      more = ReadGearSetFileWithReason(f, skipped) == GearSetReadResult::kRead && MoreThanBlanks(f, kNextRecordLookAhead);
+      std::fclose(f);
     }
   }
   if (!read.Read()) reason = read.Reason();
@@ -115,16 +125,12 @@ void WarnOutOfRange(const GearSetDescription& g, const RateOptions& options, con
   }
 }
 
-bool WriteTextFile(const std::string& name, const std::string& text, std::string& reason) {
-  std::FILE* f = std::fopen(name.c_str(), "wb");
-  if (!f) {
-    reason = std::strerror(errno);
-    return false;
-  }
-  const bool written = std::fwrite(text.data(), 1, text.size(), f) == text.size();
-  const bool closed = std::fclose(f) == 0;
-  if (!written || !closed) reason = "write error";
-  return written && closed;
+// Writes a chart by the careful save of gear-set files: the whole new file or the old one
+// untouched, with the old file's permissions kept.
+bool WriteOutputFile(const std::string& name, const std::string& text, std::string& reason) {
+  const SaveResult saved = SaveFile(name, text);
+  if (!saved.ok()) reason = saved.reason.empty() ? std::strerror(saved.error) : saved.reason;
+  return saved.ok();
 }
 
 // ---- The three modes ----
@@ -245,7 +251,8 @@ bool RateSweep(RunState& run, const std::string& file, const GearSetDescription&
   std::vector<SweepWorker> workers;
   workers.reserve(threads);
   for (unsigned w = 0; w < threads; ++w) workers.emplace_back(run.tables);
-  std::vector<PlotPoint> plot_points(options.plot.empty() ? 0 : static_cast<std::size_t>(points));
+  std::unique_ptr<PlotSamples> plot =
+      options.plot.empty() ? nullptr : std::make_unique<PlotSamples>(options, threads);
   const bool first_of_output = run.first_row;
   auto rate_run = [&](unsigned w, long from, long to, std::string& part) {
     std::vector<double> point(options.sweeps.size());
@@ -257,7 +264,7 @@ bool RateSweep(RunState& run, const std::string& file, const GearSetDescription&
       const RatedPoint p = RatePoint(worker.rater, g, inputs, options);
       run.writer.Row(part, file, point, p, first_of_output && j == 0, index, std::string(), &worker.texts);
       if (!run.Carries(p.rating)) worker.short_of_load = true;
-      if (!plot_points.empty()) plot_points[static_cast<std::size_t>(index)] = PlotPointOf(p.rating);
+      if (plot) plot->Add(w, index, PlotPointOf(p.rating));
     }
   };
   SweepProgress progress(run, file, local);
@@ -269,7 +276,7 @@ bool RateSweep(RunState& run, const std::string& file, const GearSetDescription&
   for (const SweepWorker& worker : workers)
     if (worker.short_of_load) run.short_of_load = true;
   std::string reason;
-  if (!options.plot.empty() && !WriteTextFile(options.plot, SweepPlotSvg(options, file, plot_points), reason)) {
+  if (plot && !WriteOutputFile(options.plot, SweepPlotSvg(options, file, *plot), reason)) {
     std::fprintf(run.err, "mesher-rate: %s: cannot write the chart: %s\n", options.plot.c_str(), reason.c_str());
     run.status = 1;
   }
@@ -295,7 +302,13 @@ int RunRateCli(const std::vector<std::string>& args, std::FILE* out, std::FILE* 
   if (options.help || options.version) {
     if (options.help) std::fputs(RateUsageText().c_str(), out);
     else std::fprintf(out, "mesher-rate %s (MESHER %s, AGMA 218.01-1982)\n", kVersion, kVersion);
-    return 0;
+    return PrintedStatus(out, err, "mesher-rate");
+  }
+  if (const int refused = CheckOutputPaths(options, out, err)) return refused;
+  if (!options.plot.empty() && !EndsWith(options.plot, ".svg")) {
+    std::fprintf(err, "mesher-rate: --plot %s: the chart is an SVG file; give a name ending in .svg\n",
+                 options.plot.c_str());
+    return 2;
   }
 
   // An overload counted in both the application factor and the service factor.
@@ -314,6 +327,7 @@ int RunRateCli(const std::vector<std::string>& args, std::FILE* out, std::FILE* 
 
   const std::vector<std::string> sources = Sources(options);
   std::vector<const FieldInfo*> warned;
+  long stdin_reads_left = std::count(sources.begin(), sources.end(), std::string("-"));
   for (std::size_t source = 0; source < sources.size(); ++source) {
     const std::string& file = sources[source];
     GearSetDescription base{};
@@ -321,8 +335,11 @@ int RunRateCli(const std::vector<std::string>& args, std::FILE* out, std::FILE* 
     if (options.defaults && source == 0) {
       SetDefaults(base);
     } else {
+      // Standard input named more than once gives a record each time: only its last reading
+      // looks for a record that would not be rated.
+      if (file == "-") --stdin_reads_left;
       bool more = false;
-      if (!ReadSource(file, base, reason, more)) {
+      if (!ReadSource(file, base, reason, file != "-" || stdin_reads_left == 0, more)) {
         std::fprintf(err, "mesher-rate: %s: unable to read file: %s\n", file.c_str(), reason.c_str());
         run.status = 1;
         continue;

@@ -313,10 +313,6 @@ bool TakePlot(const std::string& v, RateOptions& options, std::string& error) {
     error = "--plot: expected a file name";
     return false;
   }
-  if (v.size() < 5 || v.compare(v.size() - 4, 4, ".svg") != 0) {
-    error = "--plot " + v + ": the chart is an SVG file; give a name ending in .svg";
-    return false;
-  }
   return true;
 }
 
@@ -513,7 +509,13 @@ the Brinell value, as under \fB\-\-set\fR) and quality_number. Not with \fB\-\-v
      R"(With one \fB\-\-vary\fR, writes an SVG chart of the four allowable horsepower curves against
 the varied field, with HP x SF as a dotted line when \fB\-\-power\fR is given and gaps where
 a point has no value; with two, one chart per value of the first (slower) field, at most 24,
-on one horsepower scale. The data still goes to standard output. One gear set only.)",
+on one horsepower scale. The data still goes to standard output. One gear set only. A sweep of
+more than 2000 points is drawn by the lowest and highest value of each curve in each of 1000
+runs of neighbouring points, so that no peak is lost and the chart stays small. The chart is
+written as a gear set is saved: the whole new file or the old one untouched, its permissions
+kept. A FIFO, a device or a folder is refused (exit 1); a \fIFILE.svg\fR that is the same file
+as an input or the output (the same inode, or the same path once links are resolved) is a usage
+error.)",
      TakePlot},
     {"--shard", nullptr, "K/N", R"(" K" / N)",
      "rate only the sweep points whose index i has i mod N = K,\n"

@@ -67,7 +67,10 @@ std::vector<long> SweepChunkStarts(long count, unsigned threads) {
   // another process) leaves the others busy; big enough that handing a chunk over is cheap
   // next to rating it, and that the worker's rater sees mostly neighbouring points. The first
   // chunks are small and grow to that size, so that writing starts soon after rating does.
-  const long per_worker = count / (static_cast<long>(std::max(1u, threads)) * 8);
+  // With many threads the chunks shrink, so that the ring of three chunks per worker stays
+  // within kSweepRowsInFlight as long as the smallest chunk allows.
+  const long workers = static_cast<long>(std::max(1u, threads));
+  const long per_worker = std::min(count / (workers * 8), kSweepRowsInFlight / (3 * workers));
   const long steady = std::clamp(per_worker, kSweepChunkMin, kSweepChunkMax);
   std::vector<long> starts;
   long size = kSweepChunkMin;
@@ -82,11 +85,17 @@ bool RunSweepBlocks(long count, unsigned threads, const RateRun& rate_run, std::
   threads = std::max(1u, threads);
   const std::vector<long> starts = SweepChunkStarts(count, threads);
   const long chunks = static_cast<long>(starts.size()) - 1;
-  const unsigned workers = static_cast<unsigned>(std::min<long>(threads, chunks));
   if (chunks > 4) WidenPipe(file);
   // Chunks are taken in order by whichever worker is free and written in order by this thread;
-  // a worker waits for its slot only when it has got a whole ring ahead of the writer.
-  const long ring = 3 * static_cast<long>(workers);
+  // a worker waits for its slot only when it has got a whole ring ahead of the writer. Three
+  // slots per worker, but no more than kSweepRowsInFlight rows in all; as a chunk is rated in
+  // its slot, a worker beyond the ring's size would never have one, and none is started.
+  long largest = 1;
+  for (long c = 0; c < chunks; ++c)
+    largest = std::max(largest, starts[static_cast<std::size_t>(c + 1)] - starts[static_cast<std::size_t>(c)]);
+  const long most_slots = std::max(1L, kSweepRowsInFlight / largest);
+  const unsigned workers = static_cast<unsigned>(std::min({static_cast<long>(threads), chunks, most_slots}));
+  const long ring = std::min(3 * static_cast<long>(workers), most_slots);
   std::vector<ChunkSlot> slots(static_cast<std::size_t>(ring));
   std::atomic<long> next{0};
 

@@ -31,7 +31,8 @@ class NumberTexts {
 using RateRun = std::function<void(unsigned worker, long from, long to, std::string& out)>;
 
 // Where each chunk of a sweep of `count` points starts, and `count` last: consecutive runs of
-// kSweepChunkMin points at first, growing to at most kSweepChunkMax.
+// kSweepChunkMin points at first, growing to at most kSweepChunkMax, and smaller when many
+// threads would otherwise hold more than kSweepRowsInFlight rows between them.
 std::vector<long> SweepChunkStarts(long count, unsigned threads);
 
 // Rates and writes `count` points in the chunks of SweepChunkStarts(count, threads), rated by up to
@@ -40,6 +41,10 @@ std::vector<long> SweepChunkStarts(long count, unsigned threads);
 // at the first write error; no chunk after it is written, and no worker starts another.
 constexpr long kSweepChunkMin = 256;
 constexpr long kSweepChunkMax = 4096;
+// The rows rated but not yet written, at most, whatever the number of threads: chunks wait for
+// the writer in a ring of at most this many rows, so that a reader slower than the rating holds
+// the memory of a sweep to a few tens of megabytes.
+constexpr long kSweepRowsInFlight = 1L << 16;
 bool RunSweepBlocks(long count, unsigned threads, const RateRun& rate_run, std::FILE* file,
                     const std::function<void(long done)>& progress);
 

@@ -4,10 +4,6 @@
 
 namespace mesher {
 
-namespace {
-
-// The length of the valid UTF-8 sequence starting at text[at], or 0 (overlong forms,
-// surrogates and code points above U+10FFFF are not valid).
 std::size_t Utf8Length(const std::string& text, std::size_t at) {
   const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(text[at + k]); };
   const unsigned char lead = byte(0);
@@ -25,6 +21,8 @@ std::size_t Utf8Length(const std::string& text, std::size_t at) {
   if (code < min || code > 0x10ffff || (code >= 0xd800 && code <= 0xdfff)) return 0;
   return length;
 }
+
+namespace {
 
 void AppendEscape(std::string& out, unsigned char c) {
   char buf[8];

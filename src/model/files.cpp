@@ -6,6 +6,10 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <filesystem>
+#include <vector>
 
 namespace mesher {
 
@@ -47,6 +51,53 @@ std::FILE* OpenRegularFile(const std::string& name) {
   std::FILE* file = ::fdopen(fd, "rb");
   if (!file) ::close(fd);
   return file;
+}
+
+namespace {
+
+// Links followed before a chain is taken for a loop, as the system itself does.
+constexpr int kMostLinkHops = 40;
+
+std::string FolderPrefix(const std::string& name) {
+  const std::size_t slash = name.rfind('/');
+  return slash == std::string::npos ? std::string() : name.substr(0, slash + 1);
+}
+
+// The absolute name `name` resolves to: links followed as far as they lead (a dangling link to
+// the file it names), then the real path of the folder and the last entry; for a folder that
+// is not there, the absolute name with "." and ".." taken out.
+std::string ResolvedPath(std::string name) {
+  for (int hops = 0; hops < kMostLinkHops; ++hops) {
+    std::vector<char> buffer(PATH_MAX + 1);
+    const ssize_t n = ::readlink(name.c_str(), buffer.data(), buffer.size());
+    if (n < 0 || static_cast<std::size_t>(n) >= buffer.size()) break;
+    const std::string link(buffer.data(), static_cast<std::size_t>(n));
+    name = !link.empty() && link.front() == '/' ? link : FolderPrefix(name) + link;
+  }
+  std::string folder = FolderPrefix(name);
+  std::string entry = name.substr(folder.size());
+  if (entry.empty() || entry == "." || entry == "..") {
+    folder = name;  // the name is a folder itself
+    entry.clear();
+  }
+  char* real = ::realpath(folder.empty() ? "." : folder.c_str(), nullptr);
+  if (real == nullptr) {
+    std::error_code ignored;
+    return std::filesystem::absolute(name, ignored).lexically_normal().string();
+  }
+  std::string resolved = real;
+  std::free(real);
+  if (entry.empty()) return resolved;
+  return resolved == "/" ? "/" + entry : resolved + "/" + entry;
+}
+
+}  // namespace
+
+bool SameFile(const std::string& a, const std::string& b) {
+  struct stat sa{}, sb{};
+  if (::stat(a.c_str(), &sa) == 0 && ::stat(b.c_str(), &sb) == 0)
+    return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+  return ResolvedPath(a) == ResolvedPath(b);
 }
 
 }  // namespace mesher

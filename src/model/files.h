@@ -18,4 +18,9 @@ FileProbeResult FileProbe(const std::string& name);
 // regular file (a pipe with no writer, a device or a directory would block or never end).
 std::FILE* OpenRegularFile(const std::string& name);
 
+// Whether `a` and `b` name the same file: both exist and have the same device and inode, or
+// their resolved paths agree (the folder's real path and the entry that symbolic links end at),
+// which also catches two names of one file that does not exist yet.
+bool SameFile(const std::string& a, const std::string& b);
+
 }  // namespace mesher

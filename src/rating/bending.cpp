@@ -2,7 +2,9 @@
 
 #include <cmath>
 #include <cstring>
+#include <numbers>
 
+#include "rating/angles.h"
 #include "rating/constants.h"
 #include "rating/single_math.h"
 
@@ -54,9 +56,6 @@ class CriticalSectionSearch {
   bool has_previous_ = false;
 };
 
-// An angle of the inputs in radians.
-float Radians(float degrees) { return degrees * (kPi / 180.0f); }
-
 // The normal pressure angle and the helix angle in radians, with the functions of them that the
 // tooth form takes, each worked out once.
 struct InputAngles {
@@ -65,8 +64,8 @@ struct InputAngles {
 };
 
 InputAngles AnglesOf(const BendingInputs& in) {
-  const float phi_n = Radians(in.normal_pressure_angle);
-  const float psi = Radians(in.helix_angle);
+  const float phi_n = RadiansByFactor(in.normal_pressure_angle);
+  const float psi = RadiansByFactor(in.helix_angle);
   return {phi_n, psi, Tan(phi_n), Cos(phi_n), Cos(psi)};
 }
 
@@ -82,7 +81,7 @@ void MeshGeometry(const BendingInputs& in, const InputAngles& a, BendingDetail& 
   const float Rb2 = Rb * in.mate_teeth / N;
   // cos phi_r: the sum of the base radii over the center distance; phi_r is its arc cosine.
   const float c = (Rb2 + Rb) / Cn;
-  const float phi_r = kHalfPi - 2.0f * Atan(c / (1.0f + Sqrt(1.0f - c * c)));
+  const float phi_r = kHalfPi - ArcSine(c);
   const float pb = Rb * kPi * 2.0f / N;
   const float C1 = Sin(phi_r) * Cn - Sqrt(Squared(in.mate_outside_radius_n) - Squared(Rb2));
 
@@ -155,8 +154,8 @@ void PrepareSection(const BendingInputs& in, BendingDetail& r) {
 // radius rhoF there, and the helix angle factor Ch.
 void StressCorrection(const BendingInputs& in, BendingDetail& r) {
   const float rho = in.hob_tip_radius_factor;
-  const float phi_n = Radians(in.normal_pressure_angle);
-  const float psi = Radians(in.helix_angle);
+  const float phi_n = RadiansByFactor(in.normal_pressure_angle);
+  const float psi = RadiansByFactor(in.helix_angle);
   const float eta = r.eta;
 
   const float rhoF = eta / (r.Rn - eta) * eta + rho;
@@ -179,16 +178,14 @@ void StressCorrection(const BendingInputs& in, BendingDetail& r) {
   r.Kf = Pow(sF / rhoF, L) * Pow(sF / r.hF, M) + H;
 }
 
-// The tooth form factor Y of the Lewis parabola through the load point, and J, from the pass
+// The tooth form factor Y of the Lewis parabola through the load point, and Kf, from the pass
 // that ended the search.
 void FinishFactor(const BendingInputs& in, BendingDetail& r) {
   StressCorrection(in, r);
-  const float cos_psi = Cos(Radians(in.helix_angle));
-  const float mN = in.load_sharing_ratio;
+  const float cos_psi = Cos(RadiansByFactor(in.helix_angle));
   const float sF = r.sF;
   const float hF = r.hF;
   r.Y = 1.0f / ((6.0f * hF / r.Ch / sF / sF - Tan(r.phi_L) / sF) * r.Rn) * r.rL * cos_psi * cos_psi;
-  r.J = r.Y / (r.Kf * mN);
 }
 
 // The elementary functions of a pass: the full ones, or the branch-free ones that flag an
@@ -309,14 +306,35 @@ CriticalSectionSearch::CriticalSectionSearch(const BendingInputs& in, BendingDet
   PrepareSection(in, detail);
 }
 
+// Whether the hob tip angle theta, whole turns taken off, lies inside (0, pi/2), the quarter turn
+// over which the tip radius cuts the fillet. The residual's functions repeat every whole turn, so
+// the search may find the section's own root a turn or more away; a root elsewhere in the turn
+// is no tangency on the fillet. In double precision, with the exact pi.
+bool OnTheFillet(float theta) {
+  constexpr double kTurn = 2.0 * std::numbers::pi;
+  double within = std::fmod(static_cast<double>(theta), kTurn);  // exact
+  if (within < 0.0) within += kTurn;
+  return within > 0.0 && within < std::numbers::pi / 2.0;
+}
+
 void CriticalSectionSearch::Finish() {
   BendingDetail& r = *detail_;
-  r.converged = r.ending == SearchEnding::kFound;
-  if (!r.converged) {
-    r.J = 0.0f;
-    return;
-  }
-  FinishFactor(*in_, r);
+  if (r.ending == SearchEnding::kFound && !OnTheFillet(r.theta)) r.ending = SearchEnding::kOffFillet;
+  if (r.ending == SearchEnding::kFound) FinishFactor(*in_, r);
+  ApplyLoadSharing(r, in_->load_sharing_ratio);
+}
+
+}  // namespace
+
+void ApplyLoadSharing(BendingDetail& r, float mN) {
+  // A search that found its critical section ends kFound, or kJNotFinite when J came out
+  // without a finite value for an earlier mN; Y and Kf are those of the section either way.
+  const bool section = r.ending == SearchEnding::kFound || r.ending == SearchEnding::kJNotFinite;
+  r.converged = section;
+  r.J = 0.0f;
+  if (!section) return;
+  r.ending = SearchEnding::kFound;
+  r.J = r.Y / (r.Kf * mN);
   // A section at the very edge of the fillet (a height or a form term of 0) gives no J either;
   // the member then has no J, like one without a critical section.
   if (!std::isfinite(r.J)) {
@@ -325,8 +343,6 @@ void CriticalSectionSearch::Finish() {
     r.J = 0.0f;
   }
 }
-
-}  // namespace
 
 BendingDetail BendingGeometryDetail(const BendingInputs& in) {
   BendingDetail r;
@@ -360,40 +376,6 @@ void BendingGeometryPair(const BendingInputs& first_in, const BendingInputs& sec
   while (b_running) b_running = b.Step() == SearchEnding::kSearching;
   a.Finish();
   b.Finish();
-}
-
-BendingDetail BendingGeometryDetail(float own_teeth, float mate_teeth, float normal_pressure_angle,
-                                    float helix_angle, float center_distance_n,
-                                    float load_sharing_ratio, float own_outside_radius_n,
-                                    float mate_outside_radius_n, float dedendum_factor,
-                                    float hob_tip_radius_factor, float protuberance_factor,
-                                    float backlash_factor) {
-  BendingInputs in;
-  in.own_teeth = own_teeth;
-  in.mate_teeth = mate_teeth;
-  in.normal_pressure_angle = normal_pressure_angle;
-  in.helix_angle = helix_angle;
-  in.center_distance_n = center_distance_n;
-  in.load_sharing_ratio = load_sharing_ratio;
-  in.own_outside_radius_n = own_outside_radius_n;
-  in.mate_outside_radius_n = mate_outside_radius_n;
-  in.dedendum_factor = dedendum_factor;
-  in.hob_tip_radius_factor = hob_tip_radius_factor;
-  in.protuberance_factor = protuberance_factor;
-  in.backlash_factor = backlash_factor;
-  return BendingGeometryDetail(in);
-}
-
-float BendingGeometryFactor(float own_teeth, float mate_teeth, float normal_pressure_angle,
-                            float helix_angle, float center_distance_n, float load_sharing_ratio,
-                            float own_outside_radius_n, float mate_outside_radius_n,
-                            float dedendum_factor, float hob_tip_radius_factor,
-                            float protuberance_factor, float backlash_factor) {
-  return BendingGeometryDetail(own_teeth, mate_teeth, normal_pressure_angle, helix_angle,
-                               center_distance_n, load_sharing_ratio, own_outside_radius_n,
-                               mate_outside_radius_n, dedendum_factor, hob_tip_radius_factor,
-                               protuberance_factor, backlash_factor)
-      .J;
 }
 
 }  // namespace mesher

@@ -33,6 +33,8 @@ enum class SearchEnding {
   kCycle,      // theta alternates between two values, both residuals at 1e-4 or above
   kPassLimit,  // no end within kMaxCriticalSectionPasses passes
   kJNotFinite, // a critical section was found, but J from it is not a finite number
+  kOffFillet,  // the residual's root lies where the hob tip cuts no fillet: theta, whole turns
+               // taken off, is not inside (0, pi/2), so it is not the critical section
 };
 
 // The working values of one J computation. The critical-section values are those of the pass
@@ -71,24 +73,16 @@ struct BendingDetail {
 
 // J with the full set of working values. No side effects.
 BendingDetail BendingGeometryDetail(const BendingInputs& in);
-BendingDetail BendingGeometryDetail(float own_teeth, float mate_teeth, float normal_pressure_angle,
-                                    float helix_angle, float center_distance_n,
-                                    float load_sharing_ratio, float own_outside_radius_n,
-                                    float mate_outside_radius_n, float dedendum_factor,
-                                    float hob_tip_radius_factor, float protuberance_factor,
-                                    float backlash_factor);
 
 // The gear's and the pinion's J, their two searches run side by side in one loop; each result
 // is the same as BendingGeometryDetail's.
 void BendingGeometryPair(const BendingInputs& first_in, const BendingInputs& second_in,
                          BendingDetail& first, BendingDetail& second);
 
-// J alone; 0 when no critical section was found.
-float BendingGeometryFactor(float own_teeth, float mate_teeth, float normal_pressure_angle,
-                            float helix_angle, float center_distance_n, float load_sharing_ratio,
-                            float own_outside_radius_n, float mate_outside_radius_n,
-                            float dedendum_factor, float hob_tip_radius_factor,
-                            float protuberance_factor, float backlash_factor);
+// J = Y / (Kf mN) of a finished search, for the load sharing ratio `mN`: the search and Y and
+// Kf do not depend on mN, so the detail of a search made for one mN gives, through this, the
+// same J and the same ending as a search made for another. No critical section: J stays 0.
+void ApplyLoadSharing(BendingDetail& detail, float mN);
 
 // The Dolan-Broghamer X for a normal pressure angle in radians: the nearest whole number to
 // phi_n x 0.49 x 100, divided by 100 (0.17 at 20 degrees).

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "rating/angles.h"
 #include "rating/constants.h"
 #include "rating/single_math.h"
 
@@ -11,13 +12,7 @@ namespace {
 constexpr float kToothRounding = 0.49999f;
 constexpr float kVelocityFactor = 0.2618f;  // pi / 12: ft/min from rpm and inches
 constexpr float kExponentPower = 0.667f;
-
-// floor() that stays defined for any float: the tooth number of a non-finite or absurd
-// product is carried as the float floor itself (NaN and inf stay what they are).
-float FloorSingle(float x) { return std::floor(x); }
 }  // namespace
-
-float HelixAngleRadians(float helix_angle) { return helix_angle * kPi / 180.0f; }
 
 float AxialPitch(float helix_angle_rad, float normal_diametral_pitch) {
   return kPi / (Sin(helix_angle_rad) * normal_diametral_pitch);
@@ -29,67 +24,50 @@ float CenterDistance(float pinion_diameter, float gear_diameter) {
   return (pinion_diameter + gear_diameter) / 2.0f;
 }
 
-DynamicFactorTerms DynamicFactorAt(float qv, float vt) {
+DynamicFactorTerms DynamicFactorAt(float Qv, float vt) {
   DynamicFactorTerms t;
-  if (qv != 5.0f) {
-    t.has_constants = true;
-    const float base = 12.0f - qv;
-    const float powered = Pow(base, kExponentPower);
-    t.exponent = powered / 4.0f;
-    const float one_less_b = 1.0f - t.exponent;
-    const float scaled = one_less_b * 56.0f;
-    t.constant = scaled + 50.0f;
-    const float qv_term = qv - 3.0f;
-    const float sum = qv_term + t.constant;
-    t.max_velocity = sum * sum;
-  } else {
+  if (Qv == 5.0f) {
     t.max_velocity = 2500.0f;
+    t.dynamic_factor = 50.0f / (50.0f + Sqrt(vt));
+    return t;
   }
-  const float root_vt = Sqrt(vt);
-  if (qv == 5.0f) {
-    const float denom = 50.0f + root_vt;
-    t.dynamic_factor = 50.0f / denom;
-  } else {
-    const float denom = t.constant + root_vt;
-    const float ratio = t.constant / denom;
-    t.dynamic_factor = Pow(ratio, t.exponent);
-  }
+  const float B = Pow(12.0f - Qv, kExponentPower) / 4.0f;
+  const float A = (1.0f - B) * 56.0f + 50.0f;
+  t.has_constants = true;
+  t.exponent = B;
+  t.constant = A;
+  t.max_velocity = Squared(Qv - 3.0f + A);
+  t.dynamic_factor = Pow(A / (A + Sqrt(vt)), B);
   return t;
 }
 
-GeometryRun ComputeDerivedGeometry(const GearSetDescription& g, const DerivedGeometry& previous) {
+GeometryRun ComputeDerivedGeometry(const GearSetDescription& g) {
   GeometryRun run;
   DerivedGeometry& d = run.geometry;
-  d = previous;
+  const float Pn = g.normal_diametral_pitch;
 
-  const float psi = HelixAngleRadians(g.helix_angle);
+  const float psi = RadiansPiFirst(g.helix_angle);
   d.helix_angle_rad = psi;
-  if (g.helix_angle > 0.0f) d.axial_pitch = AxialPitch(psi, g.normal_diametral_pitch);
-  const float cos_psi = Cos(psi);
-  d.transverse_diametral_pitch = cos_psi * g.normal_diametral_pitch;
+  if (g.helix_angle > 0.0f) d.axial_pitch = AxialPitch(psi, Pn);
+  const float Pt = Cos(psi) * Pn;
+  d.transverse_diametral_pitch = Pt;
 
-  const float np_product = g.pinion_diameter * d.transverse_diametral_pitch;
-  d.pinion_teeth = FloorSingle(np_product + kToothRounding);
-  run.pinion_diameter = d.pinion_teeth / d.transverse_diametral_pitch;
-  // A pitch that gives no meaningful tooth number (0, NaN, infinite; only a loaded file
-  // brings one) leaves the typed diameter in the record rather than replacing it with NaN.
+  // Whole tooth numbers, and the pitch diameters snapped to them. A pitch that gives no
+  // meaningful tooth number (0, NaN, infinite; only a loaded file brings one) leaves the typed
+  // diameter in the record rather than replacing it with NaN; std::floor keeps NaN and infinity.
+  d.pinion_teeth = std::floor(g.pinion_diameter * Pt + kToothRounding);
+  run.pinion_diameter = d.pinion_teeth / Pt;
   if (!std::isfinite(run.pinion_diameter)) run.pinion_diameter = g.pinion_diameter;
-
-  const float ng_product = g.gear_diameter * d.transverse_diametral_pitch;
-  d.gear_teeth = FloorSingle(ng_product + kToothRounding);
-  const float pt_again = cos_psi * g.normal_diametral_pitch;
-  run.gear_diameter = d.gear_teeth / pt_again;
+  d.gear_teeth = std::floor(g.gear_diameter * Pt + kToothRounding);
+  run.gear_diameter = d.gear_teeth / Pt;
   if (!std::isfinite(run.gear_diameter)) run.gear_diameter = g.gear_diameter;
 
-  const float rpm_term = kVelocityFactor * g.pinion_rpm;
-  d.pitch_line_velocity = rpm_term * run.pinion_diameter;
+  d.pitch_line_velocity = kVelocityFactor * g.pinion_rpm * run.pinion_diameter;
   d.center_distance = CenterDistance(run.pinion_diameter, run.gear_diameter);
 
   const DynamicFactorTerms terms = DynamicFactorAt(g.quality_number, d.pitch_line_velocity);
-  if (terms.has_constants) {
-    d.dynamic_factor_exponent = terms.exponent;
-    d.dynamic_factor_constant = terms.constant;
-  }
+  d.dynamic_factor_exponent = terms.exponent;
+  d.dynamic_factor_constant = terms.constant;
   d.max_pitch_line_velocity = terms.max_velocity;
   run.over_limit = d.pitch_line_velocity > d.max_pitch_line_velocity;
   run.dynamic_factor = terms.dynamic_factor;
@@ -99,7 +77,7 @@ GeometryRun ComputeDerivedGeometry(const GearSetDescription& g, const DerivedGeo
 }
 
 void DeriveGeometry(GearSetDescription& g, DerivedGeometry& geometry) {
-  const GeometryRun run = ComputeDerivedGeometry(g, geometry);
+  const GeometryRun run = ComputeDerivedGeometry(g);
   geometry = run.geometry;
   geometry.dynamic_factor = run.dynamic_factor;
   g.pinion_diameter = run.pinion_diameter;

@@ -35,7 +35,7 @@ void LineOfAction(const GearSetDescription& g, const DerivedGeometry& geometry, 
   // Face contact ratio, 0 for spur.
   const float mF = (g.helix_angle == 0.0f) ? 0.0f : F / px;
   // Normal and transverse pressure angles.
-  const float phi_n = g.normal_pressure_angle * kPi / 180.0f;
+  const float phi_n = RadiansPiFirst(g.normal_pressure_angle);
   const float phi = Atan(Tan(phi_n) / Cos(psi));
   const float cos_phi = Cos(phi);
   // Base diameters.
@@ -151,8 +151,6 @@ bool LoadSharing(float F, float px, PittingResult& r) {
 }
 
 }  // namespace
-
-float ArcSine(float s) { return 2.0f * Atan(s / (1.0f + Sqrt(1.0f - s * s))); }
 
 PittingResult PittingGeometry(const GearSetDescription& g, const DerivedGeometry& geometry) {
   PittingResult r;

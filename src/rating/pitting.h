@@ -3,6 +3,7 @@
 
 #include "rating/geometry.h"
 #include "model/record.h"
+#include "rating/angles.h"
 
 namespace mesher {
 
@@ -45,13 +46,12 @@ struct PittingResult {
   // The count n of contact lines is not a number or beyond kMaxContactLines; the summation was
   // not run and mN, Lmin and I are left 0.
   bool contact_lines_out_of_range = false;
+
+  friend bool operator==(const PittingResult&, const PittingResult&) = default;
 };
 
 // More contact lines than this across one face width is no gear a designer rates.
 constexpr int kMaxContactLines = 1000000;
-
-// 2 arctan(s / (1 + sqrt(1 - s^2))), the arc sine in radians for -1 <= s <= 1.
-float ArcSine(float s);
 
 // I and mN from the record (face width, pressure angle, helix angle, addendum factors, Pn, the
 // snapped pitch diameters) and the derived geometry (psi, px, Pt, C, mG).

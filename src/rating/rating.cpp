@@ -1,11 +1,16 @@
 #include "rating/rating.h"
 
+#include <algorithm>
+#include <array>
 #include <cctype>
 #include <cmath>
 #include <utility>
+#include <vector>
 
+#include "model/field_table.h"
 #include "model/hardness_path.h"
 #include "rating/bending.h"
+#include "rating/quantities.h"
 #include "rating/single_math.h"
 
 namespace mesher {
@@ -22,6 +27,10 @@ constexpr float kE = 2.71828f;
 constexpr const char* kMeanPointOffLine = "MEAN POINT OF CONTACT OFF THE LINE OF ACTION (MAIN MENU CHOICE 4).";
 constexpr const char* kContactInsideBase =
     "PINION SINGLE CONTACT INSIDE BASE CIRCLE (MAIN MENU CHOICE 4 OR 5).";
+// The same refusal when the line of action is shorter than one base pitch: a pair of teeth leaves
+// contact before the next one enters, so there is no lowest point of single tooth contact on the
+// profile; the addenda or the tooth numbers are what to change.
+constexpr const char* kProfileContactBelowOne = "PROFILE CONTACT RATIO BELOW 1 (MAIN MENU CHOICE 4 OR 5).";
 
 RatingResult Refuse(RatingResult r, RatingStatus status, std::string message) {
   r.status = status;
@@ -52,9 +61,10 @@ std::string FieldTitle(const char* name) {
   return title;
 }
 
-// Record fields that no rating reads: the helical flag is stored only, Rockwell hardness is
-// shown only, the crowned and lapped flags reach the rating through their correction factors,
-// and the Brinell hardness and the finish are read on one hardness path only.
+// Record fields that no rating reads for their number: the helical flag is stored only, Rockwell
+// hardness is shown only, the crowned and lapped flags are checked as choices and reach the
+// rating through their correction factors, and the Brinell hardness and the finish are read on
+// one hardness path only.
 bool AlwaysRead(const std::string& name) {
   return name != "helical_flag" && name != "gear_rockwell" && name != "pinion_rockwell" &&
          name != "crowned_flag" && name != "lapped_flag" && name != "gear_brinell" &&
@@ -81,16 +91,72 @@ const CheckedFields& AlwaysReadFields() {
   return checked;
 }
 
+// The enumerated fields the rating reads, in the order of their checks, each with the main menu
+// choice that enters it. Their choices are the whole numbers of the field's range: the rows of
+// the material table, the gearset types and pinion mountings, 0 or 1 for a flag, and the hardness
+// kinds the materials screen stores (0 Brinell with Sat and Sac computed, 1 Brinell with them
+// typed, 2 Rockwell C, 3 none). Only a loaded file or a field set by name brings another value;
+// the rating refuses it rather than guess (a fraction rounded to a table row, a crowned flag of 2
+// that leaves Cmc as it was, a hardness kind of 1.5 taken as through-hardened).
+struct ChoiceField {
+  const char* name;
+  int menu_choice;
+};
+constexpr ChoiceField kChoiceFields[] = {
+    {"gear_material", 3},   {"pinion_material", 3},      {"gearset_type", 9},       {"pinion_mounting", 9},
+    {"crowned_flag", 9},    {"lapped_flag", 9},          {"gear_hardness_kind", 3}, {"pinion_hardness_kind", 3},
+};
+
+// The record field, the ends of its range in the field table and its main menu choice, found
+// once: the check runs on every rating.
+struct ChoiceCheck {
+  const FieldInfo* field;
+  double low, high;
+  int menu_choice;
+};
+using ChoiceChecks = std::array<ChoiceCheck, std::size(kChoiceFields)>;
+const ChoiceChecks& ChoiceChecksOfFields() {
+  static const ChoiceChecks checks = [] {
+    ChoiceChecks c{};
+    for (std::size_t k = 0; k < c.size(); ++k) {
+      const FieldInfo* field = FindField(kChoiceFields[k].name);
+      const AcceptedRange& range = FieldRowOf(*field).range;
+      c[k] = ChoiceCheck{field, range.low, range.high, kChoiceFields[k].menu_choice};
+    }
+    return c;
+  }();
+  return checks;
+}
+
+// A whole number from low to high; NaN is none.
+bool IsChoice(const ChoiceCheck& check, const GearSetDescription& g) {
+  const FieldInfo& field = *check.field;
+  const double value =
+      field.single != nullptr ? static_cast<double>(g.*field.single) : static_cast<double>(g.*field.integer);
+  return value >= check.low && value <= check.high && std::floor(value) == value;
+}
+
+// The refusal of the first enumerated field whose value is not one of its choices, or nullptr.
+const ChoiceCheck* ChoiceFault(const GearSetDescription& g) {
+  for (const ChoiceCheck& check : ChoiceChecksOfFields())
+    if (!IsChoice(check, g)) return &check;
+  return nullptr;
+}
+
+// "CROWNED FLAG IS NOT 0 OR 1 (MAIN MENU CHOICE 9).", "GEAR MATERIAL IS NOT 1 TO 7 (...)".
+std::string ChoiceRefusal(const ChoiceCheck& check) {
+  const std::string low = std::to_string(static_cast<int>(check.low));
+  const std::string high = std::to_string(static_cast<int>(check.high));
+  const char* join = check.high - check.low == 1.0 ? " OR " : " TO ";
+  return FieldTitle(check.field->name) + " IS NOT " + low + join + high + " (MAIN MENU CHOICE " +
+         std::to_string(check.menu_choice) + ").";
+}
+
 // The first reason the set cannot be rated, or an empty text.
 std::string InputFault(const GearSetDescription& g, const DerivedGeometry& geometry, float kv) {
   if (!(g.normal_diametral_pitch > 0.0f) || !Finite(g.normal_diametral_pitch))
     return "NORMAL DIAMETRAL PITCH IS NOT ABOVE 0 (MAIN MENU CHOICE 6).";
-  if (TableIndex(g.gear_material, kMaterialCount) < 0)
-    return "GEAR MATERIAL IS NOT 1 TO 7 (MAIN MENU CHOICE 3).";
-  if (TableIndex(g.pinion_material, kMaterialCount) < 0)
-    return "PINION MATERIAL IS NOT 1 TO 7 (MAIN MENU CHOICE 3).";
-  if (g.gearset_type < 1 || g.gearset_type > kGearsetTypeCount)
-    return "GEARSET TYPE IS NOT 1 TO 4 (MAIN MENU CHOICE 9).";
+  if (const ChoiceCheck* choice = ChoiceFault(g)) return ChoiceRefusal(*choice);
 
   const CheckedFields& checked = AlwaysReadFields();
   for (int k = 0; k < checked.count; ++k) {
@@ -283,60 +349,32 @@ void BendingHorsepower(const GearSetDescription& g, float Pt, RatingResult& r) {
   r.gear_bending_hp = W / (Pt * Km) * r.gear_j_factor * g.gear_sat;
 }
 
-// The inputs of J for the gear and for the pinion: the tooth proportions of each member, its
-// outside radius and its mate's, and the center distance (lengths x Pn), with the load sharing
-// ratio mN.
-void MemberBendingInputs(const GearSetDescription& g, const DerivedGeometry& geometry, const RatingResult& r,
-                         float mN, BendingInputs& gear_in, BendingInputs& pinion_in) {
-  gear_in.own_teeth = geometry.gear_teeth;
-  gear_in.mate_teeth = geometry.pinion_teeth;
-  gear_in.own_outside_radius_n = r.gear_outside_radius_n;
-  gear_in.mate_outside_radius_n = r.pinion_outside_radius_n;
-  gear_in.dedendum_factor = g.gear_dedendum_factor;
-  gear_in.hob_tip_radius_factor = g.gear_hob_tip_radius_factor;
-  gear_in.protuberance_factor = g.gear_protuberance_factor;
-  gear_in.backlash_factor = g.gear_backlash_factor;
-  pinion_in.own_teeth = geometry.pinion_teeth;
-  pinion_in.mate_teeth = geometry.gear_teeth;
-  pinion_in.own_outside_radius_n = r.pinion_outside_radius_n;
-  pinion_in.mate_outside_radius_n = r.gear_outside_radius_n;
-  pinion_in.dedendum_factor = g.pinion_dedendum_factor;
-  pinion_in.hob_tip_radius_factor = g.pinion_hob_tip_radius_factor;
-  pinion_in.protuberance_factor = g.pinion_protuberance_factor;
-  pinion_in.backlash_factor = g.pinion_backlash_factor;
-  for (BendingInputs* in : {&gear_in, &pinion_in}) {
-    in->normal_pressure_angle = g.normal_pressure_angle;
-    in->helix_angle = g.helix_angle;
-    in->center_distance_n = r.center_distance_n;
-    in->load_sharing_ratio = mN;
-  }
+// The quantities a finished rating checks for a finite value, in the order of their checks.
+const std::vector<const RatingQuantity*>& OutcomeChecks() {
+  static const std::vector<const RatingQuantity*> checks = [] {
+    std::vector<const RatingQuantity*> c;
+    for (const RatingQuantity& q : RatingQuantities())
+      if (q.check_order > 0) c.push_back(&q);
+    std::sort(c.begin(), c.end(),
+              [](const RatingQuantity* a, const RatingQuantity* b) { return a->check_order < b->check_order; });
+    return c;
+  }();
+  return checks;
+}
+
+// The refusal of a pinion whose lowest point of single tooth contact lies inside its base
+// circle, naming the cause when the profile contact ratio Z / pb is below 1.
+const char* ContactInsideBase(const PittingResult& p) {
+  return p.length_of_action / p.transverse_base_pitch < 1.0f ? kProfileContactBelowOne : kContactInsideBase;
 }
 
 // Why a rating that went through cannot be shown: a factor or horsepower that is not a finite
 // number, or one below 0 (which no rating shows). Empty when every value can be shown.
 std::string OutcomeFault(const RatingResult& r) {
-  const std::pair<float, const char*> outcomes[] = {
-      {r.elastic_coefficient, "ELASTIC COEFFICIENT Cp"},
-      {r.mesh_alignment_factor, "MESH ALIGNMENT FACTOR Cma"},
-      {r.pinion_proportion_factor, "PINION PROPORTION FACTOR Cpf"},
-      {r.load_distribution_factor, "LOAD DISTRIBUTION FACTOR Cm"},
-      {r.hardness_ratio_factor, "HARDNESS RATIO FACTOR CH"},
-      {r.gear_j_factor, "BENDING GEOMETRY FACTOR J(GEAR)"},
-      {r.pinion_j_factor, "BENDING GEOMETRY FACTOR J(PINION)"},
-      {r.bending_load_term, "BENDING LOAD TERM"},
-      {r.gear_pitting_hp, "GEAR PITTING HORSEPOWER"},
-      {r.pinion_pitting_hp, "PINION PITTING HORSEPOWER"},
-      {r.gear_bending_hp, "GEAR BENDING HORSEPOWER"},
-      {r.pinion_bending_hp, "PINION BENDING HORSEPOWER"},
-      {r.gear_ratio, "GEAR RATIO"},
-      {r.center_distance, "CENTER DISTANCE"},
-      {r.gear_outside_radius_n, "GEAR OUTSIDE RADIUS"},
-      {r.pinion_outside_radius_n, "PINION OUTSIDE RADIUS"},
-      {r.center_distance_n, "CENTER DISTANCE"},
-  };
-  if (const char* name = FirstNotFinite(outcomes)) return std::string(name) + " HAS NO FINITE VALUE.";
+  for (const RatingQuantity* q : OutcomeChecks())
+    if (!Finite(q->In(r))) return std::string(q->title) + " HAS NO FINITE VALUE.";
   // No rating shows a negative factor or horsepower.
-  if (r.pitting.pitting_geometry_factor < 0.0f) return kContactInsideBase;
+  if (r.pitting.pitting_geometry_factor < 0.0f) return ContactInsideBase(r.pitting);
   const std::pair<float, const char*> signed_outcomes[] = {
       {r.gear_j_factor, "J(GEAR) IS BELOW 0 (MAIN MENU CHOICE 4)."},
       {r.pinion_j_factor, "J(PINION) IS BELOW 0 (MAIN MENU CHOICE 4)."},
@@ -353,9 +391,8 @@ std::string OutcomeFault(const RatingResult& r) {
 
 }  // namespace
 
-RatingResult ComputeRating(const GearSetDescription& g, const CorrectionFactors& factors,
-                           const DerivedGeometry& geometry, const BuiltInTables& tables,
-                           JFactorCache& cache) {
+RatingResult RatePitting(const GearSetDescription& g, const CorrectionFactors& factors,
+                         const DerivedGeometry& geometry, const BuiltInTables& tables) {
   RatingResult r;
   r.geometry = geometry;
   r.pinion_diameter = g.pinion_diameter;
@@ -382,7 +419,7 @@ RatingResult ComputeRating(const GearSetDescription& g, const CorrectionFactors&
   // ratio there, and with it I of a spur set, 0 or negative. A helical set with a face contact
   // ratio above 1 takes I at the mean point instead.
   if (!(r.pitting.face_contact_ratio > 1.0f) && !(r.pitting.lpstc_contact_height_factor > 0.0f))
-    return Unratable(std::move(r), kContactInsideBase);
+    return Unratable(std::move(r), ContactInsideBase(r.pitting));
   // A helical set takes the mean point of contact (for its overlap factor, and for I when mF is
   // above 1). Addenda far apart put that point past the end of the line of action, where the
   // curvature ratio CxM is 0 or negative and neither has a value.
@@ -390,50 +427,92 @@ RatingResult ComputeRating(const GearSetDescription& g, const CorrectionFactors&
     return Unratable(std::move(r), kMeanPointOffLine);
   if (const char* quantity = PittingFault(r.pitting))
     return Unratable(std::move(r), std::string(quantity) + " HAS NO FINITE VALUE.");
-  const float mN = r.pitting.load_sharing_ratio;
 
   DistributionFactors(g, factors, tables, r);
   if (const char* refusal = HardnessRatioFactor(g, geometry.gear_ratio, r))
     return Refuse(std::move(r), RatingStatus::kBrinellZero, refusal);
   PittingHorsepower(g, r);
 
-  // Bending geometry factors, unless the cached ones fit the present inputs. Their lengths are
-  // multiplied by Pn: the outside radii and the center distance in units of the normal module.
+  // The lengths of J, multiplied by Pn: the outside radii and the center distance in units of
+  // the normal module.
   const float Pn = g.normal_diametral_pitch;
-  const float d = g.pinion_diameter;
-  const float D = g.gear_diameter;
-  r.gear_outside_radius_n = Pn * D / 2.0f + g.gear_addendum_factor;
-  r.pinion_outside_radius_n = Pn * d / 2.0f + g.pinion_addendum_factor;
+  r.gear_outside_radius_n = Pn * g.gear_diameter / 2.0f + g.gear_addendum_factor;
+  r.pinion_outside_radius_n = Pn * g.pinion_diameter / 2.0f + g.pinion_addendum_factor;
   r.center_distance_n = geometry.center_distance * Pn;
-  if (cache.j_factors_current != 1) {
-    BendingInputs gear_in;
-    BendingInputs pinion_in;
-    MemberBendingInputs(g, geometry, r, mN, gear_in, pinion_in);
-    BendingDetail gear;
-    BendingDetail pinion;
-    BendingGeometryPair(gear_in, pinion_in, gear, pinion);
-    cache.gear_j_factor = gear.J;
-    cache.pinion_j_factor = pinion.J;
-    cache.gear_j_found = gear.converged;
-    cache.pinion_j_found = pinion.converged;
-    cache.j_factors_current = 1;
-    r.j_recomputed = true;
+  r.status = RatingStatus::kRated;
+  return r;
+}
+
+BendingInputPair BendingInputsOf(const GearSetDescription& g, const DerivedGeometry& geometry,
+                                 const RatingResult& pitting) {
+  BendingInputPair in;
+  BendingInputs& gear = in.gear;
+  BendingInputs& pinion = in.pinion;
+  gear.own_teeth = geometry.gear_teeth;
+  gear.mate_teeth = geometry.pinion_teeth;
+  gear.own_outside_radius_n = pitting.gear_outside_radius_n;
+  gear.mate_outside_radius_n = pitting.pinion_outside_radius_n;
+  gear.dedendum_factor = g.gear_dedendum_factor;
+  gear.hob_tip_radius_factor = g.gear_hob_tip_radius_factor;
+  gear.protuberance_factor = g.gear_protuberance_factor;
+  gear.backlash_factor = g.gear_backlash_factor;
+  pinion.own_teeth = geometry.pinion_teeth;
+  pinion.mate_teeth = geometry.gear_teeth;
+  pinion.own_outside_radius_n = pitting.pinion_outside_radius_n;
+  pinion.mate_outside_radius_n = pitting.gear_outside_radius_n;
+  pinion.dedendum_factor = g.pinion_dedendum_factor;
+  pinion.hob_tip_radius_factor = g.pinion_hob_tip_radius_factor;
+  pinion.protuberance_factor = g.pinion_protuberance_factor;
+  pinion.backlash_factor = g.pinion_backlash_factor;
+  for (BendingInputs* member : {&gear, &pinion}) {
+    member->normal_pressure_angle = g.normal_pressure_angle;
+    member->helix_angle = g.helix_angle;
+    member->center_distance_n = pitting.center_distance_n;
+    member->load_sharing_ratio = pitting.pitting.load_sharing_ratio;
   }
-  r.gear_j_found = cache.gear_j_found;
-  r.pinion_j_found = cache.pinion_j_found;
-  r.gear_j_factor = cache.gear_j_factor;
-  r.pinion_j_factor = cache.pinion_j_factor;
+  return in;
+}
+
+JFactors JFactorsOf(const BendingDetail& gear, const BendingDetail& pinion) {
+  return JFactors{gear.J, pinion.J, gear.converged, pinion.converged};
+}
+
+JFactors ComputeJFactors(const BendingInputPair& in) {
+  BendingDetail gear;
+  BendingDetail pinion;
+  BendingGeometryPair(in.gear, in.pinion, gear, pinion);
+  return JFactorsOf(gear, pinion);
+}
+
+RatingResult RateBending(const GearSetDescription& g, const DerivedGeometry& geometry, RatingResult r,
+                         const JFactors& j) {
+  r.gear_j_found = j.gear_j_found;
+  r.pinion_j_found = j.pinion_j_found;
+  r.gear_j_factor = j.gear_j_factor;
+  r.pinion_j_factor = j.pinion_j_factor;
 
   BendingHorsepower(g, geometry.transverse_diametral_pitch, r);
 
   // Ratio and center distance again, from the tooth numbers and the snapped diameters.
   r.gear_ratio = GearRatio(geometry);
-  r.center_distance = CenterDistance(d, D);
+  r.center_distance = CenterDistance(g.pinion_diameter, g.gear_diameter);
 
   if (std::string fault = OutcomeFault(r); !fault.empty()) return Unratable(std::move(r), std::move(fault));
-
   r.status = RatingStatus::kRated;
   return r;
+}
+
+RatingResult ComputeRating(const GearSetDescription& g, const CorrectionFactors& factors,
+                           const DerivedGeometry& geometry, const BuiltInTables& tables,
+                           JFactorCache& cache) {
+  RatingResult r = RatePitting(g, factors, geometry, tables);
+  if (r.status != RatingStatus::kRated) return r;
+  if (!cache.j_factors_current) {
+    static_cast<JFactors&>(cache) = ComputeJFactors(BendingInputsOf(g, geometry, r));
+    cache.j_factors_current = true;
+    r.j_recomputed = true;
+  }
+  return RateBending(g, geometry, std::move(r), cache);
 }
 
 RatingResult RateFresh(GearSetDescription g, const BuiltInTables& tables) {

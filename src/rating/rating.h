@@ -5,19 +5,26 @@
 
 #include <string>
 
+#include "rating/bending.h"
 #include "rating/geometry.h"
 #include "rating/pitting.h"
 #include "model/record.h"
 
 namespace mesher {
 
-// The bending geometry factors of the last rating, reused while they fit the inputs.
-struct JFactorCache {
+// The bending geometry factors of the two members.
+struct JFactors {
   float gear_j_factor = 0.0f;
   float pinion_j_factor = 0.0f;
-  int j_factors_current = 0;  // 1: the two factors were computed from the present inputs
   bool gear_j_found = true;   // false: no critical section, the factor has no value
   bool pinion_j_found = true;
+};
+
+// The bending geometry factors of the last rating, reused while they fit the inputs.
+struct JFactorCache : JFactors {
+  bool j_factors_current = false;  // the two factors were computed from the present inputs
+  // An input of J changed: the next rating computes both factors again.
+  void MarkStale() { j_factors_current = false; }
 };
 
 enum class RatingStatus {
@@ -67,21 +74,49 @@ struct RatingResult {
   float pinion_diameter = 0.0f;           // d
   float gear_diameter = 0.0f;             // D
   DerivedGeometry geometry;
+
+  // Every field equal (a quantity without a finite value is equal to none).
+  friend bool operator==(const RatingResult&, const RatingResult&) = default;
 };
 
-// Rates the gear set. The derived geometry must be that of the record as snapped by
-// DeriveGeometry. J is taken from `cache` when it is current; otherwise both factors are
-// computed and stored in it and it is marked current. An unratable set or a Brinell hardness of 0
-// leaves the cache untouched.
+// The rating is made in stages, each a function of its own: the pitting stage, the inputs of J,
+// the pair of J, and the horsepower stage. ComputeRating runs them in turn.
+
+// The pitting stage: the dynamic factor for the present velocity, the checks of the inputs,
+// I and mN, the factors Cp, Cma, Cpf, Cm and CH, the pitting horsepower of both members, the
+// bending load term, and the lengths of J (outside radii and center distance x Pn). The status is
+// kRated when the set goes on to the bending stage; otherwise the result is final. The derived
+// geometry must be that of the record as snapped by DeriveGeometry.
+RatingResult RatePitting(const GearSetDescription& g, const CorrectionFactors& factors,
+                         const DerivedGeometry& geometry, const BuiltInTables& tables);
+
+// The inputs of J for the gear and for the pinion, from the record, the derived geometry and a
+// pitting stage that went through: the tooth proportions of each member, its outside radius and
+// its mate's, the center distance (lengths x Pn) and the load sharing ratio mN.
+struct BendingInputPair {
+  BendingInputs gear;
+  BendingInputs pinion;
+};
+BendingInputPair BendingInputsOf(const GearSetDescription& g, const DerivedGeometry& geometry,
+                                 const RatingResult& pitting);
+
+// The pair of J from their searches (each detail as BendingGeometryDetail leaves it).
+JFactors JFactorsOf(const BendingDetail& gear, const BendingDetail& pinion);
+// Both searches run and the pair of J.
+JFactors ComputeJFactors(const BendingInputPair& in);
+
+// The horsepower stage: the bending horsepower of both members from the J pair, the gear ratio
+// and center distance worked out again, and the check that every value can be shown. Takes a
+// pitting stage that went through; the result is final.
+RatingResult RateBending(const GearSetDescription& g, const DerivedGeometry& geometry, RatingResult pitting,
+                         const JFactors& j);
+
+// Rates the gear set through the stages. J is taken from `cache` when it is current; otherwise
+// both factors are computed and stored in it and it is marked current. An unratable set or a
+// Brinell hardness of 0 leaves the cache untouched.
 RatingResult ComputeRating(const GearSetDescription& g, const CorrectionFactors& factors,
                            const DerivedGeometry& geometry, const BuiltInTables& tables,
                            JFactorCache& cache);
-
-// The gear ratio and center distance a rating works out again, stored beside the record.
-inline void StoreRederivedGeometry(const RatingResult& r, DerivedGeometry& geometry) {
-  geometry.gear_ratio = r.gear_ratio;
-  geometry.center_distance = r.center_distance;
-}
 
 // A rating as after a fresh start that loads `g`: correction factors derived from zero, the
 // geometry derived (diameters snapped, dynamic factor for the present speed) and an empty J cache.

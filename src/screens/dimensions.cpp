@@ -49,7 +49,7 @@ ScreenId GearsetGeometryEntry(App& app) {
 
   for (;;) {
     // Title and the pinion diameter.
-    app.state.j_cache.j_factors_current = 0;
+    app.state.j_cache.MarkStale();
     DrawFrame(s, kEntryTitleBar, BarText(' ', 29, "GEARSET GEOMETRY ENTRY"));
     s.WriteLine();
 
@@ -101,10 +101,10 @@ ScreenId GearsetGeometryEntry(App& app) {
       PressAnyKey(s, app.keys);
     }
     g.face_width = face;
-    app.state.j_cache.j_factors_current = 0;
+    app.state.j_cache.MarkStale();
 
-    // Helical sets only; a pitch from a loaded file that gives no finite axial pitch leaves
-    // axial_pitch as it was and shows no note.
+    // Helical sets only; a pitch from a loaded file that gives no finite axial pitch shows no
+    // note.
     if (g.helix_angle != 0.0f) LoadSharingCheck(app);
 
     // Face-to-diameter proportions.
@@ -142,7 +142,7 @@ ScreenId DiametralPitchEntry(App& app) {
     // Opening the screen is enough: whatever is entered, the next panel shows no over-speed
     // warning and the next rating recomputes J.
     app.state.velocity_warning_suppressed = 1;
-    app.state.j_cache.j_factors_current = 0;
+    app.state.j_cache.MarkStale();
 
     bool restart = false;
     while (!restart) {

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "rating/angles.h"
 #include "rating/geometry.h"
 #include "ui/readers.h"
 
@@ -15,22 +16,18 @@ bool UsablePitch(float pitch) { return pitch > 0.0f && std::isfinite(pitch); }
 
 bool HelixAngleGivesNoAxialPitch(float helix_angle, float normal_diametral_pitch) {
   if (!UsablePitch(normal_diametral_pitch)) return false;
-  return !std::isfinite(AxialPitch(HelixAngleRadians(helix_angle), normal_diametral_pitch));
+  return !std::isfinite(AxialPitch(RadiansPiFirst(helix_angle), normal_diametral_pitch));
 }
 
 bool LoadSharingCheck(App& app) {
-  GearSetDescription& g = app.state.gear_set;
-  DerivedGeometry& d = app.state.geometry;
-
-  d.helix_angle_rad = HelixAngleRadians(g.helix_angle);
+  const GearSetDescription& g = app.state.gear_set;
 
   const float pitch = g.normal_diametral_pitch;
   if (!UsablePitch(pitch)) return false;
-  const float axial_pitch = AxialPitch(d.helix_angle_rad, pitch);
+  const float axial_pitch = AxialPitch(RadiansPiFirst(g.helix_angle), pitch);
   if (!std::isfinite(axial_pitch)) return false;
-  d.axial_pitch = axial_pitch;
 
-  const float wanted_face = kLoadSharingPitches * d.axial_pitch;
+  const float wanted_face = kLoadSharingPitches * axial_pitch;
   if (!(wanted_face > g.face_width)) return false;
 
   Screen& s = app.screen;

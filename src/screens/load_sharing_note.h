@@ -5,12 +5,12 @@
 
 namespace mesher {
 
-// Recomputes helix_angle_rad and axial_pitch from the record's helix angle and normal
-// diametral pitch; when the face is shorter than 1.6 axial pitches, beeps, clears the window,
+// Works out the axial pitch from the record's helix angle and normal diametral pitch (the
+// state is not changed); when the face is shorter than 1.6 axial pitches, beeps, clears the window,
 // shows the load-sharing note and waits for a key. Returns true when the note was shown.
 //
 // A loaded gear-set file is not validated, so the pitch may be 0, negative, infinite or NaN:
-// then no axial pitch can be worked out, axial_pitch is left as it was and no note is shown.
+// then no axial pitch can be worked out and no note is shown.
 // The same holds when the quotient itself is not finite (a helix angle so small that its sine
 // is 0 in single precision).
 bool LoadSharingCheck(App& app);

@@ -79,7 +79,7 @@ ScreenId StartUp(App& app) {
   }
 
   st.velocity_warning_suppressed = 0;
-  st.j_cache.j_factors_current = 0;
+  st.j_cache.MarkStale();
   LoadYesNoNames(st.tables);
 
   st.loading_background = colours.loading_background;

@@ -222,11 +222,12 @@ void Write(const MemberFields& f, const MemberMaterial& m) {
 
 std::string_view MemberName(Member member) { return member == Member::kGear ? "GEAR" : "PINION"; }
 
-MemberMaterial MemberMaterialScreen(App& app, const MemberMaterial& existing, Member member) {
-  Screen& s = app.screen;
-  Keyboard& keys = app.keys;
+namespace {
 
-  // Material choice.
+// The material choice, Enter keeping the existing material as it stands; nothing when the
+// visit returns to the materials menu.
+std::optional<float> MaterialChoice(App& app, float existing_material) {
+  Screen& s = app.screen;
   s.ClearWindow();
   s.WriteLine("0. RETURN TO MATERIAL AND FACTORS MENU.     4. MODULAR (DUCTILE) IRON.");
   s.WriteLine("1. THROUGH HARDENED AND TEMPERED STEEL.     5. MALLEABLE IRON.");
@@ -234,79 +235,100 @@ MemberMaterial MemberMaterialScreen(App& app, const MemberMaterial& existing, Me
   s.WriteLine("3. CAST IRON                                7. TIN BRONZE.");
   s.WriteLine();
   s.WriteLine(FormatWithPattern("       EXISTING MATERIAL IS &.",
-                                {WithoutOuterBlanks(MaterialName(app.state.tables, existing.material))}));
+                                {WithoutOuterBlanks(MaterialName(app.state.tables, existing_material))}));
   s.WriteLine();
   s.SetColours(kPromptColours);
   s.Write("Enter the number of  your choice (or CR for existing material).");
   s.NewLine();
   s.SetColours(kNormalColours);
 
-  // Enter keeps the existing material as it stands; any key but a row's digit or 0 gets a bell line.
-  const int choice = MenuChoice(s, keys, kMaterialCount, {.prompt_on_last_row = false, .enter_chooses = true,
-                                                          .bell_line = true});
-  if (choice == 0) return existing;
-  const float material = choice == kEnterChoice ? existing.material : static_cast<float>(choice);
+  // Any key but a row's digit, 0 or Enter gets a bell line.
+  const int choice = MenuChoice(s, app.keys, kMaterialCount, {.prompt_on_last_row = false, .enter_chooses = true,
+                                                              .bell_line = true});
+  if (choice == 0) return std::nullopt;
+  return choice == kEnterChoice ? existing_material : static_cast<float>(choice);
+}
 
-  // Hardness, by material: Rockwell C for surface-hardened steel, none for materials 3 and
-  // above, Brinell otherwise.
+// The member's hardness for its material and the way it was obtained.
+struct Hardness {
   Path path = Path::kOtherMaterial;
   float brinell = 0.0f;
   float rockwell = 0.0f;
+};
+
+// Hardness, by material: Rockwell C for surface-hardened steel, none for materials 3 and
+// above, Brinell otherwise, with the choice of computing Sat and Sac from it.
+Hardness HardnessFor(App& app, float material, const MemberMaterial& existing, Member member) {
+  Screen& s = app.screen;
+  const bool gear = member == Member::kGear;
+  Hardness h;
   if (material == 2.0f) {
-    rockwell = HardnessEntry(app, "ENTER ROCKWELL C HARDNESS FOR & [46-60].", member,
-                             member == Member::kGear ? &GearSetDescription::gear_rockwell
-                                                     : &GearSetDescription::pinion_rockwell,
-                             existing.rockwell, "The program requires an entry for Rockwell C hardness within the range",
-                             "of 46 thru 60 for case hardened steel gears.");
-    path = Path::kSurfaceHardened;
+    h.rockwell = HardnessEntry(app, "ENTER ROCKWELL C HARDNESS FOR & [46-60].", member,
+                               gear ? &GearSetDescription::gear_rockwell : &GearSetDescription::pinion_rockwell,
+                               existing.rockwell,
+                               "The program requires an entry for Rockwell C hardness within the range",
+                               "of 46 thru 60 for case hardened steel gears.");
+    h.path = Path::kSurfaceHardened;
   } else if (!(material >= 3.0f)) {
-    brinell = HardnessEntry(app, "ENTER BRINELL HARDNESS FOR & [180-400].", member,
-                            member == Member::kGear ? &GearSetDescription::gear_brinell
-                                                    : &GearSetDescription::pinion_brinell,
-                            existing.brinell, "The program requires an entry for brinell hardness within the range",
-                            "of 180 thru 400 for through hardened steel gears.");
+    h.brinell = HardnessEntry(app, "ENTER BRINELL HARDNESS FOR & [180-400].", member,
+                              gear ? &GearSetDescription::gear_brinell : &GearSetDescription::pinion_brinell,
+                              existing.brinell, "The program requires an entry for brinell hardness within the range",
+                              "of 180 thru 400 for through hardened steel gears.");
     s.ClearWindow();
     s.WriteLine();
-    s.WriteLine(FormatWithPattern("### BRINELL ENTERED", {brinell}));
+    s.WriteLine(FormatWithPattern("### BRINELL ENTERED", {h.brinell}));
     s.WriteLine();
     s.WriteLine("1. CALCULATE MATERIAL FACTORS FROM BHN ENTERED.");
     s.WriteLine("2. ENTER MATERIAL FACTORS FROM KEYBOARD.");
-    path = NumberedChoice(s, keys, 2) == 1 ? Path::kCalculated : Path::kTyped;
+    h.path = NumberedChoice(s, app.keys, 2) == 1 ? Path::kCalculated : Path::kTyped;
   }
+  return h;
+}
 
-  MemberMaterial next{};
-  next.material = material;
-  if (path == Path::kCalculated) {
-    // Computed numbers are not range-tested: the panel shows them.
-    s.ClearWindow();
-    next.sac = SacFromBrinell(brinell);
-    next.sat = SatFromBrinell(brinell);
-  } else {
-    const std::optional<float> sat = StressNumberEntry(app, kSatEntry, member, material, existing.sat);
-    if (!sat) return existing;
-    const std::optional<float> sac = StressNumberEntry(app, kSacEntry, member, material, existing.sac);
-    if (!sac) return existing;
-    next.sat = *sat;
-    next.sac = *sac;
-  }
-
-  switch (path) {
+// The hardness kind of the path taken, with the hardness it keeps.
+void StoreHardness(const Hardness& h, MemberMaterial& next) {
+  switch (h.path) {
     case Path::kOtherMaterial:
       next.hardness_kind = 3.0f;
       break;
     case Path::kCalculated:
       next.hardness_kind = 0.0f;
-      next.brinell = brinell;
+      next.brinell = h.brinell;
       break;
     case Path::kTyped:
       next.hardness_kind = 1.0f;
-      next.brinell = brinell;
+      next.brinell = h.brinell;
       break;
     case Path::kSurfaceHardened:
       next.hardness_kind = 2.0f;
-      next.rockwell = rockwell;
+      next.rockwell = h.rockwell;
       break;
   }
+}
+
+}  // namespace
+
+MemberMaterial MemberMaterialScreen(App& app, const MemberMaterial& existing, Member member) {
+  const std::optional<float> material = MaterialChoice(app, existing.material);
+  if (!material) return existing;
+  const Hardness hardness = HardnessFor(app, *material, existing, member);
+
+  MemberMaterial next{};
+  next.material = *material;
+  if (hardness.path == Path::kCalculated) {
+    // Computed numbers are not range-tested: the panel shows them.
+    app.screen.ClearWindow();
+    next.sac = SacFromBrinell(hardness.brinell);
+    next.sat = SatFromBrinell(hardness.brinell);
+  } else {
+    const std::optional<float> sat = StressNumberEntry(app, kSatEntry, member, *material, existing.sat);
+    if (!sat) return existing;
+    const std::optional<float> sac = StressNumberEntry(app, kSacEntry, member, *material, existing.sac);
+    if (!sac) return existing;
+    next.sat = *sat;
+    next.sac = *sac;
+  }
+  StoreHardness(hardness, next);
   return next;
 }
 

@@ -29,7 +29,6 @@ ScreenId CalculateRatings(App& app) {
     PressAnyKey(s, app.keys);
     return ScreenId::kMainMenu;
   }
-  StoreRederivedGeometry(r, st.geometry);
 
   s.ClearWindow();
   DrawFrame(s, kEntryTitleBar, ReportTitle(st.gear_set.helix_angle != 0.0f));

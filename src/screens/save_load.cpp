@@ -14,9 +14,18 @@ namespace mesher {
 
 namespace {
 
+// The line under a save's message that names the copy of the old file a save had to leave
+// beside it, when it left one.
+void BackupNote(Screen& s, const std::string& backup) {
+  if (backup.empty()) return;
+  s.LocateColumn(13);
+  s.Write(FormatWithPattern("        Old file kept as '&'.", {backup}));
+  s.NewLine();
+}
+
 // A file that cannot be written, or a name that cannot be read: the message at column 13
 // three rows below a bell line, then back to the save/load menu.
-ScreenId FileNameFailure(App& app, std::string_view format, const std::string& name) {
+ScreenId FileNameFailure(App& app, std::string_view format, const std::string& name, const std::string& backup = {}) {
   Screen& s = app.screen;
   s.ClearWindow();
   s.BellLine();
@@ -26,12 +35,13 @@ ScreenId FileNameFailure(App& app, std::string_view format, const std::string& n
   s.LocateColumn(13);
   s.Write(FormatWithPattern(format, {name}));
   s.NewLine();
+  BackupNote(s, backup);
   PressAnyKey(s, app.keys);
   return ScreenId::kSaveLoadMenu;
 }
 
-ScreenId WriteFailure(App& app, const std::string& name) {
-  return FileNameFailure(app, "        Unable to write to file '&'.", name);
+ScreenId WriteFailure(App& app, const std::string& name, const std::string& backup = {}) {
+  return FileNameFailure(app, "        Unable to write to file '&'.", name, backup);
 }
 
 }  // namespace
@@ -70,7 +80,8 @@ ScreenId SaveScreen(App& app) {
   s.ClearWindow();
   s.WriteLine();
   // A file the user may not write, or that is no regular file, is refused and left as it is.
-  if (!SaveTextFile(name, GearSetFileText(app.state.gear_set)).ok()) return WriteFailure(app, name);
+  const SaveResult saved = SaveFile(name, GearSetFileText(app.state.gear_set));
+  if (!saved.ok()) return WriteFailure(app, name, saved.backup);
 
   s.WriteLine();
   s.WriteLine();
@@ -78,6 +89,7 @@ ScreenId SaveScreen(App& app) {
   s.LocateColumn(15);
   s.Write(FormatWithPattern("New values have been written to file '&'.", {name}));
   s.NewLine();
+  BackupNote(s, saved.backup);
   PressAnyKey(s, app.keys);
   return ScreenId::kMainMenu;
 }
@@ -99,7 +111,7 @@ ScreenId LoadScreen(App& app) {
   if (read.NameRefused()) return FileNameFailure(app, "        Unable to read file '&'.", name);
 
   // The record is about to change: the next rating works out the bending geometry factors again.
-  st.j_cache.j_factors_current = 0;
+  st.j_cache.MarkStale();
   if (!read.Read()) {
     s.ClearWindow();
     s.BellLine();

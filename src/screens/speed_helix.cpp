@@ -40,7 +40,7 @@ ScreenId HelixAngleEntry(App& app) {
   // Opening the screen is enough: whatever is entered, the next panel shows no over-speed
   // warning and the next rating recomputes J.
   app.state.velocity_warning_suppressed = 1;
-  app.state.j_cache.j_factors_current = 0;
+  app.state.j_cache.MarkStale();
   DrawFrame(s, kPlainBar, PlainBarText());
 
   for (;;) {
@@ -60,7 +60,6 @@ ScreenId HelixAngleEntry(App& app) {
     } else if (angle == 0.0f) {
       g.helical_flag = 0.0f;
       g.helix_angle = 0.0f;
-      app.state.geometry.helix_angle_rad = 0.0f;
       return ScreenId::kMainMenuRedraw;
     } else if (in_range && HelixAngleGivesNoAxialPitch(angle, g.normal_diametral_pitch)) {
       // So small an angle has an infinite axial pitch, which neither the panel nor the rating
@@ -70,7 +69,7 @@ ScreenId HelixAngleEntry(App& app) {
       g.helical_flag = 1.0f;
       g.helix_angle = angle;
       // A normal pitch from a loaded file that is not above 0, or not finite, gives no axial
-      // pitch: axial_pitch keeps its value and no note is shown.
+      // pitch and no note.
       LoadSharingCheck(app);
       return ScreenId::kMainMenuRedraw;
     }

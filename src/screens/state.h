@@ -17,15 +17,15 @@ struct ProgramState {
   DerivedGeometry geometry{};
   BuiltInTables tables{};
 
-  // Program flags, both 0 after start-up and never saved; the second, j_factors_current, is
-  // kept in the J cache below.
+  // Program flags, both clear after start-up and never saved; the second, j_factors_current,
+  // is kept in the J cache below and cleared through its MarkStale.
   int velocity_warning_suppressed = 0;  // the next over-limit panel run shows no warning
 
   // Whether a panel run has computed the dynamic factor yet. A suppressed over-speed warning
   // keeps the earlier dynamic factor; before the first one there is none to keep.
   bool dynamic_factor_known = false;
 
-  // The bending geometry factors of the last rating, reused while j_factors_current is 1;
+  // The bending geometry factors of the last rating, reused while j_factors_current is set;
   // handed to the rating as it is.
   JFactorCache j_cache{};
   long j_computations = 0;  // how many times the pair of J factors was computed

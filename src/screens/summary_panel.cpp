@@ -129,7 +129,7 @@ std::optional<ScreenId> UpdateSummaryPanel(App& app) {
   ProgramState& st = app.state;
   GearSetDescription& g = st.gear_set;
 
-  const GeometryRun run = ComputeDerivedGeometry(g, st.geometry);
+  const GeometryRun run = ComputeDerivedGeometry(g);
   const float earlier_dynamic_factor = st.geometry.dynamic_factor;
   st.geometry = run.geometry;
   st.geometry.dynamic_factor = earlier_dynamic_factor;

@@ -53,11 +53,11 @@ constexpr std::string_view kBacklashMessage[] = {
 };
 constexpr std::string_view kPinionBacklashExplanation[] = {
     "(The pinion backlash factor equals the actual backlash cut on the",
-    "pinion divided by the normal diametral pitch.)",
+    "pinion times the normal diametral pitch.)",
 };
 constexpr std::string_view kGearBacklashExplanation[] = {
     "(The gear backlash factor equals the actual backlash cut on the",
-    "gear divided by the normal diametral pitch.)",
+    "gear times the normal diametral pitch.)",
 };
 
 // The fields, prompts and texts of one member's prompt sequence.
@@ -196,7 +196,7 @@ void ReadFactor(App& app, const std::string& prompt, float GearSetDescription::*
     if (typed.Empty()) return;
     if (!typed.TooLarge() && Accepts(app, field, typed.value)) {
       factor = typed.value;
-      app.state.j_cache.j_factors_current = 0;
+      app.state.j_cache.MarkStale();
       return;
     }
     s.BellLine();
@@ -246,7 +246,7 @@ void PromptSequence(App& app, const MemberFactors& m) {
   GearSetDescription& g = app.state.gear_set;
   ReadFactor(app, FormatWithPattern(m.addendum_prompt, {g.*m.addendum}), m.addendum, kAddendumMessage);
   ReadFactor(app, FormatWithPattern(m.dedendum_prompt, {g.*m.dedendum}), m.dedendum, kDedendumMessage);
-  if (app.state.j_cache.j_factors_current == 0) TipInterferenceCheck(app);
+  if (!app.state.j_cache.j_factors_current) TipInterferenceCheck(app);
   ReadFactor(app, FormatWithPattern(m.hob_tip_radius_prompt, {g.*m.hob_tip_radius}), m.hob_tip_radius,
              m.hob_tip_radius_message);
   // The protuberance may not exceed the hob tip radius as it stands now.
@@ -277,7 +277,7 @@ ScreenId ToothGeometryEntry(App& app) {
       g.gear_hob_tip_radius_factor = g.pinion_hob_tip_radius_factor;
       g.gear_protuberance_factor = g.pinion_protuberance_factor;
       g.gear_backlash_factor = g.pinion_backlash_factor;
-      st.j_cache.j_factors_current = 0;
+      st.j_cache.MarkStale();
       break;
     case 3:
       PromptSequence(app, kGear);
@@ -297,7 +297,7 @@ ScreenId PressureAngleEntry(App& app) {
     const TypedNumber typed = ReadNumber(s, app.keys, " ");
     if (typed.Empty()) return ScreenId::kToothGeometryEntry;
     if (!typed.TooLarge() && Accepts(app, &GearSetDescription::normal_pressure_angle, typed.value)) {
-      app.state.j_cache.j_factors_current = 0;
+      app.state.j_cache.MarkStale();
       g.normal_pressure_angle = typed.value;
       return ScreenId::kToothGeometryEntry;
     }

@@ -67,6 +67,51 @@ std::string SizeNotice(int width, int height) {
          " x " + std::to_string(height) + ".";
 }
 
+namespace {
+
+// `text` wrapped at blanks into lines of at most `width` characters; a word longer than a line
+// is cut, and `cut` says so.
+std::vector<std::string> Wrapped(const std::string& text, std::size_t width, bool& cut) {
+  std::vector<std::string> rows;
+  std::string line;
+  cut = false;
+  for (std::size_t at = 0; at < text.size();) {
+    std::size_t end = text.find(' ', at);
+    if (end == std::string::npos) end = text.size();
+    std::string word = text.substr(at, end - at);
+    at = end + 1;
+    if (!line.empty() && line.size() + 1 + word.size() > width) {
+      rows.push_back(line);
+      line.clear();
+    }
+    for (; word.size() > width; word.erase(0, width)) {
+      rows.push_back(word.substr(0, width));
+      cut = true;
+    }
+    line += (line.empty() ? "" : " ") + word;
+  }
+  if (!line.empty()) rows.push_back(line);
+  return rows;
+}
+
+}  // namespace
+
+std::vector<std::string> SizeNoticeLines(int width, int height) {
+  if (width < 1 || height < 1) return {};
+  const std::string size = std::to_string(width) + " x " + std::to_string(height);
+  const std::string forms[] = {SizeNotice(width, height), "MESHER needs 80 x 25; this is " + size + ".",
+                               "Needs 80 x 25, not " + size, "Needs 80 x 25", "80x25"};
+  std::vector<std::string> rows;
+  for (const std::string& form : forms) {
+    bool cut = false;
+    rows = Wrapped(form, static_cast<std::size_t>(width), cut);
+    if (!cut && rows.size() <= static_cast<std::size_t>(height)) return rows;
+  }
+  // Not even the shortest form fits whole: what the window can show of it.
+  rows.resize(std::min(rows.size(), static_cast<std::size_t>(height)));
+  return rows;
+}
+
 // ---------------------------------------------------------------------------------------------
 // Signals and emergency restore. The handlers only touch what is set up before they are armed.
 
@@ -243,6 +288,14 @@ void Terminal::Start(std::FILE* in, std::FILE* out, const char* type) {
   cbreak();  // keys one at a time; Ctrl-C still interrupts
   noecho();
   nonl();
+  // Ctrl-S and Ctrl-Q are keys here, not the terminal's flow control (which would freeze the
+  // screen until Ctrl-Q): off while the program holds the terminal. ncurses keeps it off in
+  // its program mode; endwin and the emergency restore give back the settings found at start.
+  struct termios modes {};
+  if (::tcgetattr(g_in_fd, &modes) == 0) {
+    modes.c_iflag &= ~static_cast<tcflag_t>(IXON | IXOFF);
+    if (::tcsetattr(g_in_fd, TCSANOW, &modes) == 0) def_prog_mode();
+  }
   intrflush(stdscr, FALSE);
   keypad(stdscr, FALSE);  // the key sequences are decoded by the program itself
   typeahead(-1);  // always finish an update, even with keys waiting
@@ -320,8 +373,8 @@ void Terminal::Resized() {
 void Terminal::DrawSizeNotice() {
   if (notice_shown_) return;
   erase();
-  const std::string text = SizeNotice(COLS, LINES);
-  mvaddnstr(0, 0, text.c_str(), std::max(COLS, 1));
+  const std::vector<std::string> rows = SizeNoticeLines(COLS, LINES);
+  for (std::size_t row = 0; row < rows.size(); ++row) mvaddnstr(static_cast<int>(row), 0, rows[row].c_str(), COLS);
   curs_set(0);
   cursor_hidden_ = true;
   refresh();

@@ -43,6 +43,9 @@ int CursesColour(int colour);
 
 // The text shown while the window is too small.
 std::string SizeNotice(int width, int height);
+// That notice as lines that fit a window of `width` x `height`: wrapped at blanks, and when it
+// still does not fit, a shorter form of it (down to "80x25"), cut at the window's edge last.
+std::vector<std::string> SizeNoticeLines(int width, int height);
 
 // The signals that end the process by default and are caught to give the terminal back: those
 // sent from outside (handled at the next key wait) and those of a crash (handled at once).

@@ -81,6 +81,25 @@ inline CliRun RunShell(const std::string& command) {
   return r;
 }
 
+// The whole content of a file; "" when it cannot be read.
+inline std::string Slurp(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+// How many times `what` occurs in `text`.
+inline std::size_t Count(const std::string& text, const std::string& what) {
+  std::size_t n = 0;
+  for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+  return n;
+}
+
+inline bool HaveTool(const char* name) {
+  return RunShell(std::string("command -v ") + name + " >/dev/null 2>&1").status == 0;
+}
+
 // A test's own folder under the temporary directory, named by the test and the process (the
 // same test may run at once from another build of the tree), removed at the end.
 class ScratchFolderTest : public ::testing::Test {

@@ -2,7 +2,11 @@
 // standard output, and its exit status, recorded from the tool before its command line was
 // reorganized. A change to the option table, the row writer or the modes that moves a byte shows
 // here. The sweeps cross rows of every kind: a pinion with no critical section, a set that cannot
-// be rated (a pinion speed below zero) and points over the velocity limit.
+// be rated (a pinion speed below zero) and points over the velocity limit. In the spur sweeps the
+// pinion's search at protuberance factors 1.1, 1.3 and 1.4 ends on a root off the fillet (theta
+// outside its quarter turn), so those rows have no pinion J: their md5 were taken again then, and
+// only those rows' pinion J, pinion bending and problem cells (and, with a load, the cells that
+// follow from them) moved.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -38,15 +42,15 @@ struct Pinned {
   " --vary face_width=0.5:3:0.25 --vary pinion_rpm=-150:10000:250"
 
 const Pinned kPinned[] = {
-    {"csv spur sweep", MESHER_SPUR_SWEEP, 0, "31bb2bf70307e99810dae4eff4b0f862"},
-    {"json spur sweep", MESHER_SPUR_SWEEP " --format json", 0, "d480fe0a2a987c0ee6d63a1e972af5c2"},
+    {"csv spur sweep", MESHER_SPUR_SWEEP, 0, "1451b95eeb5550d165a5ddf7edaf73b2"},
+    {"json spur sweep", MESHER_SPUR_SWEEP " --format json", 0, "549af35b1d4415e011334ebc947c3d7b"},
     {"csv helical sweep", MESHER_HELICAL_SWEEP, 0, "e3be89979c19fbb3402fd8c3275dec52"},
     {"json helical sweep", MESHER_HELICAL_SWEEP " --format json", 0, "cd643f521882c011a8f7c60c0f4c3dcf"},
-    {"csv spur sweep with a load", MESHER_SPUR_SWEEP " --power 1.2 --service-factor 1.1", 3, "95edf39ad0e40351e51586793fca3fe9", MESHER_OLD_CSV},
-    {"json spur sweep with a load", MESHER_SPUR_SWEEP " --format json --power 1.2", 3, "15d93a5ad1ad2cba48bdaf51feb7cc68", MESHER_OLD_JSON},
+    {"csv spur sweep with a load", MESHER_SPUR_SWEEP " --power 1.2 --service-factor 1.1", 3, "d5d1d2d9d131c0df5ff1062b7c896f71", MESHER_OLD_CSV},
+    {"json spur sweep with a load", MESHER_SPUR_SWEEP " --format json --power 1.2", 3, "a0b79ca6c86ba8b1399b237a36ab042f", MESHER_OLD_JSON},
     {"csv helical sweep with a load", MESHER_HELICAL_SWEEP " --power 1.2", 3, "212171e501c86967a245edf42f31c6bb", MESHER_OLD_CSV},
     {"json helical sweep with a load", MESHER_HELICAL_SWEEP " --format json --power 1.2 --service-factor 1.1", 3, "0e7e40858d5f6415f169b7dabea31c47", MESHER_OLD_JSON},
-    {"csv shard", MESHER_SPUR_SWEEP " --shard 2/7 --power 1.2", 3, "b42454501a53ec9bf0b06ed2a85bbe32", MESHER_OLD_CSV},
+    {"csv shard", MESHER_SPUR_SWEEP " --shard 2/7 --power 1.2", 3, "c1a23d9be4e26a18de921438f923bec0", MESHER_OLD_CSV},
     {"json shard", MESHER_HELICAL_SWEEP " --shard 0/3 --format json", 0, "13ff2a37442d109cb33369077a851eb7"},
     {"text spur", " --defaults", 0, "352e1db4ed34691d04fb0a4389b48a3d"},
     {"text helical", " --defaults --set helix_angle=20 --set helical_flag=1", 0, "88574a2ca8fbf500d2dcc06202a1d814"},

@@ -1,13 +1,18 @@
 // The sweep runner: points rated in chunks by any number of workers come out in point order,
 // each worker's state is used by one thread at a time, a write error stops the rating, and a
 // sweep's bytes do not depend on the number of threads.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <atomic>
+#include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <memory>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "cli/cli_run.h"
@@ -118,6 +123,42 @@ TEST(RunSweepBlocks, AWriteErrorStopsTheRating) {
     EXPECT_LT(rated.load(), 8L * kSweepChunkMax * threads);
     EXPECT_EQ(last_progress, 0);
   }
+}
+
+TEST(RunSweepBlocks, RowsWaitingForAReaderThatDoesNotReadAreBoundedWhateverTheThreads) {
+  using namespace std::chrono_literals;
+  void (*previous)(int) = std::signal(SIGPIPE, SIG_IGN);  // the write fails with EPIPE instead
+  for (unsigned threads : {16u, 1024u}) {
+    SCOPED_TRACE(std::to_string(threads) + " threads");
+    int ends[2];
+    ASSERT_EQ(::pipe(ends), 0);
+    std::FILE* file = ::fdopen(ends[1], "w");
+    ASSERT_NE(file, nullptr);
+    constexpr long kRowBytes = 100;
+    std::atomic<long> rated{0};
+    const RateRun run = [&](unsigned, long from, long to, std::string& out) {
+      out.append(static_cast<std::size_t>((to - from) * kRowBytes), 'x');
+      rated += to - from;
+    };
+    bool written = true;
+    std::thread sweep([&] { written = RunSweepBlocks(100000000, threads, run, file, [](long) {}); });
+    // Until the workers have filled what they may and wait for the writer.
+    long seen = -1;
+    for (int quiet = 0, polls = 0; quiet < 10 && polls < 500; ++polls) {
+      std::this_thread::sleep_for(30ms);
+      const long now = rated.load();
+      quiet = now == seen ? quiet + 1 : 0;
+      seen = now;
+    }
+    // What the pipe and the stream's buffer took, besides the rows in the ring.
+    const long passed = (::fcntl(ends[0], F_GETPIPE_SZ) + BUFSIZ) / kRowBytes + kSweepChunkMax;
+    EXPECT_LE(seen, kSweepRowsInFlight + passed);
+    ::close(ends[0]);  // the reader goes: the next write fails and the sweep stops
+    sweep.join();
+    std::fclose(file);
+    EXPECT_FALSE(written);
+  }
+  std::signal(SIGPIPE, previous);
 }
 
 // A sweep that crosses many chunks, with points that have no J for the pinion, points that

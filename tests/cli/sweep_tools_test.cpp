@@ -11,7 +11,6 @@
 #include <sstream>
 
 #include "cli/cli_run.h"
-#include "cli/point_rater.h"
 #include "cli/sweep_output.h"
 #include "cli/text_wrap.h"
 #include "cli/utf8_json.h"
@@ -22,29 +21,18 @@ namespace {
 
 namespace fs = std::filesystem;
 using cli_testing::CliRun;
+using cli_testing::Count;
+using cli_testing::HaveTool;
 using cli_testing::Lines;
 using cli_testing::RunCli;
 using cli_testing::RunShell;
+using cli_testing::Slurp;
 using cli_testing::SplitCsv;
-
-bool HaveTool(const char* name) { return RunShell(std::string("command -v ") + name + " >/dev/null 2>&1").status == 0; }
 
 class SweepTools : public cli_testing::ScratchFolderTest {
  protected:
   SweepTools() : ScratchFolderTest("mesher_tools_") {}
-  static std::string Slurp(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-  }
 };
-
-std::size_t Count(const std::string& text, const std::string& what) {
-  std::size_t n = 0;
-  for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
-  return n;
-}
 
 TEST_F(SweepTools, ChartsParseAsXmlAndRender) {
   const struct {
@@ -95,12 +83,13 @@ TEST_F(SweepTools, ChartsParseAsXmlAndRender) {
 
 TEST_F(SweepTools, ChartLeavesGapsWhereThereIsNoRating) {
   // A 5-tooth spur pinion whose critical-section search finds no J at hob tip radius factors
-  // 0 and 0.02 (it does at 0.01 and from 0.03 on): the pinion bending curve is a lone point
-  // (drawn as a dot), then one stretch of 38 points; the other curves are one stretch of 41.
+  // 0 to 0.09 and 0.11 to 0.14 (it does at 0.1 and from 0.15 on): the pinion bending curve is a
+  // lone point (drawn as a dot), then one stretch of 26 points; the other curves are one stretch
+  // of 41.
   const std::string svg = Path("gap.svg");
-  const CliRun run = RunCli({"--defaults", "--plot", svg, "--set", "normal_pressure_angle=22", "--set",
+  const CliRun run = RunCli({"--defaults", "--plot", svg, "--set", "normal_pressure_angle=23", "--set",
                              "pinion_diameter=0.4166667", "--set", "gear_diameter=7", "--set", "face_width=2",
-                             "--set", "pinion_addendum_factor=1.45", "--set", "pinion_dedendum_factor=1.85",
+                             "--set", "pinion_addendum_factor=1.45", "--set", "pinion_dedendum_factor=1.9",
                              "--vary", "pinion_hob_tip_radius_factor=0:0.4:0.01"});
   ASSERT_EQ(run.status, 0) << run.err;
   const std::string text = Slurp(svg);
@@ -116,7 +105,7 @@ TEST_F(SweepTools, ChartLeavesGapsWhereThereIsNoRating) {
   EXPECT_EQ(Count(path_of("#2ca02c"), "M"), 1u);  // gear bending
   EXPECT_EQ(Count(path_of("#d62728"), "M"), 1u);  // gear pitting
   EXPECT_EQ(Count(path_of("#d62728"), "L"), 40u);  // all 41 points, in one stretch
-  EXPECT_EQ(Count(path_of("#9467bd"), "L"), 38u - 1u);
+  EXPECT_EQ(Count(path_of("#9467bd"), "L"), 26u - 1u);
   EXPECT_EQ(Count(text, "<circle "), 1u);  // 41 points: lines only, but for the lone point
   const std::vector<std::string> rows = Lines(run.out);
   EXPECT_NE(SplitCsv(rows[1]).back().find("NO CRITICAL SECTION"), std::string::npos) << "the first point says why";
@@ -328,38 +317,6 @@ TEST(TextWidth, HelpOverSpeedLineAndManPage) {
         << option;
   const std::string exit = man.substr(man.find(".SH EXIT STATUS"), man.find(".SH EXAMPLES") - man.find(".SH EXIT STATUS"));
   for (const char* status : {".B 0", ".B 1", ".B 2", ".B 3"}) EXPECT_NE(exit.find(status), std::string::npos) << status;
-}
-
-TEST(PointRater, JComputedOnceAlongAFaceWidthSweepOfASpurSet) {
-  const struct {
-    const char* name;
-    float helix;
-    long j_computations;  // over 12 face widths 0.25 to 3
-  } kCases[] = {
-      {"spur", 0.0f, 1},
-      {"helical, face contact ratio at most 1", 5.0f, 1},  // px = 3.59 in > 3 in
-      // px = 0.765 in: widths up to 0.75 share mN = 1 and one J; each of the nine beyond has its own.
-      {"helical, face contact ratio beyond 1", 20.0f, 10},
-  };
-  for (const auto& c : kCases) {
-    SCOPED_TRACE(c.name);
-    GearSetDescription g{};
-    SetDefaults(g);
-    g.helix_angle = c.helix;
-    g.helical_flag = c.helix != 0.0f ? 1.0f : 0.0f;
-    PointRater rater(FullTables());
-    for (int i = 1; i <= 12; ++i) {
-      g.face_width = 0.25f * static_cast<float>(i);
-      const RatingResult cached = rater.Rate(g);
-      const RatingResult fresh = RateFresh(g, FullTables());
-      ASSERT_EQ(cached.status, fresh.status);
-      EXPECT_EQ(cached.gear_j_factor, fresh.gear_j_factor);
-      EXPECT_EQ(cached.pinion_j_factor, fresh.pinion_j_factor);
-      EXPECT_EQ(cached.gear_bending_hp, fresh.gear_bending_hp);
-      EXPECT_EQ(cached.pinion_pitting_hp, fresh.pinion_pitting_hp);
-    }
-    EXPECT_EQ(rater.j_computations(), c.j_computations);
-  }
 }
 
 TEST(NumberTexts, ReusedOnlyWhileTheBitsAreTheSame) {

@@ -88,6 +88,37 @@ TEST_P(TmuxKeys, UnusedKeysChangeNothingAtTheMenuInTheViewerAndAtAPrompt) {
   ExpectRestored(tmux, "EXIT=0");
 }
 
+// Ctrl-S and Ctrl-Q are the terminal's flow control unless the program turns it off: Ctrl-S
+// would then freeze the screen until Ctrl-Q and never reach the menu. Here each is a key the
+// menu refuses with the bell, and the screen goes on answering without a Ctrl-Q.
+TEST(TmuxFlowControlKeys, CtrlSAndCtrlQRingTheBellAtTheMenuAndFreezeNothing) {
+  REQUIRE_TMUX();
+  TmuxProgram tmux({"xterm-256color", "", std::string(MESHER_SOURCE_DIR) + "/doc"});
+  ASSERT_TRUE(tmux.Started());
+  ASSERT_TRUE(tmux.WaitForRow(23, "Press any key to continue.")) << tmux.Text();
+  tmux.Keys("Enter");
+  ASSERT_TRUE(tmux.WaitForRow(25, "Enter the number of your choice.")) << tmux.Text();
+  for (const char* key : {"C-s", "C-q"}) {
+    SCOPED_TRACE(key);
+    tmux.Tmux("kill-session -C -t mesher");  // clears the window's bell flag
+    ASSERT_EQ(tmux.Display("#{window_bell_flag}"), "0");
+    const std::string before = tmux.Text();
+    tmux.Keys(key);
+    EXPECT_TRUE(tmux.WaitFor([&] { return tmux.Display("#{window_bell_flag}") == "1"; }));
+    ExpectUnchanged(tmux, before, key);
+    // The screen still follows the keys: with flow control on, nothing would be drawn now.
+    tmux.Type("0");
+    ASSERT_TRUE(tmux.WaitFor([&] { return tmux.Text().find("3. QUIT.") != std::string::npos; }))
+        << tmux.Text();
+    tmux.Type("0");
+    ASSERT_TRUE(tmux.WaitForRow(15, "MAIN MENU", 37)) << tmux.Text();
+  }
+  tmux.Type("0");
+  ASSERT_TRUE(tmux.WaitFor([&] { return tmux.Text().find("3. QUIT.") != std::string::npos; })) << tmux.Text();
+  tmux.Type("3");
+  ExpectRestored(tmux, "EXIT=0");  // flow control is given back with the other modes
+}
+
 INSTANTIATE_TEST_SUITE_P(TerminalTypes, TmuxKeys,
                          ::testing::Values("xterm-256color", "tmux-256color", "screen", "linux", "vt220"),
                          [](const auto& test_info) {

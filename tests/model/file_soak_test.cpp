@@ -154,7 +154,7 @@ TEST(GearSetFileSoak, StartUpAndLoadScreen) {
   const std::string base = GearSetFileText(defaults);
   const std::string kNoise[] = {"\0", "\r", "\n", ",", "\"", "-", "E+45", "1E10", "   ", "abc"};
   auto snapped = [](GearSetDescription g) {
-    const GeometryRun run = ComputeDerivedGeometry(g, DerivedGeometry{});
+    const GeometryRun run = ComputeDerivedGeometry(g);
     g.pinion_diameter = run.pinion_diameter;
     g.gear_diameter = run.gear_diameter;
     return GearSetFileText(g);

@@ -42,6 +42,28 @@ BendingInputs DefaultGear() {
   return in;
 }
 
+// J from the twelve inputs in calling order; 0 when no critical section was found.
+float BendingGeometryFactor(float own_teeth, float mate_teeth, float normal_pressure_angle,
+                            float helix_angle, float center_distance_n, float load_sharing_ratio,
+                            float own_outside_radius_n, float mate_outside_radius_n,
+                            float dedendum_factor, float hob_tip_radius_factor,
+                            float protuberance_factor, float backlash_factor) {
+  BendingInputs in;
+  in.own_teeth = own_teeth;
+  in.mate_teeth = mate_teeth;
+  in.normal_pressure_angle = normal_pressure_angle;
+  in.helix_angle = helix_angle;
+  in.center_distance_n = center_distance_n;
+  in.load_sharing_ratio = load_sharing_ratio;
+  in.own_outside_radius_n = own_outside_radius_n;
+  in.mate_outside_radius_n = mate_outside_radius_n;
+  in.dedendum_factor = dedendum_factor;
+  in.hob_tip_radius_factor = hob_tip_radius_factor;
+  in.protuberance_factor = protuberance_factor;
+  in.backlash_factor = backlash_factor;
+  return BendingGeometryDetail(in).J;
+}
+
 float J(const BendingInputs& in) {
   return BendingGeometryFactor(in.own_teeth, in.mate_teeth, in.normal_pressure_angle,
                                in.helix_angle, in.center_distance_n, in.load_sharing_ratio,
@@ -255,6 +277,62 @@ TEST(BendingGeometryFactor, SectionWithoutThicknessGivesNoJ) {
   EXPECT_EQ(second.ending, SearchEnding::kJNotFinite);
 }
 
+// 6-tooth spur pinions at Pn 12 cut with a dedendum below the hob tip radius, where the
+// residual has roots besides the critical section's. The search ends on a root; whole turns
+// taken off, its theta lies on the fillet, inside (0, pi/2), or it is no critical section.
+BendingInputs SixToothPinion(float mate_teeth, float pressure_angle, float own_addendum, float mate_addendum,
+                             float dedendum, float hob_tip_radius) {
+  BendingInputs in = DefaultPinion();
+  in.own_teeth = 6.0f;
+  in.mate_teeth = mate_teeth;
+  in.normal_pressure_angle = pressure_angle;
+  in.center_distance_n = (6.0f + mate_teeth) / 2.0f;
+  in.own_outside_radius_n = 3.0f + own_addendum;
+  in.mate_outside_radius_n = mate_teeth / 2.0f + mate_addendum;
+  in.dedendum_factor = dedendum;
+  in.hob_tip_radius_factor = hob_tip_radius;
+  return in;
+}
+
+TEST(BendingGeometryFactor, RootOffTheFilletIsNoCriticalSection) {
+  struct Row {
+    const char* name;
+    BendingInputs in;
+    float theta;  // where the search ends
+    bool found;
+  };
+  const Row rows[] = {
+      {"on 72 teeth, dedendum 0.02, hob tip 0.37: 4.01 in its turn", SixToothPinion(72, 25.5f, 1.8f, 0.4f, 0.02f, 0.37f),
+       -52.5408f, false},
+      {"on 60 teeth, dedendum 0.2, hob tip 0.35: 1.30 in its turn, two turns back",
+       SixToothPinion(60, 25.0f, 1.0f, 1.0f, 0.2f, 0.35f), -11.2701f, true},
+      {"on 60 teeth, dedendum 0.25, hob tip 0.45: 1.26 in its turn, six turns back",
+       SixToothPinion(60, 25.0f, 1.0f, 1.0f, 0.25f, 0.45f), -36.4386f, true},
+      {"the default pinion, on the fillet in the first turn", DefaultPinion(), 0.669f, true},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    const BendingDetail b = BendingGeometryDetail(row.in);
+    EXPECT_NEAR(b.theta, row.theta, 0.001f);
+    EXPECT_LT(std::fabs(b.f), 0.00005f) << "the residual itself is at a root";
+    EXPECT_EQ(b.converged, row.found);
+    EXPECT_EQ(b.ending, row.found ? SearchEnding::kFound : SearchEnding::kOffFillet);
+    EXPECT_EQ(b.J > 0.0f, row.found);
+    if (!row.found) {
+      EXPECT_EQ(b.J, 0.0f);
+    }
+    // With another load sharing ratio the outcome stays; side by side with the gear's search too.
+    BendingDetail reused = b;
+    ApplyLoadSharing(reused, 0.8f);
+    EXPECT_EQ(reused.converged, row.found);
+    EXPECT_EQ(reused.ending, b.ending);
+    BendingDetail gear;
+    BendingDetail pinion;
+    BendingGeometryPair(DefaultGear(), row.in, gear, pinion);
+    EXPECT_EQ(std::memcmp(&pinion, &b, sizeof b), 0);
+  }
+}
+
 // The gear's and the pinion's searches run side by side give every bit the searches alone give.
 TEST(BendingGeometryFactor, PairRunSideBySideMatchesEachAlone) {
   BendingInputs gear = DefaultPinion();
@@ -278,6 +356,26 @@ TEST(BendingGeometryFactor, PairRunSideBySideMatchesEachAlone) {
     EXPECT_EQ(std::memcmp(&first, &first_alone, sizeof first), 0);
     EXPECT_EQ(std::memcmp(&second, &second_alone, sizeof second), 0);
     EXPECT_NE(first.passes, 0);
+  }
+}
+
+// A search made for one load sharing ratio gives, with the ratio applied afterwards, every bit a
+// search made for the other gives: J, its ending and whether it was found. An mN of 0 or NaN
+// leaves J without a finite value; a later ratio finds it again.
+TEST(BendingGeometryFactor, LoadSharingAppliedAfterTheSearchMatchesASearchForIt) {
+  BendingInputs no_section = DefaultPinion();
+  no_section.center_distance_n = 0.0f;
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  for (const BendingInputs& base : {DefaultPinion(), DefaultGear(), no_section}) {
+    BendingDetail reused = BendingGeometryDetail(base);
+    for (float mN : {0.93f, 0.0f, 0.5f, nan, 1.0f, 0.3333333f}) {
+      BendingInputs in = base;
+      in.load_sharing_ratio = mN;
+      const BendingDetail fresh = BendingGeometryDetail(in);
+      ApplyLoadSharing(reused, mN);
+      EXPECT_EQ(std::memcmp(&reused, &fresh, sizeof fresh), 0) << base.own_teeth << " mN " << mN;
+      EXPECT_EQ(reused.converged, base.center_distance_n != 0.0f && mN > 0.0f) << mN;
+    }
   }
 }
 

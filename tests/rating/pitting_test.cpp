@@ -77,7 +77,10 @@ TEST(PittingGeometry, SpurCriticalPointIsTheLowestPointOfSingleToothContact) {
   EXPECT_EQ(p.load_sharing_ratio, 1.0f);
   EXPECT_EQ(p.critical_point_offset, p.lpstc_offset);
   EXPECT_EQ(p.contact_height_factor, p.lpstc_contact_height_factor);
-  EXPECT_EQ(p.pitting_geometry_factor, p.pitch_point_term * p.lpstc_contact_height_factor);
+  // I worked in double with the stored pi 3.14159, C_psi = mN = 1: phi = 20 degrees, mG = 2.5,
+  // pitch point term cos phi sin phi / 2 x mG / (mG + 1) = 0.1147835, CxL = 0.9058966 at
+  // xL = pb - Lp, so I = 0.10398197.
+  EXPECT_NEAR(p.pitting_geometry_factor, 0.10398197f, 0.10398197f * 1e-6f);
   EXPECT_EQ(p.contact_line_count, 0.0f);
   EXPECT_FALSE(p.mean_point_below_base);
   EXPECT_FALSE(p.contact_lines_out_of_range);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <limits>
@@ -10,6 +11,7 @@
 
 #include "rating/bending.h"
 #include "rating/geometry.h"
+#include "rating/quantities.h"
 #include "model/record.h"
 #include "rating/members_without_j.h"
 
@@ -51,58 +53,9 @@ std::string Hp(float hp) {
 
 // Every single-precision number a rating hands on, for the checks that none is NaN or inf.
 std::vector<std::pair<const char*, float>> AllValues(const RatingResult& r) {
-  const PittingResult& p = r.pitting;
-  return {
-      {"face_contact_ratio", p.face_contact_ratio},
-      {"normal_pressure_angle_rad", p.normal_pressure_angle_rad},
-      {"transverse_pressure_angle_rad", p.transverse_pressure_angle_rad},
-      {"pinion_base_diameter", p.pinion_base_diameter},
-      {"gear_base_diameter", p.gear_base_diameter},
-      {"pitch_point_term", p.pitch_point_term},
-      {"pinion_outside_diameter", p.pinion_outside_diameter},
-      {"gear_outside_diameter", p.gear_outside_diameter},
-      {"pinion_addendum_action", p.pinion_addendum_action},
-      {"gear_addendum_action", p.gear_addendum_action},
-      {"transverse_base_pitch", p.transverse_base_pitch},
-      {"pinion_mean_diameter", p.pinion_mean_diameter},
-      {"lpstc_offset", p.lpstc_offset},
-      {"mean_point_offset", p.mean_point_offset},
-      {"critical_point_offset", p.critical_point_offset},
-      {"pinion_pitch_curvature", p.pinion_pitch_curvature},
-      {"gear_pitch_curvature", p.gear_pitch_curvature},
-      {"contact_height_factor", p.contact_height_factor},
-      {"lpstc_contact_height_factor", p.lpstc_contact_height_factor},
-      {"mean_contact_height_factor", p.mean_contact_height_factor},
-      {"normal_base_pitch", p.normal_base_pitch},
-      {"length_of_action", p.length_of_action},
-      {"base_helix_sine", p.base_helix_sine},
-      {"base_helix_angle", p.base_helix_angle},
-      {"helical_overlap_factor", p.helical_overlap_factor},
-      {"contact_line_count", p.contact_line_count},
-      {"min_contact_length", p.min_contact_length},
-      {"load_sharing_ratio", p.load_sharing_ratio},
-      {"pitting_geometry_factor", p.pitting_geometry_factor},
-      {"elastic_coefficient", r.elastic_coefficient},
-      {"mesh_alignment_factor", r.mesh_alignment_factor},
-      {"pinion_proportion_ratio", r.pinion_proportion_ratio},
-      {"pinion_proportion_factor", r.pinion_proportion_factor},
-      {"load_distribution_factor", r.load_distribution_factor},
-      {"brinell_ratio", r.brinell_ratio},
-      {"hardness_ratio_factor", r.hardness_ratio_factor},
-      {"pinion_pitting_hp", r.pinion_pitting_hp},
-      {"gear_pitting_hp", r.gear_pitting_hp},
-      {"bending_load_term", r.bending_load_term},
-      {"pinion_bending_hp", r.pinion_bending_hp},
-      {"gear_bending_hp", r.gear_bending_hp},
-      {"gear_j_factor", r.gear_j_factor},
-      {"pinion_j_factor", r.pinion_j_factor},
-      {"gear_outside_radius_n", r.gear_outside_radius_n},
-      {"pinion_outside_radius_n", r.pinion_outside_radius_n},
-      {"center_distance_n", r.center_distance_n},
-      {"gear_ratio", r.gear_ratio},
-      {"center_distance", r.center_distance},
-      {"dynamic_factor", r.dynamic_factor},
-  };
+  std::vector<std::pair<const char*, float>> values;
+  for (const RatingQuantity& q : RatingQuantities()) values.emplace_back(q.name, q.In(r));
+  return values;
 }
 
 TEST(ComputeRating, DefaultGearSetFactors) {
@@ -135,8 +88,11 @@ TEST(ComputeRating, DefaultGearSetHorsepowerAsReported) {
   EXPECT_EQ(Hp(r.pinion_pitting_hp), "1.51");
   EXPECT_EQ(Hp(r.gear_bending_hp), "2.52");
   EXPECT_EQ(Hp(r.pinion_bending_hp), "2.70");
-  // One bending load term serves both members: their ratings differ by J x Sat alone.
-  EXPECT_EQ(r.bending_load_term, static_cast<float>(250.0f * 2.0f * r.dynamic_factor * 1.0f / 126000.0));
+  // W = np d Kv F / 126000 worked in double: np 250 rpm, d 2 in, F 1 in, and at Qv 6
+  // B = 6^0.667 / 4, A = 56 (1 - B) + 50, vt = 0.2618 x 250 x 2 = 130.9 ft/min,
+  // Kv = (A / (A + sqrt vt))^B = 0.86526408, so W = 0.0034335876.
+  EXPECT_NEAR(r.dynamic_factor, 0.86526408f, 0.86526408f * 1e-6f);
+  EXPECT_NEAR(r.bending_load_term, 0.0034335876f, 0.0034335876f * 1e-6f);
 }
 
 TEST(ComputeRating, ElasticCoefficientByMaterials) {
@@ -152,7 +108,6 @@ TEST(ComputeRating, ElasticCoefficientByMaterials) {
       {"cast iron on cast iron", 3.0f, 3.0f, 2000.0f},
       {"aluminium bronze pair", 6.0f, 6.0f, 1700.0f},  // 1749.5 rounds down
       {"tin bronze pair", 7.0f, 7.0f, 1700.0f},
-      {"material numbers rounded", 1.4f, 2.6f, 2100.0f},
   };
   for (const Row& row : rows) {
     GearSetDescription g = DefaultSet();
@@ -226,8 +181,7 @@ TEST(ComputeRating, LoadDistributionFactorCorrections) {
       {"crowned", 1.0f, 0.0f, 1, 1.1341526f},
       {"lapped", 0.0f, 1.0f, 1, 1.1391526f},
       {"S1/S at least 0.175", 0.0f, 0.0f, 2, 1.1701907f},
-      // A mounting outside 1 and 2 leaves Cpm at its start value 0 on a fresh start.
-      {"mounting 3 from a file", 0.0f, 0.0f, 3, 1.1426907f},
+      {"crowned, lapped, S1/S at least 0.175", 1.0f, 1.0f, 2, 1.1133221f},
   };
   for (const Row& row : rows) {
     GearSetDescription g = DefaultSet();
@@ -322,7 +276,7 @@ TEST(ComputeRating, ReusesCachedJWhileCurrent) {
   const RatingResult first = s.Rate();
   ASSERT_EQ(first.status, RatingStatus::kRated);
   EXPECT_TRUE(first.j_recomputed);
-  EXPECT_EQ(s.cache.j_factors_current, 1);
+  EXPECT_TRUE(s.cache.j_factors_current);
   EXPECT_EQ(s.cache.gear_j_factor, first.gear_j_factor);
   EXPECT_EQ(s.cache.pinion_j_factor, first.pinion_j_factor);
 
@@ -348,24 +302,26 @@ TEST(ComputeRating, ReusesCachedJWhileCurrent) {
 
   // A new helix angle clears the flag, as its entry screen does: J is computed afresh.
   s.g.helix_angle = 20.0f;
-  s.cache.j_factors_current = 0;
+  s.cache.MarkStale();
   const RatingResult helical = s.Rate();
   ASSERT_EQ(helical.status, RatingStatus::kRated);
   EXPECT_TRUE(helical.j_recomputed);
-  EXPECT_EQ(s.cache.j_factors_current, 1);
+  EXPECT_TRUE(s.cache.j_factors_current);
   EXPECT_NE(helical.gear_j_factor, 0.5f);
   EXPECT_NE(helical.pinion_j_factor, first.pinion_j_factor);
 }
 
-TEST(ComputeRating, AnyFlagValueButOneRecomputes) {
-  for (int flag : {0, 2, -1}) {
-    Session s(DefaultSet());
-    s.cache = JFactorCache{0.5f, 0.25f, flag};
-    const RatingResult r = s.Rate();
-    EXPECT_TRUE(r.j_recomputed) << flag;
-    EXPECT_NEAR(r.pinion_j_factor, 0.356f, 0.0005f) << flag;
-    EXPECT_EQ(s.cache.j_factors_current, 1) << flag;
-  }
+TEST(ComputeRating, StaleCacheRecomputesWhateverItHolds) {
+  Session s(DefaultSet());
+  s.cache.gear_j_factor = 0.5f;
+  s.cache.pinion_j_factor = 0.25f;
+  s.cache.j_factors_current = true;
+  s.cache.MarkStale();
+  const RatingResult r = s.Rate();
+  EXPECT_TRUE(r.j_recomputed);
+  EXPECT_NEAR(r.pinion_j_factor, 0.356f, 0.0005f);
+  EXPECT_NEAR(s.cache.gear_j_factor, 0.415f, 0.0005f);
+  EXPECT_TRUE(s.cache.j_factors_current);
 }
 
 TEST(ComputeRating, HelicalGearSet) {
@@ -405,6 +361,50 @@ TEST(ComputeRating, RateFreshIsAFreshStartThatLoadsTheSet) {
   }
 }
 
+// The derived geometry keeps nothing of an earlier set: a spur set rated after a helical one
+// (its axial pitch) and a set at Qv 5 after one at Qv 6 (its B and A) equal fresh ratings.
+TEST(ComputeRating, NothingOfAnEarlierSetIsLeftBehind) {
+  GearSetDescription helical = DefaultSet();
+  helical.helix_angle = 20.0f;
+  helical.helical_flag = 1.0f;
+  GearSetDescription quality_5 = DefaultSet();
+  quality_5.quality_number = 5.0f;
+  const std::pair<GearSetDescription, GearSetDescription> cases[] = {{helical, DefaultSet()},
+                                                                     {DefaultSet(), quality_5}};
+  for (const auto& [earlier, later] : cases) {
+    Session s(earlier);
+    ASSERT_EQ(s.Rate().status, RatingStatus::kRated);
+    s.g = later;
+    s.cache.MarkStale();
+    const RatingResult after = s.Rate();
+    const RatingResult fresh = RateFresh(later, FullTables());
+    ASSERT_EQ(fresh.status, RatingStatus::kRated);
+    EXPECT_TRUE(after == fresh) << "axial pitch " << after.geometry.axial_pitch << " B "
+                                << after.geometry.dynamic_factor_exponent;
+  }
+}
+
+// The list of quantities: each named once, each check of a finished rating in a place of its
+// own with a title to name, the pitting quantities left to the pitting stage's own check.
+TEST(RatingQuantities, NamesAndChecksAreEachGivenOnce) {
+  std::vector<int> orders;
+  std::vector<std::string> names;
+  for (const RatingQuantity& q : RatingQuantities()) {
+    SCOPED_TRACE(q.name);
+    EXPECT_EQ(q.check_order > 0, q.title != nullptr);
+    EXPECT_NE(q.of_result == nullptr, q.of_pitting == nullptr);
+    if (q.of_pitting != nullptr) {
+      EXPECT_EQ(q.check_order, 0);
+    }
+    if (q.check_order > 0) orders.push_back(q.check_order);
+    EXPECT_EQ(std::count(names.begin(), names.end(), q.name), 0);
+    names.emplace_back(q.name);
+  }
+  std::sort(orders.begin(), orders.end());
+  for (std::size_t k = 0; k < orders.size(); ++k) EXPECT_EQ(orders[k], static_cast<int>(k) + 1);
+  EXPECT_FALSE(orders.empty());
+}
+
 TEST(ComputeRating, BrinellHardnessZeroGivesNoRating) {
   struct Row {
     const char* name;
@@ -434,7 +434,7 @@ TEST(ComputeRating, BrinellHardnessZeroGivesNoRating) {
     EXPECT_EQ(r.status, RatingStatus::kBrinellZero);
     EXPECT_EQ(r.message, row.message);
     EXPECT_LE(r.message.size(), 80u);
-    EXPECT_EQ(s.cache.j_factors_current, 0);
+    EXPECT_FALSE(s.cache.j_factors_current);
     EXPECT_EQ(r.gear_pitting_hp, 0.0f);
     EXPECT_EQ(r.pinion_bending_hp, 0.0f);
   }
@@ -480,6 +480,11 @@ TEST(ComputeRating, UnratableSetsAreRefusedWithAReason) {
   const char* const kType = "CANNOT RATE: GEARSET TYPE IS NOT 1 TO 4 (MAIN MENU CHOICE 9).";
   const char* const kMeanPointOffLine =
       "CANNOT RATE: MEAN POINT OF CONTACT OFF THE LINE OF ACTION (MAIN MENU CHOICE 4).";
+  const char* const kCrowned = "CANNOT RATE: CROWNED FLAG IS NOT 0 OR 1 (MAIN MENU CHOICE 9).";
+  const char* const kLapped = "CANNOT RATE: LAPPED FLAG IS NOT 0 OR 1 (MAIN MENU CHOICE 9).";
+  const char* const kMounting = "CANNOT RATE: PINION MOUNTING IS NOT 1 OR 2 (MAIN MENU CHOICE 9).";
+  const char* const kGearKind = "CANNOT RATE: GEAR HARDNESS KIND IS NOT 0 TO 3 (MAIN MENU CHOICE 3).";
+  const char* const kPinionKind = "CANNOT RATE: PINION HARDNESS KIND IS NOT 0 TO 3 (MAIN MENU CHOICE 3).";
   const Row rows[] = {
       {"pinion rounds to 0 teeth", [](GearSetDescription& g) { g.pinion_diameter = 0.01f; },
        kPinionTeeth},
@@ -510,7 +515,7 @@ TEST(ComputeRating, UnratableSetsAreRefusedWithAReason) {
       {"hob tip radius -inf", [](GearSetDescription& g) { g.pinion_hob_tip_radius_factor = -kInf; },
        "CANNOT RATE: PINION HOB TIP RADIUS FACTOR IS NOT A FINITE NUMBER."},
       {"hardness kind NaN", [](GearSetDescription& g) { g.gear_hardness_kind = kNaN; },
-       "CANNOT RATE: GEAR HARDNESS KIND IS NOT A FINITE NUMBER."},
+       "CANNOT RATE: GEAR HARDNESS KIND IS NOT 0 TO 3 (MAIN MENU CHOICE 3)."},
       {"pinion Brinell NaN", [](GearSetDescription& g) { g.pinion_brinell = kNaN; },
        "CANNOT RATE: PINION BRINELL IS NOT A FINITE NUMBER."},
       {"finish NaN on a surface-hardened pinion",
@@ -558,6 +563,34 @@ TEST(ComputeRating, UnratableSetsAreRefusedWithAReason) {
          g.face_width = 32.7649155f;
        },
        kMeanPointOffLine},
+      // A value of an enumerated field that is not one of its choices (only a file or a field set
+      // by name brings one), naming the field and the main menu choice that enters it. Before, a
+      // crowned flag of 2 left Cmc at its start value 0 (Cm 1.000, the pitting rating 17 % high),
+      // a material of 1.4 was rounded to a table row, a hardness kind of 1.5 taken as
+      // through-hardened.
+      {"crowned flag 2", [](GearSetDescription& g) { g.crowned_flag = 2.0f; }, kCrowned},
+      {"crowned flag 0.5", [](GearSetDescription& g) { g.crowned_flag = 0.5f; }, kCrowned},
+      {"crowned flag NaN", [](GearSetDescription& g) { g.crowned_flag = kNaN; }, kCrowned},
+      {"lapped flag -1", [](GearSetDescription& g) { g.lapped_flag = -1.0f; }, kLapped},
+      {"lapped flag 1e6", [](GearSetDescription& g) { g.lapped_flag = 1e6f; }, kLapped},
+      {"pinion mounting 0", [](GearSetDescription& g) { g.pinion_mounting = 0; }, kMounting},
+      {"pinion mounting 3, which left Cpm at 0", [](GearSetDescription& g) { g.pinion_mounting = 3; }, kMounting},
+      {"gear material 1.4, once rounded to row 1", [](GearSetDescription& g) { g.gear_material = 1.4f; },
+       "CANNOT RATE: GEAR MATERIAL IS NOT 1 TO 7 (MAIN MENU CHOICE 3)."},
+      {"pinion material 2.6, once rounded to row 3", [](GearSetDescription& g) { g.pinion_material = 2.6f; },
+       "CANNOT RATE: PINION MATERIAL IS NOT 1 TO 7 (MAIN MENU CHOICE 3)."},
+      {"gear hardness kind 1.5, once through-hardened", [](GearSetDescription& g) { g.gear_hardness_kind = 1.5f; },
+       kGearKind},
+      {"gear hardness kind -1", [](GearSetDescription& g) { g.gear_hardness_kind = -1.0f; }, kGearKind},
+      {"pinion hardness kind 1.5", [](GearSetDescription& g) { g.pinion_hardness_kind = 1.5f; }, kPinionKind},
+      {"pinion hardness kind 2.5", [](GearSetDescription& g) { g.pinion_hardness_kind = 2.5f; }, kPinionKind},
+      {"pinion hardness kind 4", [](GearSetDescription& g) { g.pinion_hardness_kind = 4.0f; }, kPinionKind},
+      {"gear kind before pinion kind",
+       [](GearSetDescription& g) {
+         g.pinion_hardness_kind = 7.0f;
+         g.gear_hardness_kind = 0.25f;
+       },
+       kGearKind},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
@@ -568,11 +601,97 @@ TEST(ComputeRating, UnratableSetsAreRefusedWithAReason) {
     EXPECT_EQ(r.status, RatingStatus::kUnratable);
     EXPECT_EQ(r.message, row.message);
     EXPECT_LE(r.message.size(), 80u);
-    EXPECT_EQ(s.cache.j_factors_current, 0);
+    EXPECT_FALSE(s.cache.j_factors_current);
     EXPECT_EQ(r.gear_pitting_hp, 0.0f);
     EXPECT_EQ(r.pinion_pitting_hp, 0.0f);
     EXPECT_EQ(r.gear_bending_hp, 0.0f);
     EXPECT_EQ(r.pinion_bending_hp, 0.0f);
+  }
+}
+
+// A gear-set file holding a value of an enumerated field that is not one of its choices still
+// loads, and its rating refuses (the refusals of such values are among the unratable sets above).
+TEST(ComputeRating, FileWithAValueThatIsNotAChoiceLoadsAndIsRefused) {
+  GearSetDescription written = DefaultSet();
+  written.crowned_flag = 2.0f;
+  GearSetDescription loaded = DefaultSet();
+  ASSERT_TRUE(ReadGearSetText(GearSetFileText(written), loaded));
+  EXPECT_EQ(loaded.crowned_flag, 2.0f);
+  EXPECT_EQ(RateFresh(loaded, FullTables()).message, "CANNOT RATE: CROWNED FLAG IS NOT 0 OR 1 (MAIN MENU CHOICE 9).");
+}
+
+// Every choice of every enumerated field rates: the flags, the mountings and gearset types, and
+// each hardness kind with the materials the materials screen stores it for.
+TEST(ComputeRating, EveryChoiceOfTheEnumeratedFieldsRates) {
+  for (float crowned : {0.0f, 1.0f})
+    for (float lapped : {0.0f, 1.0f})
+      for (std::int16_t mounting : {1, 2})
+        for (std::int16_t type : {1, 2, 3, 4}) {
+          GearSetDescription g = DefaultSet();
+          g.crowned_flag = crowned;
+          g.lapped_flag = lapped;
+          g.pinion_mounting = mounting;
+          g.gearset_type = type;
+          const RatingResult r = RateFresh(g, FullTables());
+          EXPECT_EQ(r.status, RatingStatus::kRated) << crowned << lapped << mounting << type << ": " << r.message;
+        }
+  struct Kind {
+    float material, kind;
+  };
+  const Kind kinds[] = {{1, 0}, {1, 1}, {2, 2}, {3, 3}, {4, 3}, {5, 3}, {6, 3}, {7, 3}};
+  for (const Kind& gear : kinds)
+    for (const Kind& pinion : kinds) {
+      GearSetDescription g = DefaultSet();
+      g.gear_material = gear.material;
+      g.gear_hardness_kind = gear.kind;
+      g.pinion_material = pinion.material;
+      g.pinion_hardness_kind = pinion.kind;
+      const RatingResult r = RateFresh(g, FullTables());
+      EXPECT_EQ(r.status, RatingStatus::kRated)
+          << gear.material << "/" << gear.kind << " " << pinion.material << "/" << pinion.kind << ": " << r.message;
+    }
+}
+
+// The pinion's lowest point of single tooth contact inside its base circle: the refusal names a
+// profile contact ratio Z / pb below 1 as the cause when it is one.
+TEST(ComputeRating, SingleContactInsideBaseCircleNamesAProfileContactRatioBelowOne) {
+  struct Row {
+    const char* name;
+    Change change;
+    bool ratio_below_one;
+  };
+  const Row rows[] = {
+      {"12-tooth pinion, addenda 0.3 and 0.5", [](GearSetDescription& g) {
+         g.pinion_diameter = 1.0f;
+         g.pinion_addendum_factor = 0.3f;
+         g.gear_addendum_factor = 0.5f;
+       }, true},
+      {"6-tooth pinion, full addenda", [](GearSetDescription& g) { g.pinion_diameter = 0.5f; }, false},
+      {"6-tooth pinion, addenda 0.5", [](GearSetDescription& g) {
+         g.pinion_diameter = 0.5f;
+         g.pinion_addendum_factor = 0.5f;
+         g.gear_addendum_factor = 0.5f;
+       }, true},
+      {"helical 12-tooth pinion, face contact ratio below 1, addenda 0.3", [](GearSetDescription& g) {
+         g.pinion_diameter = 1.0f;
+         g.helix_angle = 10.0f;
+         g.face_width = 0.5f;
+         g.pinion_addendum_factor = 0.3f;
+         g.gear_addendum_factor = 0.3f;
+       }, true},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    GearSetDescription g = DefaultSet();
+    row.change(g);
+    const RatingResult r = RateFresh(g, FullTables());
+    // The premise: Z against pb of the walk along the line of action.
+    EXPECT_EQ(r.pitting.length_of_action < r.pitting.transverse_base_pitch, row.ratio_below_one);
+    EXPECT_EQ(r.status, RatingStatus::kUnratable);
+    EXPECT_EQ(r.message, row.ratio_below_one
+                             ? "CANNOT RATE: PROFILE CONTACT RATIO BELOW 1 (MAIN MENU CHOICE 4 OR 5)."
+                             : "CANNOT RATE: PINION SINGLE CONTACT INSIDE BASE CIRCLE (MAIN MENU CHOICE 4 OR 5).");
+    EXPECT_LE(r.message.size(), 80u);
   }
 }
 
@@ -582,7 +701,6 @@ TEST(ComputeRating, FieldsNoRatingReadsDoNotBlockIt) {
       [](GearSetDescription& g) { g.gear_rockwell = kInf; },
       [](GearSetDescription& g) { g.pinion_rockwell = kNaN; },
       [](GearSetDescription& g) { g.pinion_surface_finish = kNaN; },  // Brinell pinion
-      [](GearSetDescription& g) { g.crowned_flag = kNaN; },           // Cmc stays as derived
       [](GearSetDescription& g) {
         g.gear_hardness_kind = 3.0f;
         g.gear_brinell = kNaN;
@@ -631,6 +749,23 @@ TEST(ComputeRating, CriticalSectionSearchEndings) {
        0.0f},
       {"6-tooth spur pinion at 14 degrees, sharp hob: a section with no thickness, J not finite",
        testing::PinionSectionWithoutThickness, false, 0.0f},
+      // Shown before with J 2.163 and four times the gear's bending rating.
+      {"6-tooth spur pinion on 72 teeth, dedendum 0.02 under a hob tip radius of 0.37: a root off the fillet",
+       testing::PinionRootOffTheFillet, false, 0.0f},
+      // Refused before: its J from that root was below 0.
+      {"6-tooth spur pinion at 27.5 degrees, dedendum 0.04: a root off the fillet that gave J below 0",
+       [](GearSetDescription& g) {
+         g.normal_pressure_angle = 27.5f;
+         g.pinion_diameter = 0.5f;
+         g.gear_diameter = 6.0f;
+         g.pinion_addendum_factor = 1.4f;
+         g.gear_addendum_factor = 0.5f;
+         g.pinion_dedendum_factor = 0.04f;
+         g.pinion_hob_tip_radius_factor = 0.48f;
+       },
+       false, 0.0f},
+      {"6-tooth spur pinion at 25 degrees, dedendum 0.2: the section's own root two turns back",
+       testing::PinionSectionWholeTurnsAway, true, 0.950f},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);

@@ -14,6 +14,7 @@
 #include <sstream>
 #include <string>
 
+#include "rating/quantities.h"
 #include "rating/rating.h"
 #include "model/record.h"
 
@@ -87,32 +88,11 @@ std::string BitsOf(const BitsCase& c) {
   SetDefaults(g);
   c.change(g);
   const RatingResult r = RateFresh(g, FullTables());
-  const PittingResult& p = r.pitting;
   std::string out = std::string("case ") + c.name;
   if (r.status != RatingStatus::kRated) out += ": " + r.message;
   out += "\n";
-  const std::pair<const char*, float> values[] = {
-      {"mF", p.face_contact_ratio},       {"phi", p.transverse_pressure_angle_rad},
-      {"Lp", p.pinion_addendum_action},   {"La", p.gear_addendum_action},
-      {"pb", p.transverse_base_pitch},    {"dm", p.pinion_mean_diameter},
-      {"xL", p.lpstc_offset},             {"xM", p.mean_point_offset},
-      {"Cx", p.contact_height_factor},    {"CxL", p.lpstc_contact_height_factor},
-      {"CxM", p.mean_contact_height_factor}, {"pitch_point_term", p.pitch_point_term},
-      {"psi_b", p.base_helix_angle},      {"C_psi", p.helical_overlap_factor},
-      {"Lmin", p.min_contact_length},     {"mN", p.load_sharing_ratio},
-      {"I", p.pitting_geometry_factor},   {"Kv", r.dynamic_factor},
-      {"Cp", r.elastic_coefficient},      {"Cma", r.mesh_alignment_factor},
-      {"F/(10d)", r.pinion_proportion_ratio}, {"Cpf", r.pinion_proportion_factor},
-      {"Cm", r.load_distribution_factor}, {"HBP/HBG", r.brinell_ratio},
-      {"CH", r.hardness_ratio_factor},    {"Pac pinion", r.pinion_pitting_hp},
-      {"Pac gear", r.gear_pitting_hp},    {"W", r.bending_load_term},
-      {"J gear", r.gear_j_factor},        {"J pinion", r.pinion_j_factor},
-      {"Pat pinion", r.pinion_bending_hp}, {"Pat gear", r.gear_bending_hp},
-      {"outside radius gear", r.gear_outside_radius_n},
-      {"outside radius pinion", r.pinion_outside_radius_n},
-      {"center distance", r.center_distance},
-  };
-  for (const auto& [name, value] : values) Put(out, name, value);
+  for (const RatingQuantity& q : RatingQuantities())
+    if (q.symbol != nullptr) Put(out, q.symbol, q.In(r));
   return out;
 }
 

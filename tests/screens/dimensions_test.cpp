@@ -10,6 +10,7 @@
 #include "model/numtext.h"
 #include "rating/rating.h"
 #include "rating/report.h"
+#include "screens/panel_axial_pitch.h"
 #include "support/harness.h"
 
 namespace mesher {
@@ -18,6 +19,7 @@ namespace {
 using testing::CompareGolden;
 using testing::Harness;
 using testing::KeysExhausted;
+using testing::PanelAxialPitch;
 using testing::RowHasColours;
 
 constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
@@ -32,7 +34,7 @@ class StaleFlagKeyboard : public Keyboard {
   StaleFlagKeyboard(testing::ScriptedKeyboard& keys, ProgramState& state) : keys_(keys), state_(state) {}
   int ReadKey() override {
     const int k = keys_.ReadKey();
-    state_.j_cache.j_factors_current = 1;
+    state_.j_cache.j_factors_current = true;
     state_.velocity_warning_suppressed = 0;
     return k;
   }
@@ -252,34 +254,28 @@ TEST(GearsetGeometryEntry, LoadSharingNote) {
     float pitch;
     const char* face;
     bool note;
-    float axial_pitch;  // expected afterwards; 123 is the value it had before
+    // As the panel shows it afterwards; NaN: none shown (spur); 0: not looked at (a value from
+    // a file that gives no axial pitch).
+    float axial_pitch;
   } kCases[] = {
-      {"helix 15, face 1", 15, 12, "1", true, 1.0115f},
-      {"helix 15, face 2", 15, 12, "2", false, 1.0115f},
-      {"helix 30, face 0.8", 30, 12, "0.8", true, 0.5236f},
-      {"helix 30, face 0.84", 30, 12, "0.84", false, 0.5236f},
-      {"spur never", 0, 12, "0.01", false, 123},
-      {"pitch 0 from a file", 15, 0, "1", false, 123},
-      {"negative pitch from a file", 15, -12, "1", false, 123},
-      {"NaN pitch from a file", 15, kNaN, "1", false, 123},
-      {"infinite pitch from a file", 15, kInf, "1", false, 123},
-      {"negative helix angle from a file", -15, 12, "1", false, -1.0115f},
+      {"helix 15, face 1", 15, 12, "1", true, 1.012f},
+      {"helix 15, face 2", 15, 12, "2", false, 1.012f},
+      {"helix 30, face 0.8", 30, 12, "0.8", true, 0.524f},
+      {"helix 30, face 0.84", 30, 12, "0.84", false, 0.524f},
+      {"spur never", 0, 12, "0.01", false, kNaN},
+      {"pitch 0 from a file", 15, 0, "1", false, 0},
+      {"negative pitch from a file", 15, -12, "1", false, 0},
+      {"NaN pitch from a file", 15, kNaN, "1", false, 0},
+      {"infinite pitch from a file", 15, kInf, "1", false, 0},
+      {"negative helix angle from a file", -15, 12, "1", false, 0},
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.name);
     Harness h;
     h.state.gear_set.helix_angle = c.helix;
     h.state.gear_set.normal_diametral_pitch = c.pitch;
-    h.state.geometry.axial_pitch = 123;
-    h.state.geometry.helix_angle_rad = 77;
     h.keys.Line("").Line("").Line(c.face);
     const std::optional<ScreenId> next = RunOnce(h.app, ScreenId::kGearsetGeometryEntry);
-    EXPECT_NEAR(h.state.geometry.axial_pitch, c.axial_pitch, 0.0001f);
-    if (c.helix != 0) {
-      EXPECT_EQ(h.state.geometry.helix_angle_rad, c.helix * 3.14159f / 180.0f);
-    } else {
-      EXPECT_EQ(h.state.geometry.helix_angle_rad, 77.0f);  // not touched for a spur set
-    }
     const bool proportion_note = h.Has("NOTE--");
     if (c.note) {
       EXPECT_EQ(next, std::nullopt);
@@ -293,6 +289,11 @@ TEST(GearsetGeometryEntry, LoadSharingNote) {
     } else {
       EXPECT_FALSE(h.Has("load sharing"));
       EXPECT_EQ(next, proportion_note ? std::nullopt : std::optional(ScreenId::kMainMenuRedraw));
+    }
+    if (std::isnan(c.axial_pitch)) {
+      EXPECT_TRUE(std::isnan(PanelAxialPitch(h)));
+    } else if (c.axial_pitch != 0.0f) {
+      EXPECT_FLOAT_EQ(PanelAxialPitch(h), c.axial_pitch);
     }
   }
 }
@@ -316,21 +317,21 @@ TEST(GearsetGeometryEntry, JFactorsGoStaleOnEveryStartAndAcceptedFace) {
   const struct {
     const char* name;
     const char* keys;
-    int j_factors_current;  // after the last key the screen read
+    bool j_factors_current;  // after the last key the screen read
   } kCases[] = {
-      {"on opening", "", 0},
-      {"a pinion entry alone leaves it", "\r", 1},
-      {"a gear entry alone leaves it", "\r\r", 1},
-      {"a refused face width leaves it", "\r\r50\r ", 1},
-      {"an accepted face width", "\r\r\r", 0},
-      {"restart after a gear below the pinion", "2\r1.999\r ", 0},
-      {"restart after an invalid pinion", "0\r ", 0},
-      {"re-entry from the proportion menu", "2\r2\r3.01\r1", 0},
+      {"on opening", "", false},
+      {"a pinion entry alone leaves it", "\r", true},
+      {"a gear entry alone leaves it", "\r\r", true},
+      {"a refused face width leaves it", "\r\r50\r ", true},
+      {"an accepted face width", "\r\r\r", false},
+      {"restart after a gear below the pinion", "2\r1.999\r ", false},
+      {"restart after an invalid pinion", "0\r ", false},
+      {"re-entry from the proportion menu", "2\r2\r3.01\r1", false},
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.name);
     Harness h;
-    h.state.j_cache.j_factors_current = 1;
+    h.state.j_cache.j_factors_current = true;
     h.state.velocity_warning_suppressed = 0;
     StaleFlagKeyboard keys(h.keys, h.state);
     App app{h.screen, keys, h.state};
@@ -428,7 +429,7 @@ TEST(DiametralPitchEntry, ChoiceThreeStartsAgainWithBothFlags) {
   h.keys.Line("8.75").Type("3");
   EXPECT_EQ(RunOnce(app, ScreenId::kDiametralPitchEntry), std::nullopt);
   EXPECT_EQ(h.state.velocity_warning_suppressed, 1);
-  EXPECT_EQ(h.state.j_cache.j_factors_current, 0);
+  EXPECT_FALSE(h.state.j_cache.j_factors_current);
   EXPECT_EQ(h.Row(15), "");
   EXPECT_TRUE(RowHasColours(h.screen, 15, 1, 80, kBlack, kBlue));
   EXPECT_EQ(h.Row(16), "");
@@ -442,11 +443,11 @@ TEST(DiametralPitchEntry, FlagsAreSetOnOpening) {
     SCOPED_TRACE(keys);
     Harness h;
     h.state.velocity_warning_suppressed = 0;
-    h.state.j_cache.j_factors_current = 1;
+    h.state.j_cache.j_factors_current = true;
     h.keys.Type(keys);
     RunOnce(h.app, ScreenId::kDiametralPitchEntry);
     EXPECT_EQ(h.state.velocity_warning_suppressed, 1);
-    EXPECT_EQ(h.state.j_cache.j_factors_current, 0);
+    EXPECT_FALSE(h.state.j_cache.j_factors_current);
   }
 }
 

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "screens/load_sharing_note.h"
+#include "screens/panel_axial_pitch.h"
 #include "rating/rating.h"
 #include "rating/report.h"
 #include "support/harness.h"
@@ -29,6 +30,8 @@ constexpr float kInf = std::numeric_limits<float>::infinity();
 using testing::RunOnce;
 
 using testing::ExpectReportOf;
+
+using testing::PanelAxialPitch;
 
 // ---------------------------------------------------------------- pinion speed
 
@@ -72,13 +75,13 @@ TEST(PinionSpeedEntry, Entries) {
     SCOPED_TRACE(c.typed);
     Harness h;
     h.state.velocity_warning_suppressed = 0;
-    h.state.j_cache.j_factors_current = 1;
+    h.state.j_cache.j_factors_current = true;
     h.keys.Line(c.typed);
     EXPECT_EQ(RunOnce(h.app, ScreenId::kPinionSpeedEntry), c.next);
     EXPECT_EQ(h.state.gear_set.pinion_rpm, c.rpm);
     // The speed is no input of J, and the next panel checks the velocity.
     EXPECT_EQ(h.state.velocity_warning_suppressed, 0);
-    EXPECT_EQ(h.state.j_cache.j_factors_current, 1);
+    EXPECT_TRUE(h.state.j_cache.j_factors_current);
     if (c.next) {
       EXPECT_EQ(h.screen.BellCount(), 0);
       continue;
@@ -158,17 +161,17 @@ TEST(HelixAngleEntry, Entries) {
     std::optional<ScreenId> next;  // nothing: waiting at a pause
     float angle, flag;
     bool note;
-    float axial_pitch;  // 123 is the value before
+    float axial_pitch;  // as the panel shows it afterwards; NaN: none shown (spur)
   } kCases[] = {
-      {"45", 1, ScreenId::kMainMenuRedraw, 45, 1, false, 0.3702f},
-      {"15", 1, std::nullopt, 15, 1, true, 1.0115f},
-      {"15", 2, ScreenId::kMainMenuRedraw, 15, 1, false, 1.0115f},
-      {"30", 0.83f, std::nullopt, 30, 1, true, 0.5236f},
-      {"30", 0.84f, ScreenId::kMainMenuRedraw, 30, 1, false, 0.5236f},
-      {"0", 1, ScreenId::kMainMenuRedraw, 0, 0, false, 123},
-      {"abc", 1, ScreenId::kMainMenuRedraw, 0, 0, false, 123},
-      {"-0", 1, ScreenId::kMainMenuRedraw, 0, 0, false, 123},
-      {"20 degrees", 40, ScreenId::kMainMenuRedraw, 20, 1, false, 0.7655f},
+      {"45", 1, ScreenId::kMainMenuRedraw, 45, 1, false, 0.370f},
+      {"15", 1, std::nullopt, 15, 1, true, 1.012f},
+      {"15", 2, ScreenId::kMainMenuRedraw, 15, 1, false, 1.012f},
+      {"30", 0.83f, std::nullopt, 30, 1, true, 0.524f},
+      {"30", 0.84f, ScreenId::kMainMenuRedraw, 30, 1, false, 0.524f},
+      {"0", 1, ScreenId::kMainMenuRedraw, 0, 0, false, kNaN},
+      {"abc", 1, ScreenId::kMainMenuRedraw, 0, 0, false, kNaN},
+      {"-0", 1, ScreenId::kMainMenuRedraw, 0, 0, false, kNaN},
+      {"20 degrees", 40, ScreenId::kMainMenuRedraw, 20, 1, false, 0.765f},
       {"0.5", 40, std::nullopt, 0.5f, 1, true, 30.0f},  // 1.6 x 30 > 40
   };
   for (const auto& c : kCases) {
@@ -178,18 +181,20 @@ TEST(HelixAngleEntry, Entries) {
     h.state.gear_set.helix_angle = 10;
     h.state.gear_set.helical_flag = 1;
     h.state.gear_set.face_width = c.face;
-    h.state.geometry.helix_angle_rad = 0.1745f;
-    h.state.geometry.axial_pitch = 123;
     h.keys.Line(c.typed);
     EXPECT_EQ(RunOnce(h.app, ScreenId::kHelixAngleEntry), c.next);
     const GearSetDescription& g = h.state.gear_set;
     EXPECT_EQ(g.helix_angle, c.angle);
     EXPECT_FALSE(std::signbit(g.helix_angle));
     EXPECT_EQ(g.helical_flag, c.flag);
-    EXPECT_EQ(h.state.geometry.helix_angle_rad, c.angle * 3.14159f / 180.0f);
-    EXPECT_NEAR(h.state.geometry.axial_pitch, c.axial_pitch, c.axial_pitch * 0.0002f);
     EXPECT_EQ(h.Has("load sharing"), c.note);
     EXPECT_EQ(h.screen.BellCount(), c.note ? 1 : 0);
+    const float shown = PanelAxialPitch(h);
+    if (std::isnan(c.axial_pitch)) {
+      EXPECT_TRUE(std::isnan(shown)) << shown;
+    } else {
+      EXPECT_FLOAT_EQ(shown, c.axial_pitch);
+    }
     if (c.note) {
       EXPECT_EQ(h.Row(16), "");
       EXPECT_EQ(h.Row(17), "NOTE: The face width is less than 1.6 times the axial pitch. It may");
@@ -225,12 +230,10 @@ TEST(HelixAngleEntry, OutOfRangeAngles) {
   for (const auto& [typed, message] : kCases) {
     SCOPED_TRACE(typed);
     Harness h;
-    h.state.geometry.axial_pitch = 123;
     h.keys.Line(typed);
     EXPECT_EQ(RunOnce(h.app, ScreenId::kHelixAngleEntry), std::nullopt);
     EXPECT_EQ(h.state.gear_set.helix_angle, 0.0f);
     EXPECT_EQ(h.state.gear_set.helical_flag, 0.0f);
-    EXPECT_EQ(h.state.geometry.axial_pitch, 123.0f);
     EXPECT_EQ(h.screen.BellCount(), 2);
     EXPECT_EQ(h.Row(17).substr(0, 67),
               "ENTER HELIX ANGLE IN DEGREES. ENTER ZERO FOR SPUR GEAR ( 0.000) ? " + std::string(typed).substr(0, 1));
@@ -250,25 +253,43 @@ TEST(HelixAngleEntry, OutOfRangeAngles) {
   }
 }
 
+// A set made spur on this screen after it was rated helical rates, from the program's state, as
+// a fresh start that loads the spur set: nothing of the helical set is left in the state.
+TEST(HelixAngleEntry, SpurAfterHelicalRatesAsAFreshSpurSet) {
+  Harness h;
+  ProgramState& st = h.state;
+  st.gear_set.face_width = 2.0f;  // over 1.6 axial pitches: no note to wait at
+  h.keys.Line("20").Line("0");
+  EXPECT_EQ(RunOnce(h.app, ScreenId::kHelixAngleEntry), ScreenId::kMainMenuRedraw);
+  EXPECT_FLOAT_EQ(PanelAxialPitch(h), 0.765f);
+  ASSERT_EQ(ComputeRating(st.gear_set, st.factors, st.geometry, st.tables, st.j_cache).status,
+            RatingStatus::kRated);
+  EXPECT_EQ(RunOnce(h.app, ScreenId::kHelixAngleEntry), ScreenId::kMainMenuRedraw);
+  EXPECT_TRUE(std::isnan(PanelAxialPitch(h)));
+  const RatingResult spur = ComputeRating(st.gear_set, st.factors, st.geometry, st.tables, st.j_cache);
+  const RatingResult fresh = RateFresh(st.gear_set, st.tables);
+  ASSERT_EQ(fresh.status, RatingStatus::kRated);
+  EXPECT_EQ(st.gear_set.helix_angle, 0.0f);
+  EXPECT_TRUE(spur == fresh) << "axial pitch " << spur.geometry.axial_pitch;
+}
+
 TEST(HelixAngleEntry, FlagsAreSetOnOpening) {
   for (const char* keys : {"", "\r", "0\r", "20\r", "50\r"}) {
     SCOPED_TRACE(keys);
     Harness h;
     h.state.velocity_warning_suppressed = 0;
-    h.state.j_cache.j_factors_current = 1;
+    h.state.j_cache.j_factors_current = true;
     h.keys.Type(keys);
     RunOnce(h.app, ScreenId::kHelixAngleEntry);
     EXPECT_EQ(h.state.velocity_warning_suppressed, 1);
-    EXPECT_EQ(h.state.j_cache.j_factors_current, 0);
+    EXPECT_FALSE(h.state.j_cache.j_factors_current);
   }
   // A blank entry changes nothing else.
   Harness h;
   h.state.gear_set.helix_angle = 12.5f;
-  h.state.geometry.helix_angle_rad = 9;
   h.keys.Line("");
   EXPECT_EQ(RunOnce(h.app, ScreenId::kHelixAngleEntry), ScreenId::kMainMenuRedraw);
   EXPECT_EQ(h.state.gear_set.helix_angle, 12.5f);
-  EXPECT_EQ(h.state.geometry.helix_angle_rad, 9.0f);
   EXPECT_EQ(h.Row(17), "ENTER HELIX ANGLE IN DEGREES. ENTER ZERO FOR SPUR GEAR (12.500) ?");
 }
 
@@ -278,30 +299,27 @@ TEST(HelixAngleEntry, PitchFromAFileThatGivesNoAxialPitch) {
     Harness h;
     h.state.gear_set.normal_diametral_pitch = pitch;
     h.state.gear_set.face_width = 0.01f;  // any real axial pitch would be over 1.6 x this
-    h.state.geometry.axial_pitch = 123;
     h.keys.Line("15");
     EXPECT_EQ(RunOnce(h.app, ScreenId::kHelixAngleEntry), ScreenId::kMainMenuRedraw);
     EXPECT_EQ(h.state.gear_set.helix_angle, 15.0f);
     EXPECT_EQ(h.state.gear_set.helical_flag, 1.0f);
-    EXPECT_EQ(h.state.geometry.helix_angle_rad, 15.0f * 3.14159f / 180.0f);
-    EXPECT_EQ(h.state.geometry.axial_pitch, 123.0f);
     EXPECT_FALSE(h.Has("load sharing"));
     EXPECT_EQ(h.screen.BellCount(), 0);
   }
   // With such a pitch even an angle whose sine is 0 is taken: the pitch is at fault, not it.
   Harness tiny;
   tiny.state.gear_set.normal_diametral_pitch = 0;
-  tiny.state.geometry.axial_pitch = 123;
   tiny.keys.Line("1e-45");
   EXPECT_EQ(RunOnce(tiny.app, ScreenId::kHelixAngleEntry), ScreenId::kMainMenuRedraw);
   EXPECT_GT(tiny.state.gear_set.helix_angle, 0.0f);
-  EXPECT_EQ(tiny.state.geometry.axial_pitch, 123.0f);
+  EXPECT_FALSE(tiny.Has("load sharing"));
   // A NaN face width from a file: no note.
   Harness face;
   face.state.gear_set.face_width = kNaN;
   face.keys.Line("15");
   EXPECT_EQ(RunOnce(face.app, ScreenId::kHelixAngleEntry), ScreenId::kMainMenuRedraw);
-  EXPECT_NEAR(face.state.geometry.axial_pitch, 1.0115f, 0.0001f);
+  EXPECT_FALSE(face.Has("load sharing"));
+  EXPECT_FLOAT_EQ(PanelAxialPitch(face), 1.012f);
 }
 
 // The smallest angles: refused while 3.14159 / (sin psi x Pn) is not finite, taken from the
@@ -327,7 +345,6 @@ TEST(HelixAngleEntry, TooSmallAnAngleForAnAxialPitch) {
       SCOPED_TRACE(text);
       Harness h;
       h.state.gear_set.normal_diametral_pitch = pitch;
-      h.state.geometry.axial_pitch = 123;
       h.keys.Line(text);
       // Either way the screen waits at a pause: the refusal's, or the load-sharing note's
       // (an axial pitch of some 1E+38 inches is far over 1.6 face widths).
@@ -335,12 +352,6 @@ TEST(HelixAngleEntry, TooSmallAnAngleForAnAxialPitch) {
       EXPECT_EQ(h.state.gear_set.helix_angle, refused ? 0.0f : angle);
       EXPECT_EQ(h.Has("too small"), refused);
       EXPECT_EQ(h.Has("load sharing"), !refused);
-      if (refused) {
-        EXPECT_EQ(h.state.geometry.axial_pitch, 123.0f);
-      } else {
-        EXPECT_TRUE(std::isfinite(h.state.geometry.axial_pitch));
-        EXPECT_GT(h.state.geometry.axial_pitch, 1e37f);
-      }
     }
   }
 }

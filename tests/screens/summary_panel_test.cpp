@@ -4,6 +4,7 @@
 #include <limits>
 #include <string>
 
+#include "model/hardness_path.h"
 #include "rating/geometry.h"
 #include "rating/rating.h"
 #include "support/harness.h"
@@ -39,7 +40,9 @@ TEST(DerivedGeometry, DefaultsAndQualityNumbers) {
   DeriveGeometry(g, d);
   EXPECT_EQ(d.max_pitch_line_velocity, 2500.0f);
   EXPECT_EQ(d.dynamic_factor, 50.0f / (50.0f + std::sqrt(d.pitch_line_velocity)));
-  EXPECT_NEAR(d.dynamic_factor_exponent, 0.82598f, 0.00001f);  // left from Qv 6
+  // Nothing is left from Qv 6: at Qv 5 there are no B and A.
+  EXPECT_EQ(d.dynamic_factor_exponent, 0.0f);
+  EXPECT_EQ(d.dynamic_factor_constant, 0.0f);
 
   g.quality_number = 11;
   DeriveGeometry(g, d);
@@ -71,10 +74,10 @@ TEST(DerivedGeometry, HelixAngleSnapsBothDiameters) {
   EXPECT_NE(g.pinion_diameter, 2.0f);
   EXPECT_NEAR(g.pinion_diameter, 23.0f / (12.0f * std::cos(20.0f * 3.14159f / 180.0f)), 1e-5f);
   EXPECT_NEAR(d.axial_pitch, 3.14159f / (std::sin(20.0f * 3.14159f / 180.0f) * 12.0f), 1e-6f);
-  // A spur set leaves the axial pitch as it was.
+  // A spur set has no axial pitch, whatever set came before.
   g.helix_angle = 0;
   DeriveGeometry(g, d);
-  EXPECT_NEAR(d.axial_pitch, 0.7655f, 0.001f);
+  EXPECT_EQ(d.axial_pitch, 0.0f);
 }
 
 TEST(DerivedGeometry, MeaninglessPitchKeepsTheTypedDiameters) {
@@ -159,7 +162,9 @@ TEST(SummaryPanel, HardnessTextsAndFinishLine) {
 }
 
 // For every pair of hardness kinds a file can bring, the panel shows the pinion finish exactly
-// when the rating's hardness ratio factor depends on it.
+// when the rating's hardness ratio factor depends on it. A kind that is not one of the materials
+// screen's (0 to 3, whole) makes the rating refuse; the panel then shows the finish as the
+// rating's hardness path reads those kinds.
 TEST(SummaryPanel, FinishShownExactlyWhenTheRatingReadsIt) {
   const float kKinds[] = {-1, 0, 0.5f, 1, 1.5f, 2, 2.5f, 3, 4};
   int paths_with_finish = 0;
@@ -175,16 +180,23 @@ TEST(SummaryPanel, FinishShownExactlyWhenTheRatingReadsIt) {
       rough.pinion_surface_finish = 125;
       const RatingResult fine_result = RateFresh(g, FullTables());
       const RatingResult rough_result = RateFresh(rough, FullTables());
-      ASSERT_EQ(fine_result.status, RatingStatus::kRated) << pinion_kind << " " << gear_kind;
-      const bool rating_reads_finish = fine_result.hardness_ratio_factor != rough_result.hardness_ratio_factor;
-      paths_with_finish += rating_reads_finish;
+      auto choice = [](float kind) { return kind >= 0 && kind <= 3 && std::floor(kind) == kind; };
+      bool shows_finish = SurfaceHardenedPinionWithThroughHardenedGear(g);
+      if (choice(pinion_kind) && choice(gear_kind)) {
+        ASSERT_EQ(fine_result.status, RatingStatus::kRated) << pinion_kind << " " << gear_kind;
+        shows_finish = fine_result.hardness_ratio_factor != rough_result.hardness_ratio_factor;
+        paths_with_finish += shows_finish;
+      } else {
+        EXPECT_EQ(fine_result.status, RatingStatus::kUnratable) << pinion_kind << " " << gear_kind;
+        EXPECT_NE(fine_result.message.find("HARDNESS KIND IS NOT 0 TO 3"), std::string::npos) << fine_result.message;
+      }
       PanelRun p(g);
       UpdateSummaryPanel(p.h.app);
-      EXPECT_EQ(p.h.Row(11).find("MICROINCHES RMS PINION FINISH") != std::string::npos, rating_reads_finish)
+      EXPECT_EQ(p.h.Row(11).find("MICROINCHES RMS PINION FINISH") != std::string::npos, shows_finish)
           << pinion_kind << " " << gear_kind;
     }
   }
-  EXPECT_EQ(paths_with_finish, 5);  // a surface-hardened pinion with gear kinds -1, 0, 0.5, 1 and 1.5
+  EXPECT_EQ(paths_with_finish, 2);  // a surface-hardened pinion with gear kinds 0 and 1
 }
 
 // 2 inches at 12 teeth per inch, so the velocity is 0.2618 x rpm x 2.

@@ -157,6 +157,31 @@ TEST(SizeNotice, NamesTheWindowSize) {
   EXPECT_EQ(SizeNotice(132, 24), "MESHER needs a window of at least 80 x 25; this one is 132 x 24.");
 }
 
+TEST(SizeNotice, FitsTheWindowItIsShownIn) {
+  const struct {
+    int width, height;
+    std::vector<std::string> expected;
+  } kCases[] = {
+      {70, 20, {"MESHER needs a window of at least 80 x 25; this one is 70 x 20."}},
+      {30, 10, {"MESHER needs a window of at", "least 80 x 25; this one is 30", "x 10."}},
+      {20, 2, {"MESHER needs 80 x", "25; this is 20 x 2."}},  // too long for 2 rows whole
+      {26, 1, {"Needs 80 x 25, not 26 x 1"}},
+      {20, 1, {"Needs 80 x 25"}},
+      {14, 1, {"Needs 80 x 25"}},
+      {5, 1, {"80x25"}},
+      {3, 2, {"80x", "25"}},  // not even the shortest form: cut at the edge
+      {2, 1, {"80"}},
+      {0, 0, {}},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.height));
+    const std::vector<std::string> shown = SizeNoticeLines(c.width, c.height);
+    EXPECT_EQ(shown, c.expected);
+    EXPECT_LE(shown.size(), static_cast<std::size_t>(std::max(c.height, 0)));
+    for (const std::string& line : shown) EXPECT_LE(line.size(), static_cast<std::size_t>(c.width)) << line;
+  }
+}
+
 // ---- The backend on a pseudo-terminal ------------------------------------------------------
 
 // A pseudo-terminal whose output is collected by a thread, as a terminal would show it.
@@ -452,6 +477,8 @@ TEST(TerminalOnPseudoTerminal, GivesTheTerminalModesBack) {
   ASSERT_TRUE(pty.Ok());
   struct termios before {}, during {}, after {};
   ASSERT_EQ(::tcgetattr(pty.Slave(), &before), 0);
+  before.c_iflag |= IXON;  // flow control on, as a terminal starts: it must come back on
+  ASSERT_EQ(::tcsetattr(pty.Slave(), TCSANOW, &before), 0);
   {
     Terminal terminal(pty.In(), pty.Out(), "xterm-256color");
     Screen screen;
@@ -459,6 +486,7 @@ TEST(TerminalOnPseudoTerminal, GivesTheTerminalModesBack) {
     ASSERT_EQ(::tcgetattr(pty.Slave(), &during), 0);
     EXPECT_EQ(during.c_lflag & (ICANON | ECHO), 0u) << "keys are read one by one, unechoed";
     EXPECT_NE(during.c_lflag & ISIG, 0u) << "Ctrl-C still interrupts";
+    EXPECT_EQ(during.c_iflag & (IXON | IXOFF), 0u) << "Ctrl-S and Ctrl-Q are keys, not flow control";
     terminal.Restore();
     terminal.Restore();  // a second time does nothing
   }
