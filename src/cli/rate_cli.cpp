@@ -306,7 +306,7 @@ int RunRateCli(const std::vector<std::string>& args, std::FILE* out, std::FILE* 
   }
   if (const int refused = CheckOutputPaths(options, out, err)) return refused;
   if (!options.plot.empty() && !EndsWith(options.plot, ".svg")) {
-    std::fprintf(err, "mesher-rate: --plot %s: the chart is an SVG file; give a name ending in .svg\n",
+    std::fprintf(err, "mesher-rate: --plot: %s: the chart is an SVG file; give a name ending in .svg\n",
                  options.plot.c_str());
     return 2;
   }
