@@ -27,6 +27,7 @@ void CompletePoint(GearSetDescription& g, const PointInputs& in) {
   if (in.gear_brinell_given) StressNumbersFromBrinell(g, SetMember::kGear, in.gear_sac_given, in.gear_sat_given);
   if (in.pinion_brinell_given)
     StressNumbersFromBrinell(g, SetMember::kPinion, in.pinion_sac_given, in.pinion_sat_given);
+  if (!in.pinion_teeth_given && !in.gear_teeth_given) return;
   // Both diameters from the record as it stands: the pitch and helix angle are those of the point.
   const GearSetDescription set = g;
   if (in.pinion_teeth_given) g.pinion_diameter = DiameterForTeeth(set, in.pinion_teeth);
