@@ -7,6 +7,7 @@
 #include "rating/pitting.h"
 #include "rating/rating.h"
 #include "model/record.h"
+#include "model/tables.h"
 
 namespace mesher {
 namespace {

@@ -14,6 +14,7 @@
 #include "model/files.h"
 #include "ui/readers.h"
 #include "model/record.h"
+#include "model/gearset_file.h"
 #include "screens/state.h"
 
 namespace mesher::fuzz {

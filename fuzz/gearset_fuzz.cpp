@@ -8,6 +8,7 @@
 #include <string>
 
 #include "fuzz_support.h"
+#include "model/gearset_file.h"
 #include "model/numtext.h"
 #include "model/record.h"
 
@@ -101,8 +102,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // unit in the last place of the single.
   for (const FieldInfo& f : kFields) {
     if (!f.single) continue;
-    const double before = from_text.*f.single, after = again.*f.single;
-    const double ulp = std::nextafter(std::fabs(static_cast<float>(before)), INFINITY) - std::fabs(before);
+    const float single_before = from_text.*f.single;
+    const double before = static_cast<double>(single_before), after = static_cast<double>(again.*f.single);
+    const double ulp =
+        static_cast<double>(std::nextafter(std::fabs(single_before), INFINITY)) - std::fabs(before);
     FUZZ_CHECK(std::fabs(after - before) <= 5e-7 * std::fabs(before) + 0.5 * ulp,
                std::string(f.name) + " moved by more than the seventh digit on reading back: " + line);
   }

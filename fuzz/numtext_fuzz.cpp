@@ -50,7 +50,16 @@ void CheckPlainText(float f) {
   const double tolerance = std::fabs(static_cast<double>(f)) * 6e-7 + 1e-45;
   FUZZ_CHECK(std::fabs(static_cast<double>(back) - static_cast<double>(f)) <= tolerance,
          "'" + s + "' reads back as " + PlainNumberText(back) + " far from the value");
-  FUZZ_CHECK(PlainNumberText(back) == s, "'" + s + "' reads back to a value shown as '" + PlainNumberText(back) + "'");
+  // The text of the value read back is the same text, except where singles are closer than the
+  // seventh digit's step, just below a power of ten (1E+28 reads back as 9.99999944E+27, shown
+  // 9.999999E+27): there the text may move by one unit of its last digit, and no further.
+  const std::string again = PlainNumberText(back);
+  if (again != s) {
+    const float back_again = ToSingle(LeadingNumber(again));
+    FUZZ_CHECK(std::fabs(static_cast<double>(back_again) - static_cast<double>(f)) <= 2.0 * tolerance,
+               "'" + s + "' reads back to a value shown as '" + again + "'");
+    FUZZ_CHECK(PlainNumberText(back_again) == again, "'" + again + "' does not settle on reading back");
+  }
 }
 
 // One numeric field of `whole` positions before the point and `places` after it.

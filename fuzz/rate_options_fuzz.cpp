@@ -15,6 +15,7 @@
 #include "cli/rate_cli.h"
 #include "cli/rate_options.h"
 #include "fuzz_support.h"
+#include "model/gearset_file.h"
 
 namespace mesher::fuzz {
 namespace {

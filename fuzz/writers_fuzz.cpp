@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "fuzz_support.h"
+#include "model/gearset_file.h"
 
 namespace mesher::fuzz {
 namespace {

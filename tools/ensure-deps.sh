@@ -15,6 +15,13 @@ command -v clang++ >/dev/null  || missing+=(clang)           # builds the fuzz t
 ls /usr/lib/llvm-*/lib/clang/*/lib/linux/libclang_rt.fuzzer-x86_64.a >/dev/null 2>&1 ||
   [ "$(uname -m)" != x86_64 ] || missing+=(libclang-rt-dev)      # libFuzzer's runtime
 [ -f /usr/include/gtest/gtest.h ] || missing+=(libgtest-dev)
+# The Python module: built with pybind11 for Debian's Python, tested with pytest, numpy, pandas
+# and Dask; matplotlib draws the example's chart.
+[ -f /usr/include/pybind11/pybind11.h ] || missing+=(pybind11-dev)
+ls /usr/include/python3*/Python.h >/dev/null 2>&1 || missing+=(python3-dev)
+for module in numpy pytest pandas dask distributed matplotlib; do
+  /usr/bin/python3 -c "import $module" >/dev/null 2>&1 || missing+=("python3-$module")
+done
 [ -f /usr/include/benchmark/benchmark.h ] || missing+=(libbenchmark-dev)
 { [ -f /usr/include/ncursesw/ncurses.h ] || [ -f /usr/include/ncurses.h ]; } &&
   ls /usr/lib/*/libncursesw.so >/dev/null 2>&1 || missing+=(libncurses-dev)

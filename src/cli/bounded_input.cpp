@@ -1,5 +1,7 @@
 #include "cli/bounded_input.h"
 
+#include "model/gearset_file.h"
+
 #include <sys/types.h>
 
 namespace mesher {

@@ -8,6 +8,7 @@
 
 #include "model/field_table.h"
 #include "model/record.h"
+#include "model/tables.h"
 
 namespace mesher {
 

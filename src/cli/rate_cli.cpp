@@ -10,7 +10,6 @@
 
 #include "cli/bounded_input.h"
 #include "cli/field_ranges.h"
-#include "cli/load_check.h"
 #include "cli/output_paths.h"
 #include "cli/point_rater.h"
 #include "cli/rate_help.h"
@@ -22,9 +21,12 @@
 #include "cli/text_wrap.h"
 #include "model/file_save.h"
 #include "model/files.h"
+#include "model/gearset_file.h"
 #include "model/numtext.h"
 #include "model/record.h"
+#include "model/tables.h"
 #include "model/version.h"
+#include "rating/load_check.h"
 #include "rating/rating.h"
 
 namespace mesher {

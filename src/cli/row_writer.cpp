@@ -5,10 +5,11 @@
 #include <cmath>
 #include <cstdio>
 
-#include "cli/load_check.h"
 #include "cli/text_wrap.h"
 #include "cli/utf8_json.h"
+#include "rating/load_check.h"
 #include "rating/report.h"
+#include "rating/result_columns.h"
 
 namespace mesher {
 
@@ -23,51 +24,6 @@ std::string ShortestText(float v) {
 }
 
 namespace {
-
-// The quantities of one output row, by column. Geometry columns are written for a set that
-// cannot be rated too; the over-velocity flag follows the column that carries the limit.
-struct Column {
-  const char* name;
-  double (*value)(const RatingResult&);
-  bool geometry = false;
-  bool limit_follows = false;
-  // The member whose critical section the value needs: no value when none was found.
-  bool (*found)(const RatingResult&) = nullptr;
-};
-
-bool GearFound(const RatingResult& r) { return r.gear_j_found; }
-bool PinionFound(const RatingResult& r) { return r.pinion_j_found; }
-
-bool HasValue(const Column& c, const RatingResult& r) {
-  if (c.geometry) return true;
-  return r.status == RatingStatus::kRated && (c.found == nullptr || c.found(r));
-}
-
-const Column kColumns[] = {
-    {"pinion_teeth", [](const RatingResult& r) -> double { return r.geometry.pinion_teeth; }, true},
-    {"gear_teeth", [](const RatingResult& r) -> double { return r.geometry.gear_teeth; }, true},
-    {"pinion_diameter", [](const RatingResult& r) -> double { return r.pinion_diameter; }, true},
-    {"gear_diameter", [](const RatingResult& r) -> double { return r.gear_diameter; }, true},
-    {"center_distance", [](const RatingResult& r) -> double {
-       // The rating works it out again at its end; the panel's is there for a set it cannot rate.
-       return r.status == RatingStatus::kRated ? r.center_distance : r.geometry.center_distance; }, true},
-    {"pitch_line_velocity", [](const RatingResult& r) -> double { return r.geometry.pitch_line_velocity; }, true},
-    {"max_pitch_line_velocity", [](const RatingResult& r) -> double { return r.geometry.max_pitch_line_velocity; }, true, true},
-    {"I", [](const RatingResult& r) -> double { return r.pitting.pitting_geometry_factor; }},
-    {"J_gear", [](const RatingResult& r) -> double { return r.gear_j_factor; }, false, false, GearFound},
-    {"J_pinion", [](const RatingResult& r) -> double { return r.pinion_j_factor; }, false, false, PinionFound},
-    {"Kv", [](const RatingResult& r) -> double { return r.dynamic_factor; }},
-    {"Cm", [](const RatingResult& r) -> double { return r.load_distribution_factor; }},
-    {"Cp", [](const RatingResult& r) -> double { return r.elastic_coefficient; }},
-    {"CH", [](const RatingResult& r) -> double { return r.hardness_ratio_factor; }},
-    {"gear_pitting_hp", [](const RatingResult& r) -> double { return r.gear_pitting_hp; }},
-    {"pinion_pitting_hp", [](const RatingResult& r) -> double { return r.pinion_pitting_hp; }},
-    {"gear_bending_hp", [](const RatingResult& r) -> double { return r.gear_bending_hp; }, false, false, GearFound},
-    {"pinion_bending_hp", [](const RatingResult& r) -> double { return r.pinion_bending_hp; }, false, false, PinionFound},
-};
-
-const char* const kFactorColumns[kModeCount] = {"gear_pitting_sf", "pinion_pitting_sf", "gear_bending_sf",
-                                                "pinion_bending_sf"};
 
 void AppendCsvText(std::string& out, const std::string& text) {
   if (text.find_first_of(",\"\n\r") == std::string::npos) {
@@ -146,32 +102,23 @@ class Cells {
   bool first_ = true;
 };
 
-// What a row says besides its numbers: why the set has no rating, or a member with no critical
-// section (its J and bending rating are then left empty), then mesher-rate's note about it.
-std::string ProblemText(const RatingResult& r, const std::string& note) {
-  const std::string problem = r.status != RatingStatus::kRated ? r.message : JNote(r);
-  if (note.empty()) return problem;
-  return problem.empty() ? note : problem + "; " + note;
-}
-
 // The cells of the load: what was asked, the rated power and its mode, each mode's factor.
 template <bool kJson>
 void LoadCells(Cells<kJson>& cells, const RateOptions& options, const RatingResult& r) {
-  const LoadCheck c = CheckLoad(r, options.power, options.service_factor);
-  const bool rated = c.rated && c.all_known;
-  if (options.si) {
-    cells.Number("power_kw", SiFromUs(Unit::kHorsepower, options.power));
-    cells.Number("service_factor", options.service_factor);
-    cells.Number("rated_kw", SiFromUs(Unit::kHorsepower, c.rated_hp), rated);
-  } else {
-    cells.Number("power", options.power);
-    cells.Number("service_factor", options.service_factor);
-    cells.Number("rated_hp", c.rated_hp, rated);
-  }
-  if (rated) cells.Text("governing", ModeName(c.governing));
-  else cells.Empty("governing");
-  for (int m = 0; m < kModeCount; ++m) cells.Number(kFactorColumns[m], c.factor[m], c.rated && c.known[m]);
-  cells.Bool("carries", c.carries);
+  const mesher::LoadCells load = LoadCellsOf(r, options.power, options.service_factor);
+  const char* const* name = kLoadColumnNames;
+  // The powers in kW under SI.
+  const bool si = options.si;
+  const double rated = static_cast<double>(load.rated_hp.value_or(0.0f));
+  cells.Number(si ? "power_kw" : *name, si ? SiFromUs(Unit::kHorsepower, load.power) : load.power);
+  ++name;
+  cells.Number(*name++, load.service_factor);
+  cells.Number(si ? "rated_kw" : *name, si ? SiFromUs(Unit::kHorsepower, rated) : rated, load.rated_hp.has_value());
+  ++name;
+  if (load.governing) cells.Text(*name++, load.governing);
+  else cells.Empty(*name++);
+  for (const std::optional<float>& factor : load.factor) cells.Number(*name++, static_cast<double>(factor.value_or(0.0f)), factor.has_value());
+  cells.Bool(*name, load.carries);
 }
 
 // The factor options as given, for --with-inputs: a number each (no value when not given).
@@ -266,23 +213,23 @@ void DesignCells(Cells<kJson>& cells, const RateOptions& options, const std::vec
 }  // namespace
 
 bool IsResultColumn(const std::string& name) {
-  for (const Column& c : kColumns)
+  for (const ResultColumn& c : ResultColumns())
     if (name == c.name) return true;
-  for (const char* n : kFactorColumns)
+  for (const char* n : kLoadColumnNames)
     if (name == n) return true;
   for (const auto* list : {&FactorColumns(), &LoadColumns()})
     for (const DesignColumn& c : *list)
       if (name == c.name) return true;
-  return name == "over_velocity_limit" || name == "problem" || name == "rated_hp" || name == "governing" ||
-         name == "carries";
+  return name == kOverVelocityColumn || name == std::string("problem");
 }
+
 
 RowWriter::RowWriter(const RateOptions& options, std::vector<FieldSweep> point_columns)
     : options_(options), point_columns_(std::move(point_columns)) {
   // A point column given in SI (or as a normal module) is named for its unit.
   for (const FieldSweep& s : point_columns_)
     names_.point.push_back(s.unit == Unit::kNone ? std::string(s.field->name) : SiName(s.field->name, s.unit));
-  for (const Column& c : kColumns) {
+  for (const ResultColumn& c : ResultColumns()) {
     const Unit unit = options_.si ? ColumnUnit(c.name) : Unit::kNone;
     names_.columns.push_back(InputName(c.name, unit, options_.si));
     names_.units.push_back(unit);
@@ -293,18 +240,20 @@ std::string RowWriter::Header() const {
   if (options_.format != OutputFormat::kCsv) return options_.format == OutputFormat::kJson ? "[" : "";
   std::string h = options_.shard_count > 0 ? "index,file" : "file";
   for (const std::string& name : names_.point) h += "," + name;
-  for (std::size_t k = 0; k < std::size(kColumns); ++k) {
+  const std::span<const ResultColumn> columns = ResultColumns();
+  for (std::size_t k = 0; k < columns.size(); ++k) {
     h += ',';
     h += names_.columns[k];
-    if (kColumns[k].limit_follows) h += ",over_velocity_limit";
+    if (columns[k].limit_follows) h += std::string(",") + kOverVelocityColumn;
   }
   h += ",problem";
   if (options_.factors.Any())
     for (const DesignColumn& c : FactorColumns()) h += std::string(",") + c.name;
   if (options_.power_given) {
-    h += options_.si ? ",power_kw,service_factor,rated_kw,governing" : ",power,service_factor,rated_hp,governing";
-    for (const char* name : kFactorColumns) h += std::string(",") + name;
-    h += ",carries";
+    for (const char* name : kLoadColumnNames) {
+      const std::string n = name;
+      h += "," + (!options_.si ? n : n == "power" ? std::string("power_kw") : n == "rated_hp" ? std::string("rated_kw") : n);
+    }
   }
   for (const std::string& name : DesignColumnNames(options_, point_columns_)) h += "," + name;
   return h + "\n";
@@ -328,11 +277,12 @@ void WriteRow(std::string& out, const RateOptions& options, const std::vector<Fi
   if (options.shard_count > 0) cells.Whole("index", index);
   cells.Text("file", file);
   for (std::size_t k = 0; k < point.size(); ++k) cells.Number(names.point[k].c_str(), point[k], true, k);
-  for (std::size_t k = 0; k < std::size(kColumns); ++k) {
-    const Column& c = kColumns[k];
+  const std::span<const ResultColumn> columns = ResultColumns();
+  for (std::size_t k = 0; k < columns.size(); ++k) {
+    const ResultColumn& c = columns[k];
     const double v = names.units[k] == Unit::kNone ? c.value(r) : SiFromUs(names.units[k], c.value(r));
     cells.Number(names.columns[k].c_str(), v, HasValue(c, r), point.size() + k);
-    if (c.limit_follows) cells.Bool("over_velocity_limit", r.over_velocity_limit);
+    if (c.limit_follows) cells.Bool(kOverVelocityColumn, r.over_velocity_limit);
   }
   cells.Text("problem", ProblemText(r, note), true);
   FactorCells(cells, options, p);
@@ -379,7 +329,8 @@ std::string LoadLine(const RateOptions& options, const RatingResult& r) {
   // Powers in kW under SI.
   const char* unit = options.si ? "kW" : "hp";
   const double power = options.si ? SiFromUs(Unit::kHorsepower, options.power) : options.power;
-  const double rated_power = options.si ? SiFromUs(Unit::kHorsepower, c.rated_hp) : c.rated_hp;
+  const double rated_hp = static_cast<double>(c.rated_hp);
+  const double rated_power = options.si ? SiFromUs(Unit::kHorsepower, rated_hp) : rated_hp;
   const std::string load = ShortestText(static_cast<float>(power)) + " " + unit + " x SF " +
                            ShortestText(static_cast<float>(options.service_factor));
   if (!c.rated) return "Does not carry " + load + ": the set has no rating.";

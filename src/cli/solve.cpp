@@ -2,9 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "cli/field_ranges.h"
-#include "cli/load_check.h"
+#include "rating/load_check.h"
 #include "cli/row_writer.h"
 #include "model/numtext.h"
 
@@ -33,7 +34,7 @@ bool Whole(const FieldInfo& f) { return FieldRowOf(f).whole; }
 double Margin(const RatingResult& r, const RateOptions& o) {
   const LoadCheck c = CheckLoad(r, o.power, o.service_factor);
   if (!c.rated) return 0.0;
-  double least = INFINITY;
+  double least = std::numeric_limits<double>::infinity();
   for (int m = 0; m < kModeCount; ++m) least = std::min(least, c.known[m] ? static_cast<double>(c.factor[m]) : 0.0);
   return least / o.service_factor;
 }
@@ -103,7 +104,8 @@ bool ScanRange(const GearSetDescription& base, const RateOptions& options, const
       return false;
     }
     const bool pitch = field.single == &GearSetDescription::normal_diametral_pitch;
-    low = range->low_end == End::kOpen ? std::nextafter(static_cast<float>(range->low), INFINITY) : range->low;
+    low = range->low_end == End::kOpen ? static_cast<double>(std::nextafter(static_cast<float>(range->low), INFINITY))
+                                        : range->low;
     high = range->high_end != End::kNone ? range->high : (pitch ? kFinestPitch : kLargestDiameter);
   }
   if (Whole(field)) {

@@ -339,10 +339,10 @@ std::string SweepPlotSvg(const RateOptions& options, const std::string& title, P
         // A value between two gaps is a stretch of one point: a path alone would not show it.
         const bool alone = !open && !known_at(j + 1);
         const double x = xs.At(p.position);
-        d += (open ? " L" : " M") + Coord(px(x)) + " " + Coord(py(p.hp));
+        d += (open ? " L" : " M") + Coord(px(x)) + " " + Coord(py(static_cast<double>(p.hp)));
         open = true;
         if (markers || alone)
-          dots += "<circle cx=\"" + Coord(px(x)) + "\" cy=\"" + Coord(py(p.hp)) + "\" r=\"2.5\" fill=\"" +
+          dots += "<circle cx=\"" + Coord(px(x)) + "\" cy=\"" + Coord(py(static_cast<double>(p.hp))) + "\" r=\"2.5\" fill=\"" +
                   kStyles[m].colour + "\"/>\n";
       }
       if (!d.empty())

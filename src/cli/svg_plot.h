@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "cli/load_check.h"
+#include "rating/load_check.h"
 #include "cli/rate_options.h"
 
 namespace mesher {

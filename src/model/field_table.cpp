@@ -19,14 +19,14 @@ constexpr AcceptedRange Above(double low) { return {low, 0.0, End::kOpen, End::k
 // The protuberance may not exceed the member's hob tip radius factor.
 template <float GearSetDescription::*HobTipRadius>
 bool UpToHobTipRadius(const GearSetDescription& g, const BuiltInTables&, AcceptedRange& range) {
-  range.high = g.*HobTipRadius;
+  range.high = static_cast<double>(g.*HobTipRadius);
   range.high_end = End::kClosed;
   return true;
 }
 
 // The gear is at least as large as a pinion of a usable diameter.
 bool AtLeastPinion(const GearSetDescription& g, const BuiltInTables&, AcceptedRange& range) {
-  if (g.pinion_diameter > 0.0f) range = AcceptedRange{g.pinion_diameter, 0.0, End::kClosed, End::kNone};
+  if (g.pinion_diameter > 0.0f) range = AcceptedRange{static_cast<double>(g.pinion_diameter), 0.0, End::kClosed, End::kNone};
   return true;
 }
 
@@ -37,7 +37,7 @@ bool MaterialLimits(const GearSetDescription& g, const BuiltInTables& tables, Ac
   const int m = TableIndex(g.*Material, kMaterialCount);
   if (m < 0) return false;
   const auto row = static_cast<std::size_t>(m);
-  range = Closed((tables.*Low)[row], (tables.*High)[row]);
+  range = Closed(static_cast<double>((tables.*Low)[row]), static_cast<double>((tables.*High)[row]));
   return true;
 }
 
@@ -47,7 +47,7 @@ using T = BuiltInTables;
 constexpr AcceptedRange kNoRange{};
 constexpr AcceptedRange kFactor = Closed(0.0, 2.0);           // addendum and dedendum x Pn
 constexpr AcceptedRange kHobTipRadius = Closed(0.0, 0.5);     // x Pn
-constexpr AcceptedRange kBacklash = Closed(0.0, 0.05f);       // x Pn
+constexpr AcceptedRange kBacklash = Closed(0.0, static_cast<double>(0.05f));     // x Pn
 constexpr AcceptedRange kFlag = Closed(0.0, 1.0);             // 0 no, 1 yes
 constexpr AcceptedRange kMaterial = Closed(1.0, kMaterialCount);
 constexpr AcceptedRange kHardnessKind = Closed(0.0, 3.0);
@@ -83,7 +83,7 @@ const std::array<FieldRow, kFieldCount> kFieldTable = {{
      "nominal pinion pitch diameter, snapped to a whole tooth number"},
     {"gear_diameter", "inch", kPositive, false, AtLeastPinion, "at least pinion_diameter",
      "nominal gear pitch diameter, snapped to a whole tooth number"},
-    {"face_width", "inch", Closed(0.01f, 40.0f), false, nullptr, "", "face width F"},
+    {"face_width", "inch", Closed(static_cast<double>(0.01f), 40.0), false, nullptr, "", "face width F"},
     {"pinion_rpm", "rev/min", kPositive, false, nullptr, "", "pinion speed"},
     {"quality_number", "", Closed(5.0, 11.0), true, nullptr, "", "AGMA quality number Qv"},
     {"gear_sac", "psi", kNoRange, false,

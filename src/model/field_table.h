@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "model/record.h"
+#include "model/tables.h"
 
 namespace mesher {
 

@@ -1,4 +1,6 @@
 // The gear-set description file: one line of 36 values in 14-column zones.
+#include "model/gearset_file.h"
+
 #include <cerrno>
 #include <cmath>
 #include <cstring>

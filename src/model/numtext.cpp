@@ -230,28 +230,35 @@ std::vector<FormatToken> Tokenize(std::string_view format) {
   return tokens;
 }
 
-}  // namespace
+// The parts of a number as typed: its sign, the digits before and after the point, and the
+// exponent's sign and digits.
+struct TypedNumberParts {
+  bool negative = false;
+  std::string integer_digits;
+  std::string fraction_digits;
+  bool exponent_negative = false;
+  std::string exponent_digits;
+};
 
-double LeadingNumber(std::string_view text) {
+// Reads the parts at the start of `text`, skipping blanks wherever they stand; false when the
+// mantissa has no digit.
+bool ReadNumberParts(std::string_view text, TypedNumberParts& parts) {
   std::size_t k = 0;
   const std::size_t n = text.size();
   auto skip = [&]() {
     while (k < n && IsSkipped(text[k])) ++k;
   };
 
-  bool negative = false;
   skip();
   if (k < n && (text[k] == '+' || text[k] == '-')) {
-    negative = text[k] == '-';
+    parts.negative = text[k] == '-';
     ++k;
   }
-  std::string integer_digits;
-  std::string fraction_digits;
   bool seen_point = false;
   for (skip(); k < n; skip()) {
     const char c = text[k];
     if (IsDigit(c)) {
-      (seen_point ? fraction_digits : integer_digits) += c;
+      (seen_point ? parts.fraction_digits : parts.integer_digits) += c;
     } else if (c == '.' && !seen_point) {
       seen_point = true;
     } else {
@@ -259,50 +266,52 @@ double LeadingNumber(std::string_view text) {
     }
     ++k;
   }
-  if (integer_digits.empty() && fraction_digits.empty()) return 0.0;
+  if (parts.integer_digits.empty() && parts.fraction_digits.empty()) return false;
 
-  bool exponent_negative = false;
-  std::string exponent_digits;
   if (k < n && (Upper(text[k]) == 'E' || Upper(text[k]) == 'D')) {
     ++k;
     skip();
     if (k < n && (text[k] == '+' || text[k] == '-')) {
-      exponent_negative = text[k] == '-';
+      parts.exponent_negative = text[k] == '-';
       ++k;
     }
-    for (skip(); k < n && IsDigit(text[k]); skip()) exponent_digits += text[k++];
+    for (skip(); k < n && IsDigit(text[k]); skip()) parts.exponent_digits += text[k++];
   }
+  return true;
+}
 
-  const double zero = negative ? -0.0 : 0.0;
-  const double infinity = negative ? -std::numeric_limits<double>::infinity()
-                                   : std::numeric_limits<double>::infinity();
+constexpr long long kFarExponent = 100000;  // far beyond any double in either direction
 
-  // Normalise to 0.SIG times 10^scale, so that absurd exponents and thousands of digits are
-  // settled here and the conversion below only ever sees a modest exponent.
-  const std::string all = integer_digits + fraction_digits;
+// The typed exponent, with one of more than nine digits taken as far beyond any double.
+long long TypedExponent(const TypedNumberParts& parts) {
+  const std::size_t lead = parts.exponent_digits.find_first_not_of('0');
+  if (lead == std::string::npos) return 0;
+  const std::string value = parts.exponent_digits.substr(lead);
+  if (value.size() > 9) return parts.exponent_negative ? -4 * kFarExponent : 4 * kFarExponent;
+  const long long exponent = std::stoll(value);
+  return parts.exponent_negative ? -exponent : exponent;
+}
+
+// The value of the parts, normalised to 0.SIG times 10^scale, so that absurd exponents and
+// thousands of digits are settled here and the conversion only ever sees a modest exponent.
+double ValueOfParts(const TypedNumberParts& parts) {
+  const double zero = parts.negative ? -0.0 : 0.0;
+  const double infinity = parts.negative ? -std::numeric_limits<double>::infinity()
+                                         : std::numeric_limits<double>::infinity();
+
+  const std::string all = parts.integer_digits + parts.fraction_digits;
   const std::size_t first = all.find_first_not_of('0');
   if (first == std::string::npos) return zero;
   const std::size_t last = all.find_last_not_of('0');
   const std::string significant = all.substr(first, last - first + 1);
 
-  const std::size_t exp_lead = exponent_digits.find_first_not_of('0');
-  const std::string exp_value =
-      exp_lead == std::string::npos ? std::string() : exponent_digits.substr(exp_lead);
-  constexpr long long kFarExponent = 100000;  // far beyond any double in either direction
-  long long exponent = 0;
-  if (exp_value.size() > 9) {
-    exponent = exponent_negative ? -4 * kFarExponent : 4 * kFarExponent;
-  } else if (!exp_value.empty()) {
-    exponent = std::stoll(exp_value);
-    if (exponent_negative) exponent = -exponent;
-  }
   // The position of the first significant digit relative to the point, clamped so that huge
   // inputs cannot overflow the sum.
   long long position =
-      static_cast<long long>(integer_digits.size()) - static_cast<long long>(first);
+      static_cast<long long>(parts.integer_digits.size()) - static_cast<long long>(first);
   if (position > kFarExponent) position = kFarExponent;
   if (position < -kFarExponent) position = -kFarExponent;
-  const long long scale = exponent + position;
+  const long long scale = TypedExponent(parts) + position;
   if (scale > 310) return infinity;  // at least 1E+309
   if (scale < -330) return zero;     // below half the smallest double
 
@@ -312,7 +321,15 @@ double LeadingNumber(std::string_view text) {
   (void)end;
   if (error == std::errc::result_out_of_range) return scale > 0 ? infinity : zero;
   if (error != std::errc()) return zero;
-  return negative ? -magnitude : magnitude;
+  return parts.negative ? -magnitude : magnitude;
+}
+
+}  // namespace
+
+double LeadingNumber(std::string_view text) {
+  TypedNumberParts parts;
+  if (!ReadNumberParts(text, parts)) return 0.0;
+  return ValueOfParts(parts);
 }
 
 // Non-finite singles, which only a loaded file or a meaningless division can produce, are

@@ -1,9 +1,8 @@
-// The gear-set record, the correction factors derived from it and the built-in tables.
+// The gear-set record, its fields by name, and the correction factors derived from it.
 #pragma once
 
 #include <array>
 #include <cstdint>
-#include <cstdio>
 #include <string>
 
 namespace mesher {
@@ -70,6 +69,7 @@ struct CorrectionFactors {
 };
 
 void SetDefaults(GearSetDescription& g);
+GearSetDescription DefaultGearSet();  // a record holding the defaults
 // Each factor from its input, as the entry screens set them: Cmc 0.8 for a crowned or
 // lead-corrected set and 1.0 otherwise, Ce the same for a lapped or adjusted one, Cpm 1.0 for
 // S1/S < 0.175 and 1.1 for S1/S >= 0.175. A flag or mounting outside its two values leaves its
@@ -78,86 +78,5 @@ void DeriveLeadCorrectionFactor(const GearSetDescription& g, CorrectionFactors& 
 void DeriveAlignmentCorrectionFactor(const GearSetDescription& g, CorrectionFactors& f);  // Ce
 void DerivePinionProportionModifier(const GearSetDescription& g, CorrectionFactors& f);   // Cpm
 void DeriveCorrectionFactors(const GearSetDescription& g, CorrectionFactors& f);          // all three
-
-// ---- Built-in tables ----
-constexpr int kMaterialCount = 7;
-constexpr int kGearsetTypeCount = 4;
-constexpr int kPinionMountingCount = 2;
-
-struct BuiltInTables {
-  std::array<std::string, kMaterialCount + 1> material_names{};  // index 1..7, 11 characters each
-  std::array<float, kMaterialCount + 1> material_modulus{};
-  std::array<float, kMaterialCount + 1> material_sat_high{};
-  std::array<float, kMaterialCount + 1> material_sat_low{};
-  std::array<float, kMaterialCount + 1> material_sac_high{};
-  std::array<float, kMaterialCount + 1> material_sac_low{};
-  // Cma = A + B F + C F^2 by gearset type 1..4.
-  std::array<float, kGearsetTypeCount + 1> cma_a{};
-  std::array<float, kGearsetTypeCount + 1> cma_b{};
-  std::array<float, kGearsetTypeCount + 1> cma_c{};
-  std::array<std::string, kGearsetTypeCount + 1> gearset_type_names{};
-  std::array<std::string, kPinionMountingCount + 1> pinion_mounting_names{};
-  std::array<std::string, 2> yes_no_names{};
-};
-
-// The tables are filled in three parts, each at its own point of start-up.
-void LoadYesNoNames(BuiltInTables& t);
-void LoadMaterialTables(BuiltInTables& t);   // material table and Cma coefficients
-void LoadNameTables(BuiltInTables& t);       // gearset type and pinion mounting names
-void LoadBuiltInTables(BuiltInTables& t);    // all three, for tools and tests
-
-// A read-only copy filled completely, for computations that run without start-up.
-const BuiltInTables& FullTables();
-
-// Table lookups with the index rounded to the nearest whole number; an index outside the
-// table (only a loaded file can bring one) gives -1, or an empty name.
-int TableIndex(float value, int count);
-const std::string& MaterialName(const BuiltInTables& t, float material);
-const std::string& GearsetTypeName(const BuiltInTables& t, int gearset_type);
-const std::string& PinionMountingName(const BuiltInTables& t, int pinion_mounting);
-const std::string& YesNoName(const BuiltInTables& t, float flag);
-
-// ---- Text form ----
-// Writes the record as one line of 14-column zones ended by CR LF.
-std::string GearSetFileText(const GearSetDescription& g);
-bool WriteGearSetFile(std::FILE* file, const GearSetDescription& g);
-
-// Reads the 36 values in field order, storing each as soon as it is read. Returns false on a
-// read failure (fewer than 36 values, an integer field outside 16 bits, a value too large for
-// a single, a read error); the values read before the failure stay in the record.
-bool ReadGearSetFile(std::FILE* file, GearSetDescription& g);
-bool ReadGearSetText(const std::string& text, GearSetDescription& g);
-
-// The same reading with the reason of a failure. The last three are failures to open a file
-// by its name: the name is not found; it cannot be opened (or is a directory or no name); it
-// opens but is no regular file (a device or a pipe, which would block or never end).
-enum class GearSetReadResult {
-  kRead,
-  kTooFewValues,
-  kIntegerOutOfRange,
-  kSingleOutOfRange,
-  kReadError,
-  kNoSuchFile,
-  kCannotOpen,
-  kNotRegularFile,
-};
-GearSetReadResult ReadGearSetFileWithReason(std::FILE* file, GearSetDescription& g);
-const char* GearSetReadReason(GearSetReadResult result);  // a short text for messages
-
-// Reading the gear-set file of a name: the result and, for a file that does not open, the
-// system's error number (0 when the system gave none).
-struct GearSetFileRead {
-  GearSetReadResult result = GearSetReadResult::kRead;
-  int system_error = 0;
-  bool Read() const { return result == GearSetReadResult::kRead; }
-  bool NameRefused() const {  // the name itself: not found, or it cannot be opened at all
-    return result == GearSetReadResult::kNoSuchFile || result == GearSetReadResult::kCannotOpen;
-  }
-  std::string Reason() const;  // why it was not read, for messages: "no such file", ...
-};
-
-// Opens the file `name` (a regular file only, without blocking on anything else) and reads a
-// whole gear set from it. The record changes only when all 36 values are read.
-GearSetFileRead ReadGearSetFileNamed(const std::string& name, GearSetDescription& g);
 
 }  // namespace mesher

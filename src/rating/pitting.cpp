@@ -19,13 +19,41 @@ float AddendumAction(float outside, float pitch, float base) {
   return (Sqrt(Squared(outside) - Squared(base)) - Sqrt(Squared(pitch) - Squared(base))) * 0.5f;
 }
 
+// The transverse tooth profiles of the pair: the normal and transverse pressure angles and the
+// base and outside diameters.
+struct TransverseProfiles {
+  float phi_n;    // normal pressure angle
+  float phi;      // transverse pressure angle
+  float cos_phi;  // cos phi, which the base diameters and the base pitch share
+  float db;       // pinion base diameter
+  float Db;       // gear base diameter
+  float d_o;      // pinion outside diameter
+  float D_o;      // gear outside diameter
+};
+
+TransverseProfiles ProfilesOf(const GearSetDescription& g, const DerivedGeometry& geometry) {
+  const float Pn = g.normal_diametral_pitch;
+  const float psi = geometry.helix_angle_rad;
+  const float d = g.pinion_diameter;
+  const float D = g.gear_diameter;
+  TransverseProfiles p{};
+  p.phi_n = RadiansPiFirst(g.normal_pressure_angle);
+  p.phi = Atan(Tan(p.phi_n) / Cos(psi));
+  p.cos_phi = Cos(p.phi);
+  p.db = p.cos_phi * d;
+  p.Db = p.cos_phi * D;
+  // Pitch diameter plus two addenda.
+  p.d_o = 2.0f * g.pinion_addendum_factor / Pn + d;
+  p.D_o = 2.0f * g.gear_addendum_factor / Pn + D;
+  return p;
+}
+
 // The transverse line of action: pressure angles, base and outside diameters, the lengths of
 // action in the two addenda, the base pitches, and the offsets from the pitch point of the
 // pinion's lowest point of single tooth contact and of its mean point of contact.
 void LineOfAction(const GearSetDescription& g, const DerivedGeometry& geometry, PittingResult& r) {
   const float F = g.face_width;
   const float Pn = g.normal_diametral_pitch;
-  const float psi = geometry.helix_angle_rad;
   const float px = geometry.axial_pitch;
   const float Pt = geometry.transverse_diametral_pitch;
   const float C = geometry.center_distance;
@@ -34,44 +62,34 @@ void LineOfAction(const GearSetDescription& g, const DerivedGeometry& geometry, 
 
   // Face contact ratio, 0 for spur.
   const float mF = (g.helix_angle == 0.0f) ? 0.0f : F / px;
-  // Normal and transverse pressure angles.
-  const float phi_n = RadiansPiFirst(g.normal_pressure_angle);
-  const float phi = Atan(Tan(phi_n) / Cos(psi));
-  const float cos_phi = Cos(phi);
-  // Base diameters.
-  const float db = cos_phi * d;
-  const float Db = cos_phi * D;
-  // Outside diameters: pitch diameter plus two addenda.
-  const float d_o = 2.0f * g.pinion_addendum_factor / Pn + d;
-  const float D_o = 2.0f * g.gear_addendum_factor / Pn + D;
+  const TransverseProfiles p = ProfilesOf(g, geometry);
+  const float db = p.db;
   // Lengths of action from the pitch point to the end of contact at the pinion's tip (Lp) and
   // at the gear's tip (La).
-  const float Lp = AddendumAction(d_o, d, db);
-  const float La = AddendumAction(D_o, D, Db);
-  const float Z = Lp + La;
+  const float Lp = AddendumAction(p.d_o, d, db);
+  const float La = AddendumAction(p.D_o, D, p.Db);
   // Transverse and normal base pitch.
-  const float pb = cos_phi * kPi / Pt;
-  const float pN = Cos(phi_n) * kPi / Pn;
+  const float pb = p.cos_phi * kPi / Pt;
+  const float pN = Cos(p.phi_n) * kPi / Pn;
   // Diameter of the pinion's mean point of contact, midway along the working depth.
-  const float dm = C - (D_o - d_o) / 2.0f;
-  // Lowest point of single tooth contact: one base pitch in from the end of contact at the
-  // pinion's tip, so pb - Lp from the pitch point towards the pinion root.
-  const float xL = pb - Lp;
+  const float dm = C - (p.D_o - p.d_o) / 2.0f;
 
   r.face_contact_ratio = mF;
-  r.normal_pressure_angle_rad = phi_n;
-  r.transverse_pressure_angle_rad = phi;
+  r.normal_pressure_angle_rad = p.phi_n;
+  r.transverse_pressure_angle_rad = p.phi;
   r.pinion_base_diameter = db;
-  r.gear_base_diameter = Db;
-  r.pinion_outside_diameter = d_o;
-  r.gear_outside_diameter = D_o;
+  r.gear_base_diameter = p.Db;
+  r.pinion_outside_diameter = p.d_o;
+  r.gear_outside_diameter = p.D_o;
   r.pinion_addendum_action = Lp;
   r.gear_addendum_action = La;
-  r.length_of_action = Z;
+  r.length_of_action = Lp + La;  // Z
   r.transverse_base_pitch = pb;
   r.normal_base_pitch = pN;
   r.pinion_mean_diameter = dm;
-  r.lpstc_offset = xL;
+  // Lowest point of single tooth contact: one base pitch in from the end of contact at the
+  // pinion's tip, so pb - Lp from the pitch point towards the pinion root.
+  r.lpstc_offset = pb - Lp;
   // The mean point serves only a helical set; a spur pinion may have its mean diameter below
   // the base circle (a small pinion with a long gear addendum) and still rates normally.
   if (mF != 0.0f) {

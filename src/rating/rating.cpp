@@ -239,7 +239,7 @@ const char* PittingFault(const PittingResult& p) {
 // Poisson's ratio 0.3, to the nearest multiple of 100. The quotient and its root are taken in
 // double precision and stored as a single.
 float ElasticCoefficient(float Ep, float Eg) {
-  const float Cp = static_cast<float>(std::sqrt(kInversePi / (0.91f / Ep + 0.91f / Eg)));
+  const float Cp = static_cast<float>(std::sqrt(kInversePi / static_cast<double>(0.91f / Ep + 0.91f / Eg)));
   return std::floor(Cp / 100.0f + 0.499999f) * 100.0f;
 }
 
@@ -335,10 +335,12 @@ void PittingHorsepower(const GearSetDescription& g, RatingResult& r) {
   const float Sac_g = g.gear_sac;
 
   r.pinion_pitting_hp =
-      static_cast<float>(np * F * I * Cv * Squared(Sac_p * d / Cp) / (Cm * kHorsepowerConstant));
+      static_cast<float>(static_cast<double>(np * F * I * Cv * Squared(Sac_p * d / Cp)) /
+                         (static_cast<double>(Cm) * kHorsepowerConstant));
   r.gear_pitting_hp =
-      static_cast<float>(np * F * I * Cv * Squared(Sac_g * d * CH / Cp) / (Cm * kHorsepowerConstant));
-  r.bending_load_term = static_cast<float>(np * d * Kv * F / kHorsepowerConstant);
+      static_cast<float>(static_cast<double>(np * F * I * Cv * Squared(Sac_g * d * CH / Cp)) /
+                         (static_cast<double>(Cm) * kHorsepowerConstant));
+  r.bending_load_term = static_cast<float>(static_cast<double>(np * d * Kv * F) / kHorsepowerConstant);
 }
 
 // Allowable transmitted horsepower for bending strength, Pat, of each member.

@@ -9,6 +9,7 @@
 #include "rating/geometry.h"
 #include "rating/pitting.h"
 #include "model/record.h"
+#include "model/tables.h"
 
 namespace mesher {
 

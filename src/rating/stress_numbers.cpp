@@ -6,22 +6,23 @@
 
 namespace mesher {
 
+// The coefficients are those of the single-precision formula widened exactly (kSquare is the
+// single nearest 0.152); the formula runs in double precision and rounds once to single.
 float SacFromBrinell(float brinell) {
-  constexpr float kSlope = 364.0f;
-  constexpr float kOffset = 27100.0f;
-  constexpr float kStep = 200.0f;
-  const double hb = brinell;
-  return ToSingle(double{kStep} * std::floor((double{kSlope} * hb + double{kOffset}) / double{kStep}));
+  constexpr double kSlope = 364.0;
+  constexpr double kOffset = 27100.0;
+  constexpr double kStep = 200.0;
+  const double hb = static_cast<double>(brinell);
+  return ToSingle(kStep * std::floor((kSlope * hb + kOffset) / kStep));
 }
 
 float SatFromBrinell(float brinell) {
-  constexpr float kSlope = 167.0f;
-  constexpr float kSquare = 0.152f;
-  constexpr float kOffset = 174.0f;
-  constexpr float kStep = 200.0f;
-  const double hb = brinell;
-  return ToSingle(double{kStep} *
-                  std::floor((double{kSlope} * hb - double{kSquare} * (hb * hb) - double{kOffset}) / double{kStep}));
+  constexpr double kSlope = 167.0;
+  constexpr double kSquare = static_cast<double>(0.152f);
+  constexpr double kOffset = 174.0;
+  constexpr double kStep = 200.0;
+  const double hb = static_cast<double>(brinell);
+  return ToSingle(kStep * std::floor((kSlope * hb - kSquare * (hb * hb) - kOffset) / kStep));
 }
 
 }  // namespace mesher

@@ -16,6 +16,8 @@
 #include "model/numtext.h"
 #include "model/version.h"
 #include "model/record.h"
+#include "model/gearset_file.h"
+#include "model/tables.h"
 #include "screens/state.h"
 
 namespace mesher {

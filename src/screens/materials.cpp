@@ -67,6 +67,35 @@ const StressEntryTexts kSacEntry{
     &GearSetDescription::pinion_sac,
 };
 
+// The material's limits of a stress number as its entry screen shows them; none for a material
+// outside the table.
+struct ShownLimits {
+  bool listed = false;
+  float low = 0.0f;
+  float high = 0.0f;
+};
+
+// The dialog on a stress number outside the material's limits: 1 accepts the value, 2 enters
+// it again, 3 returns to the material and factors menu.
+int OutsideLimitsChoice(App& app, const StressEntryTexts& texts, const ShownLimits& limits,
+                        const std::string& name) {
+  Screen& s = app.screen;
+  s.ClearWindow();
+  s.WriteLine();
+  s.BellLine();
+  s.Write(FormatWithPattern(texts.dialog_format, {limits.listed ? PlainNumberText(limits.low) : std::string()}));
+  s.Write(FormatWithPattern(" to&", {limits.listed ? PlainNumberText(limits.high) : std::string()}));
+  s.Write(FormatWithPattern(" for &", {name}));
+  s.NewLine();
+  s.WriteLine("material. The value entered is outside this range.");
+  s.WriteLine();
+  s.WriteLine("1. ACCEPT VALUE ENTERED.");
+  s.WriteLine(texts.reenter_choice);
+  s.WriteLine("3. RETURN TO MATERIAL AND FACTORS MENU.");
+  s.WriteLine();
+  return NumberedChoice(s, app.keys, 3);
+}
+
 // One stress number for the new material, with the existing value as the default of an empty
 // entry. A value outside the material's limits raises a dialog: accept it, enter it again, or
 // abandon the visit (nothing). A material outside the table has no limits, so every value
@@ -81,9 +110,8 @@ std::optional<float> StressNumberEntry(App& app, const StressEntryTexts& texts, 
   (gear ? with_material.gear_material : with_material.pinion_material) = material;
   const FieldRow& field = FieldRowOf(gear ? texts.gear_field : texts.pinion_field);
   const std::optional<AcceptedRange> limits = RangeOf(field, with_material, t);
-  const bool listed = limits.has_value();
-  const float low = listed ? static_cast<float>(limits->low) : 0.0f;
-  const float high = listed ? static_cast<float>(limits->high) : 0.0f;
+  ShownLimits shown;
+  if (limits) shown = {true, static_cast<float>(limits->low), static_cast<float>(limits->high)};
   const std::string& name = MaterialName(t, material);
 
   for (;;) {
@@ -92,8 +120,8 @@ std::optional<float> StressNumberEntry(App& app, const StressEntryTexts& texts, 
     s.WriteLine(FormatWithPattern("& ENTERED AS MATERIAL.           ", {WithoutOuterBlanks(name)}));
     s.WriteLine();
     s.Write(FormatWithPattern(texts.entry_format, {std::string(MemberName(member))}));
-    s.Write(FormatWithPattern("[&_-", {listed ? ShortNumberText(low) : std::string()}));
-    s.Write(FormatWithPattern("&] ", {listed ? ShortNumberText(high) : std::string()}));
+    s.Write(FormatWithPattern("[&_-", {shown.listed ? ShortNumberText(shown.low) : std::string()}));
+    s.Write(FormatWithPattern("&] ", {shown.listed ? ShortNumberText(shown.high) : std::string()}));
     s.Write(FormatWithPattern(texts.current_format, {ShortNumberText(existing)}));
     s.NewLine();
     const TypedNumber typed = ReadNumber(s, app.keys, texts.typing_prompt);
@@ -108,22 +136,8 @@ std::optional<float> StressNumberEntry(App& app, const StressEntryTexts& texts, 
       continue;
     }
     const float value = typed.Empty() ? existing : typed.value;
-    if (limits && limits->Contains(value)) return value;
-
-    s.ClearWindow();
-    s.WriteLine();
-    s.BellLine();
-    s.Write(FormatWithPattern(texts.dialog_format, {listed ? PlainNumberText(low) : std::string()}));
-    s.Write(FormatWithPattern(" to&", {listed ? PlainNumberText(high) : std::string()}));
-    s.Write(FormatWithPattern(" for &", {name}));
-    s.NewLine();
-    s.WriteLine("material. The value entered is outside this range.");
-    s.WriteLine();
-    s.WriteLine("1. ACCEPT VALUE ENTERED.");
-    s.WriteLine(texts.reenter_choice);
-    s.WriteLine("3. RETURN TO MATERIAL AND FACTORS MENU.");
-    s.WriteLine();
-    switch (NumberedChoice(s, app.keys, 3)) {
+    if (limits && limits->Contains(static_cast<double>(value))) return value;
+    switch (OutsideLimitsChoice(app, texts, shown, name)) {
       case 1: return value;
       case 2: continue;
       default: return std::nullopt;
@@ -144,7 +158,7 @@ float HardnessEntry(App& app, std::string_view prompt_format, Member member, flo
     const TypedNumber typed = ReadNumber(s, app.keys, " ");
     float value = typed.value;
     if (typed.Empty() && existing > 0.0f) value = existing;
-    if (!typed.TooLarge() && Accepts(app, field, value)) return value;
+    if (!typed.TooLarge() && Accepts(app, field, static_cast<double>(value))) return value;
     s.WriteLine();
     s.BellLine();
     if (typed.TooLarge()) {

@@ -143,12 +143,12 @@ QualityRefusal RefuseQualityNumber(Screen& s, double typed) {
   }
   const float qv = ToSingle(typed);
   const FieldRow& row = FieldRowOf(&GearSetDescription::quality_number);
-  if (row.whole && !IsWholeNumber(qv)) {
+  if (row.whole && !IsWholeNumber(static_cast<double>(qv))) {
     s.WriteLine("MUST BE AN INTEGER.");
     s.BellLine();
     return QualityRefusal::kTold;
   }
-  if (!row.range.Contains(qv)) {
+  if (!row.range.Contains(static_cast<double>(qv))) {
     s.BellLine();
     return QualityRefusal::kBeeped;
   }

@@ -9,6 +9,7 @@
 #include "ui/readers.h"
 #include "model/numtext.h"
 #include "model/record.h"
+#include "model/gearset_file.h"
 
 namespace mesher {
 

@@ -22,7 +22,7 @@ ScreenId PinionSpeedEntry(App& app) {
     const TypedNumber rpm = ReadNumber(s, app.keys);
     if (rpm.Empty()) return ScreenId::kMainMenuRedraw;
     // A number beyond the single range would be an infinite speed: refused as too large.
-    if (!rpm.TooLarge() && Accepts(app, &GearSetDescription::pinion_rpm, rpm.value)) {
+    if (!rpm.TooLarge() && Accepts(app, &GearSetDescription::pinion_rpm, static_cast<double>(rpm.value))) {
       g.pinion_rpm = rpm.value;
       return ScreenId::kMainMenuRedraw;
     }
@@ -53,7 +53,7 @@ ScreenId HelixAngleEntry(App& app) {
     // axial pitch of a spur set is left as it was: it is neither shown nor used.
     const float angle = typed.value;
     // Tested only on an angle other than 0, which the range takes as a spur set.
-    const bool in_range = Accepts(app, &GearSetDescription::helix_angle, angle);
+    const bool in_range = Accepts(app, &GearSetDescription::helix_angle, static_cast<double>(angle));
     std::string_view refusal = "Helix angle must be 0 or more, and not more than 45 degrees.";
     if (typed.TooLarge()) {
       refusal = kNumberTooLarge;

@@ -8,6 +8,7 @@
 #include "rating/geometry.h"
 #include "rating/rating.h"
 #include "model/record.h"
+#include "model/tables.h"
 
 namespace mesher {
 

@@ -194,7 +194,7 @@ void ReadFactor(App& app, const std::string& prompt, float GearSetDescription::*
     }
     const TypedNumber typed = ReadNumber(s, app.keys, " ");
     if (typed.Empty()) return;
-    if (!typed.TooLarge() && Accepts(app, field, typed.value)) {
+    if (!typed.TooLarge() && Accepts(app, field, static_cast<double>(typed.value))) {
       factor = typed.value;
       app.state.j_cache.MarkStale();
       return;
@@ -296,7 +296,7 @@ ScreenId PressureAngleEntry(App& app) {
     s.Write(FormatWithPattern("ENTER NORMAL PRESSURE ANGLE IN DEGREES [14.0-27.5] (##.##)", {g.normal_pressure_angle}));
     const TypedNumber typed = ReadNumber(s, app.keys, " ");
     if (typed.Empty()) return ScreenId::kToothGeometryEntry;
-    if (!typed.TooLarge() && Accepts(app, &GearSetDescription::normal_pressure_angle, typed.value)) {
+    if (!typed.TooLarge() && Accepts(app, &GearSetDescription::normal_pressure_angle, static_cast<double>(typed.value))) {
       app.state.j_cache.MarkStale();
       g.normal_pressure_angle = typed.value;
       return ScreenId::kToothGeometryEntry;

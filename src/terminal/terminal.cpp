@@ -223,6 +223,54 @@ void AppendCapability(const char* name, std::size_t& length) {
   length += n;
 }
 
+// The reset sequence a signal handler writes: attributes off, the cursor shown, the keypad
+// and the alternate screen left.
+void RecordResetSequence() {
+  std::size_t length = 0;
+  AppendCapability("sgr0", length);
+  AppendCapability("cnorm", length);
+  AppendCapability("rmkx", length);
+  AppendCapability("rmcup", length);
+  g_reset_length = static_cast<std::sig_atomic_t>(length);
+}
+
+// Whether the terminal type can place its cursor, looked up without starting curses (a failed
+// newterm cannot be cleaned up after).
+bool CanPlaceCursor(const char* type, int out_fd) {
+  int lookup_error = 0;
+  if (setupterm(type, out_fd, &lookup_error) != OK) return false;
+  const char* cup = tigetstr("cup");
+  const bool usable = cup != nullptr && cup != reinterpret_cast<const char*>(-1);
+  del_curterm(cur_term);
+  return usable;
+}
+
+// What colours the started terminal shows: none below 8 colours and 64 pairs, 16 where it has
+// the pairs for them. Every pair bg * N + fg but black on black (drawn as blanks) is made.
+struct ColourSupport {
+  bool colours = false;
+  bool sixteen = false;
+};
+
+ColourSupport StartColours() {
+  ColourSupport support;
+  if (!has_colors()) return support;
+  start_color();
+  support.colours = COLORS >= 8 && COLOR_PAIRS >= 8 * 8;
+  if (!support.colours) return support;
+  support.sixteen = COLORS >= 16 && COLOR_PAIRS >= 8 * 16;
+  const int foregrounds = support.sixteen ? 16 : 8;
+  for (int bg = 0; bg < 8; ++bg) {
+    for (int fg = 0; fg < foregrounds; ++fg) {
+      const int pair = bg * foregrounds + fg;
+      if (pair == 0 || pair >= COLOR_PAIRS) continue;
+      init_pair(static_cast<short>(pair), static_cast<short>(CursesColour(fg) + (fg & 8)),
+                static_cast<short>(CursesColour(bg)));
+    }
+  }
+  return support;
+}
+
 void OnTerminate() {
   if (g_active != nullptr) g_active->Restore();
   const char* what = "unexpected program error";
@@ -263,16 +311,8 @@ void Terminal::Start(std::FILE* in, std::FILE* out, const char* type) {
   g_have_termios = ::tcgetattr(g_in_fd, &g_saved_termios) == 0 ? 1 : 0;
   ArmHandlers();
 
-  // Look the type up first (a failed newterm cannot be cleaned up after); a terminal that
-  // cannot place its cursor cannot show the screen.
-  int lookup_error = 0;
-  bool usable = false;
-  if (setupterm(type, g_out_fd, &lookup_error) == OK) {
-    const char* cup = tigetstr("cup");
-    usable = cup != nullptr && cup != reinterpret_cast<const char*>(-1);
-    del_curterm(cur_term);
-  }
-  if (usable) {
+  // A terminal that cannot place its cursor cannot show the screen.
+  if (CanPlaceCursor(type, g_out_fd)) {
     use_tioctl(TRUE);  // the window's real size, not LINES and COLUMNS from the environment
     curses_ = newterm(type, out, in);
   }
@@ -301,34 +341,14 @@ void Terminal::Start(std::FILE* in, std::FILE* out, const char* type) {
   typeahead(-1);  // always finish an update, even with keys waiting
   curs_set(1);
 
-  if (has_colors()) {
-    start_color();
-    has_colours_ = COLORS >= 8 && COLOR_PAIRS >= 8 * 8;
-  }
-  if (has_colours_) {
-    // Pair bg * N + fg for every pair but black on black, which is drawn as blanks.
-    sixteen_colours_ = COLORS >= 16 && COLOR_PAIRS >= 8 * 16;
-    const int foregrounds = sixteen_colours_ ? 16 : 8;
-    for (int bg = 0; bg < 8; ++bg) {
-      for (int fg = 0; fg < foregrounds; ++fg) {
-        const int pair = bg * foregrounds + fg;
-        if (pair == 0 || pair >= COLOR_PAIRS) continue;
-        init_pair(static_cast<short>(pair), static_cast<short>(CursesColour(fg) + (fg & 8)),
-                  static_cast<short>(CursesColour(bg)));
-      }
-    }
-  }
+  const ColourSupport colours = StartColours();
+  has_colours_ = colours.colours;
+  sixteen_colours_ = colours.sixteen;
 
   const char* codeset = nl_langinfo(CODESET);
   unicode_ = codeset != nullptr && (std::strcmp(codeset, "UTF-8") == 0 || std::strcmp(codeset, "utf8") == 0);
 
-  std::size_t length = 0;
-  AppendCapability("sgr0", length);
-  AppendCapability("cnorm", length);
-  AppendCapability("rmkx", length);
-  AppendCapability("rmcup", length);
-  g_reset_length = static_cast<std::sig_atomic_t>(length);
-
+  RecordResetSequence();
   g_old_terminate = std::set_terminate(OnTerminate);
 }
 

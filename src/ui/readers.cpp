@@ -51,65 +51,84 @@ void PressAnyKey(Screen& screen, Keyboard& keys) {
 
 namespace {
 
-// Line editing at the cursor: typed characters echo, Backspace removes the last one, Esc the
-// whole line; keys of two characters (arrows, function keys) are ignored.
-std::string EditLine(Screen& screen, Keyboard& keys) {
-  std::string line;
-  const int start_row = screen.CursorRow();
-  const int start_col = screen.WriteColumn();
-  const long start_scrolls = screen.ScrollCount();
+// A line being typed at the cursor, and where its characters stand on the screen, which may
+// scroll while it is typed.
+class TypedLine {
+ public:
+  explicit TypedLine(Screen& screen)
+      : screen_(screen),
+        start_row_(screen.CursorRow()),
+        start_col_(screen.WriteColumn()),
+        start_scrolls_(screen.ScrollCount()) {}
+
+  // Adds a character, echoed as `echo`; rings the bell instead when the line is full.
+  void Add(char c, std::string_view echo) {
+    if (line_.size() >= kMaxTypedLine) {
+      screen_.Bell();
+      return;
+    }
+    line_ += c;
+    screen_.Write(echo);
+  }
+
+  // Removes the last character, blanking it where it still shows.
+  void EraseLast() {
+    if (line_.empty()) return;
+    int row = 0, col = 0;
+    PositionOf(line_.size() - 1, row, col);
+    line_.pop_back();
+    if (row >= screen_.WindowTop() && row <= kScreenRows) {
+      screen_.Locate(row, col);
+      screen_.Write(" ");
+      screen_.Locate(row, col);
+    }
+  }
+
+  void EraseAll() {
+    while (!line_.empty()) EraseLast();
+  }
+
+  const std::string& Text() const { return line_; }
+
+ private:
   // Where character i of the line stands now, accounting for the scrolls since the start.
-  auto position_of = [&](std::size_t i, int& row, int& col) {
-    const long offset = static_cast<long>(start_col - 1) + static_cast<long>(i);
-    row = start_row - static_cast<int>(screen.ScrollCount() - start_scrolls) +
+  void PositionOf(std::size_t i, int& row, int& col) const {
+    const long offset = static_cast<long>(start_col_ - 1) + static_cast<long>(i);
+    row = start_row_ - static_cast<int>(screen_.ScrollCount() - start_scrolls_) +
           static_cast<int>(offset / kScreenCols);
     col = static_cast<int>(offset % kScreenCols) + 1;
-  };
-  auto erase_last = [&] {
-    int row = 0, col = 0;
-    position_of(line.size() - 1, row, col);
-    line.pop_back();
-    if (row >= screen.WindowTop() && row <= kScreenRows) {
-      screen.Locate(row, col);
-      screen.Write(" ");
-      screen.Locate(row, col);
-    }
-  };
+  }
+
+  Screen& screen_;
+  const int start_row_;
+  const int start_col_;
+  const long start_scrolls_;
+  std::string line_;
+};
+
+// Line editing at the cursor: typed characters echo, Backspace removes the last one, Esc the
+// whole line; keys of two characters (arrows, function keys) are ignored. Tab is kept as a
+// character of the line but echoed as a blank.
+std::string EditLine(Screen& screen, Keyboard& keys) {
+  TypedLine line(screen);
   for (;;) {
     const int key = keys.ReadKey();
     if (key == kKeyEnter) break;
     if (key == 0) {  // the second character of an extended key follows
       keys.ReadKey();
-      continue;
+    } else if (key == kKeyBackspace || key == 127) {
+      line.EraseLast();
+    } else if (key == kKeyEsc) {
+      line.EraseAll();
+    } else if (key == '\t') {
+      line.Add('\t', " ");
+    } else if (key >= 32 && key <= 126) {
+      const char c = static_cast<char>(key);
+      line.Add(c, std::string_view(&c, 1));
     }
-    if (key == kKeyBackspace || key == 127) {
-      if (!line.empty()) erase_last();
-      continue;
-    }
-    if (key == kKeyEsc) {
-      while (!line.empty()) erase_last();
-      continue;
-    }
-    if (key == '\t') {
-      // Tab is kept as a character of the line but echoed as a blank.
-      if (line.size() >= kMaxTypedLine) {
-        screen.Bell();
-        continue;
-      }
-      line += '\t';
-      screen.Write(" ");
-      continue;
-    }
-    if (key < 32 || key > 126) continue;
-    if (line.size() >= kMaxTypedLine) {
-      screen.Bell();  // the line is full
-      continue;
-    }
-    line += static_cast<char>(key);
-    screen.Write(std::string(1, static_cast<char>(key)));
   }
   screen.NewLine();
-  return line;
+  return line.Text();
 }
 
 bool IsLeadingBlank(char c) { return c == ' ' || c == '\t' || c == '\n'; }

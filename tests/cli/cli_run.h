@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "cli/rate_cli.h"
+#include "model/gearset_file.h"
 #include "model/record.h"
 
 namespace mesher::cli_testing {

@@ -36,6 +36,10 @@ GearSetDescription Job25() {
 }
 
 float Cell(const std::map<std::string, std::string>& row, const char* column) { return std::stof(row.at(column)); }
+// A cell's single widened to double, for arithmetic in double.
+double Wide(const std::map<std::string, std::string>& row, const char* column) {
+  return static_cast<double>(Cell(row, column));
+}
 
 // The 25 hp job with both members at 300 BHN: on the materials screens (stress numbers
 // calculated from the hardness) it rates 37.38 hp for gear pitting; --set of the two Brinell
@@ -148,7 +152,7 @@ TEST(FactorOptions, ColumnsAndPowersWithTheFactors) {
   EXPECT_EQ(Cell(rows[0], "rated_hp"), Cell(rows[0], "gear_pitting_hp"));
   // Stress and power ratios agree: S_H squared is the pitting power ratio, in bending they are one.
   const double sh = Cell(rows[0], "gear_pitting_stress_sf");
-  EXPECT_NEAR(sh * sh / Cell(rows[0], "gear_pitting_sf"), 1.0, 4 * FLT_EPSILON);
+  EXPECT_NEAR(sh * sh / Wide(rows[0], "gear_pitting_sf"), 1.0, 4 * static_cast<double>(FLT_EPSILON));
   EXPECT_NEAR(Cell(rows[0], "pinion_bending_stress_sf") / Cell(rows[0], "pinion_bending_sf"), 1.0, 4 * FLT_EPSILON);
   EXPECT_EQ(Cell(rows[0], "tangential_load"), 302.4f);
 }
@@ -316,7 +320,7 @@ TEST(SiUnits, ModuleSetEqualsTheUsRunConverted) {
   };
   for (const Converted& c : converted) {
     SCOPED_TRACE(c.si);
-    EXPECT_EQ(Cell(si_rows[0], c.si), static_cast<float>(Cell(us_rows[0], c.us) * c.factor));
+    EXPECT_EQ(Cell(si_rows[0], c.si), static_cast<float>(Wide(us_rows[0], c.us) * c.factor));
   }
   for (const char* same : {"pinion_teeth", "gear_teeth", "I", "J_pinion", "Kv", "CH", "KT", "gear_pitting_sf",
                            "pinion_bending_stress_sf", "gear_pitting_life_hours", "face_contact_ratio"})

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "cli/cli_run.h"
+#include "model/gearset_file.h"
 #include "model/record.h"
 
 namespace mesher {

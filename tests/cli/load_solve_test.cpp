@@ -21,16 +21,11 @@ using cli_testing::Lines;
 using cli_testing::RunCli;
 using cli_testing::SplitCsv;
 
-GearSetDescription Defaults() {
-  GearSetDescription g{};
-  SetDefaults(g);
-  return g;
-}
 
 float Factor(float hp, double power) { return static_cast<float>(static_cast<double>(hp) / power); }
 
 TEST(LoadCheck, DefaultsAtTheirLoads) {
-  const RatingResult r = RateFresh(Defaults(), FullTables());
+  const RatingResult r = RateFresh(DefaultGearSet(), FullTables());
   // The defaults' weakest mode is gear pitting, about 1.00296 hp.
   ASSERT_NEAR(r.gear_pitting_hp, 1.00296f, 2e-5f);
   const struct {

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "model/record.h"
+#include "model/tables.h"
 #include "rating/rating.h"
 
 namespace mesher {

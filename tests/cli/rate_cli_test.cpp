@@ -210,7 +210,7 @@ TEST_F(RateCliTest, FaceWidthSweepAndTwoFieldGrid) {
   g.quality_number = 7;
   const RatingResult last = RateFresh(g, FullTables());
   char expected[64];
-  std::snprintf(expected, sizeof expected, "\"gear_bending_hp\": %.9g", last.gear_bending_hp);
+  std::snprintf(expected, sizeof expected, "\"gear_bending_hp\": %.9g", static_cast<double>(last.gear_bending_hp));
   EXPECT_NE(grid.out.rfind(std::string(expected).substr(0, 24)), std::string::npos);
 }
 

@@ -62,7 +62,10 @@ const AtLoadCase kAtLoadCases[] = {
 };
 
 // Distance in units of the last place of a single.
-float UlpsApart(double a, double b) { return static_cast<float>(std::fabs(a - b) / (std::fabs(b) * FLT_EPSILON)); }
+float UlpsApart(double a, double b) {
+  return static_cast<float>(std::fabs(a - b) / (std::fabs(b) * static_cast<double>(FLT_EPSILON)));
+}
+double Wide(float v) { return static_cast<double>(v); }
 
 class AtLoad : public ::testing::TestWithParam<AtLoadCase> {
  protected:
@@ -88,16 +91,18 @@ class AtLoad : public ::testing::TestWithParam<AtLoadCase> {
 TEST_P(AtLoad, StressRatiosAreThePowerRatios) {
   const double HP = GetParam().power;
   const LoadStresses s = StressesAtLoad(g, rated, options, factors, HP, 1.0);
-  const double gear_pitting = s.gear_contact_allowable / double{s.contact_stress};
-  const double pinion_pitting = s.pinion_contact_allowable / double{s.contact_stress};
-  EXPECT_LE(UlpsApart(gear_pitting * gear_pitting, factored.gear_pitting_hp / HP), 4.0f);
-  EXPECT_LE(UlpsApart(pinion_pitting * pinion_pitting, factored.pinion_pitting_hp / HP), 4.0f);
-  EXPECT_LE(UlpsApart(s.gear_bending_allowable / double{s.gear_bending_stress}, factored.gear_bending_hp / HP), 4.0f);
-  EXPECT_LE(UlpsApart(s.pinion_bending_allowable / double{s.pinion_bending_stress}, factored.pinion_bending_hp / HP),
+  const double gear_pitting = Wide(s.gear_contact_allowable) / Wide(s.contact_stress);
+  const double pinion_pitting = Wide(s.pinion_contact_allowable) / Wide(s.contact_stress);
+  EXPECT_LE(UlpsApart(gear_pitting * gear_pitting, Wide(factored.gear_pitting_hp) / HP), 4.0f);
+  EXPECT_LE(UlpsApart(pinion_pitting * pinion_pitting, Wide(factored.pinion_pitting_hp) / HP), 4.0f);
+  EXPECT_LE(UlpsApart(Wide(s.gear_bending_allowable) / Wide(s.gear_bending_stress), Wide(factored.gear_bending_hp) / HP),
+            4.0f);
+  EXPECT_LE(UlpsApart(Wide(s.pinion_bending_allowable) / Wide(s.pinion_bending_stress),
+                      Wide(factored.pinion_bending_hp) / HP),
             4.0f);
   // The safety factor columns are those ratios.
-  EXPECT_LE(UlpsApart(s.gear_pitting_stress_sf, gear_pitting), 1.0f);
-  EXPECT_LE(UlpsApart(s.pinion_bending_stress_sf, factored.pinion_bending_hp / HP), 4.0f);
+  EXPECT_LE(UlpsApart(Wide(s.gear_pitting_stress_sf), gear_pitting), 1.0f);
+  EXPECT_LE(UlpsApart(Wide(s.pinion_bending_stress_sf), Wide(factored.pinion_bending_hp) / HP), 4.0f);
 }
 
 // Loaded to the power a mode allows at a life, the mode's life is that life.
@@ -114,11 +119,11 @@ TEST_P(AtLoad, LifeAtTheAllowedPowerIsThatLife) {
                                         allowed.pinion_bending_hp};
   for (int mode = 0; mode < kLoadModeCount; ++mode) {
     SCOPED_TRACE(mode);
-    const LoadStresses s = StressesAtLoad(g, rated, at_life, f, powers[mode] / service_factor, service_factor);
+    const LoadStresses s = StressesAtLoad(g, rated, at_life, f, Wide(powers[mode]) / service_factor, service_factor);
     ASSERT_EQ(s.life[mode].note, LifeNote::kHours);
     // The allowed power went through singles on its way; the life curves are steep enough for
     // that to move the life by well under 0.01 %.
-    EXPECT_NEAR(s.life[mode].hours / hours, 1.0, 1e-4);
+    EXPECT_NEAR(Wide(s.life[mode].hours) / hours, 1.0, 1e-4);
   }
 }
 
@@ -135,7 +140,7 @@ TEST(AtLoadByHand, TangentialLoadAndTorque) {
   EXPECT_EQ(s.pinion_torque, 252.0f);
   // The gear's contact allowable carries CH, the pinion's does not.
   EXPECT_EQ(s.pinion_contact_allowable, g.pinion_sac);
-  EXPECT_EQ(s.gear_contact_allowable, static_cast<float>(double{g.gear_sac} * r.hardness_ratio_factor));
+  EXPECT_EQ(s.gear_contact_allowable, static_cast<float>(Wide(g.gear_sac) * Wide(r.hardness_ratio_factor)));
   EXPECT_EQ(s.gear_bending_allowable, g.gear_sat);
 }
 
@@ -159,7 +164,7 @@ TEST(AtLoadLives, NotesOfALifeWithoutHours) {
   FactorOptions direct;
   direct.life_factor_pitting = 1.0;
   // Loaded to 95 % of its bending rating, the gear needs a life factor of 0.95 there.
-  const LoadStresses given = StressesAtLoad(g, r, direct, none, 0.95 * r.gear_bending_hp, 1.0);
+  const LoadStresses given = StressesAtLoad(g, r, direct, none, 0.95 * Wide(r.gear_bending_hp), 1.0);
   EXPECT_EQ(given.life[static_cast<int>(LoadMode::kGearPitting)].note, LifeNote::kFactorGiven);
   EXPECT_EQ(given.life[static_cast<int>(LoadMode::kPinionPitting)].note, LifeNote::kFactorGiven);
   EXPECT_EQ(given.life[static_cast<int>(LoadMode::kGearBending)].note, LifeNote::kHours);
@@ -170,7 +175,7 @@ TEST(AtLoadLives, MemberWithoutCurveOrJ) {
   iron.gear_hardness_kind = 3.0f;
   const RatingResult iron_rated = RateFresh(iron, FullTables());
   const LoadStresses s =
-      StressesAtLoad(iron, iron_rated, FactorOptions{}, AppliedFactors{}, 0.95 * iron_rated.pinion_bending_hp, 1.0);
+      StressesAtLoad(iron, iron_rated, FactorOptions{}, AppliedFactors{}, 0.95 * Wide(iron_rated.pinion_bending_hp), 1.0);
   EXPECT_EQ(s.life[static_cast<int>(LoadMode::kGearPitting)].note, LifeNote::kNoCurve);
   EXPECT_EQ(s.life[static_cast<int>(LoadMode::kGearBending)].note, LifeNote::kNoCurve);
   EXPECT_EQ(s.life[static_cast<int>(LoadMode::kPinionBending)].note, LifeNote::kHours);

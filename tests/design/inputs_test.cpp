@@ -75,7 +75,8 @@ TEST(HardnessRuleRating, HarderMembersCarryMore) {
   const RatingResult hard = RateFresh(g, FullTables());
   EXPECT_LE(stale.gear_pitting_hp, before.gear_pitting_hp);  // only CH moved, and it fell
   const double sac_ratio = 136200.0 / 92600.0;
-  EXPECT_NEAR(hard.gear_pitting_hp / double{stale.gear_pitting_hp}, sac_ratio * sac_ratio, 1e-5);
+  EXPECT_NEAR(static_cast<double>(hard.gear_pitting_hp) / static_cast<double>(stale.gear_pitting_hp),
+              sac_ratio * sac_ratio, 1e-5);
   EXPECT_GT(hard.gear_bending_hp, stale.gear_bending_hp);
   EXPECT_GT(hard.pinion_pitting_hp, before.pinion_pitting_hp);
 }

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "model/gearset_file.h"
 #include "support/harness.h"
 #include "support/tmux.h"
 

@@ -10,12 +10,6 @@
 namespace mesher {
 namespace {
 
-GearSetDescription Defaults() {
-  GearSetDescription g{};
-  SetDefaults(g);
-  return g;
-}
-
 const FieldRow& Row(const char* name) {
   const FieldRow* row = FindFieldRow(name);
   EXPECT_NE(row, nullptr) << name;
@@ -42,16 +36,16 @@ TEST(FieldTable, OneRowPerRecordFieldInFileOrder) {
 // The ends of the fixed ranges, open and closed, with the single-precision bounds the screens
 // compare against; values that are not finite are outside every range.
 TEST(FieldTable, FixedEndsOpenAndClosed) {
-  const GearSetDescription g = Defaults();
+  const GearSetDescription g = DefaultGearSet();
   const double kInf = std::numeric_limits<double>::infinity();
   const double kNaN = std::numeric_limits<double>::quiet_NaN();
   const struct { const char* field; double value; bool contained; } kCases[] = {
-      {"face_width", 0.01f, true},
-      {"face_width", std::nextafter(0.01f, 0.0f), false},
+      {"face_width", static_cast<double>(0.01f), true},
+      {"face_width", static_cast<double>(std::nextafter(0.01f, 0.0f)), false},
       {"face_width", 40.0, true},
-      {"face_width", std::nextafter(40.0f, 41.0f), false},
-      {"pinion_backlash_factor", 0.05f, true},
-      {"pinion_backlash_factor", std::nextafter(0.05f, 1.0f), false},
+      {"face_width", static_cast<double>(std::nextafter(40.0f, 41.0f)), false},
+      {"pinion_backlash_factor", static_cast<double>(0.05f), true},
+      {"pinion_backlash_factor", static_cast<double>(std::nextafter(0.05f, 1.0f)), false},
       {"gear_addendum_factor", 0.0, true},
       {"gear_addendum_factor", -0.0001, false},
       {"gear_dedendum_factor", 2.0, true},
@@ -105,11 +99,11 @@ TEST(FieldTable, FixedEndsOpenAndClosed) {
 
 // The ends that follow another field or the material table.
 TEST(FieldTable, DependentEnds) {
-  GearSetDescription g = Defaults();
+  GearSetDescription g = DefaultGearSet();
   const BuiltInTables& t = FullTables();
   g.pinion_hob_tip_radius_factor = 0.25f;
   g.gear_hob_tip_radius_factor = 0.4f;
-  EXPECT_TRUE(Contains(Row("pinion_protuberance_factor"), 0.25f, g, t));
+  EXPECT_TRUE(Contains(Row("pinion_protuberance_factor"), 0.25, g, t));
   EXPECT_FALSE(Contains(Row("pinion_protuberance_factor"), 0.3, g, t));  // the pinion's radius, not the gear's
   EXPECT_TRUE(Contains(Row("gear_protuberance_factor"), 0.3, g, t));
   EXPECT_FALSE(Contains(Row("gear_protuberance_factor"), -0.01, g, t));
@@ -153,7 +147,7 @@ TEST(FieldTable, DependentEnds) {
 }
 
 TEST(FieldTable, RangeTexts) {
-  const GearSetDescription g = Defaults();
+  const GearSetDescription g = DefaultGearSet();
   const BuiltInTables& t = FullTables();
   const struct { const char* field; const char* text; const char* without_set; } kCases[] = {
       {"face_width", "0.01 to 40", "0.01 to 40"},
@@ -186,7 +180,7 @@ TEST(FieldTable, WholeNumberFields) {
   EXPECT_TRUE(IsWholeNumber(7.0));
   EXPECT_TRUE(IsWholeNumber(-3.0));
   EXPECT_FALSE(IsWholeNumber(7.5));
-  EXPECT_FALSE(IsWholeNumber(std::nextafter(6.0f, 7.0f)));
+  EXPECT_FALSE(IsWholeNumber(static_cast<double>(std::nextafter(6.0f, 7.0f))));
   EXPECT_FALSE(IsWholeNumber(std::numeric_limits<double>::quiet_NaN()));
 }
 

@@ -33,6 +33,7 @@
 #include <thread>
 
 #include "model/file_save.h"
+#include "model/gearset_file.h"
 #include "model/record.h"
 #include "support/harness.h"
 #include "support/tmux.h"

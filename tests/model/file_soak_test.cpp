@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "model/gearset_file.h"
 #include "model/numtext.h"
 #include "model/record.h"
 #include "support/harness.h"

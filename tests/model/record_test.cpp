@@ -1,4 +1,6 @@
+#include "model/gearset_file.h"
 #include "model/record.h"
+#include "model/tables.h"
 
 #include <gtest/gtest.h>
 
@@ -11,27 +13,21 @@
 namespace mesher {
 namespace {
 
-GearSetDescription Defaults() {
-  GearSetDescription g{};
-  SetDefaults(g);
-  return g;
-}
-
-// Every field as a double, in file order, for whole-record comparisons.
-std::vector<double> Values(const GearSetDescription& g) {
-  std::vector<double> v;
-  for (const FieldInfo& f : kFields) v.push_back(f.single ? g.*f.single : g.*f.integer);
+// Every field as a single, in file order, for whole-record comparisons.
+std::vector<float> Values(const GearSetDescription& g) {
+  std::vector<float> v;
+  for (const FieldInfo& f : kFields) v.push_back(f.single ? g.*f.single : static_cast<float>(g.*f.integer));
   return v;
 }
 
 TEST(GearSetRecord, DefaultsInFileOrder) {
-  const std::vector<double> expected = {1, 1, 1, 1, 1.4f, 1.4f, 20, 0.35f, 0.35f, 0, 0, 0, 12, 2, 5, 1, 250, 6,
-                                        92600, 24800, 180, 0, 114400, 31000, 245, 0, 64, 0, 1, 2, 0, 0,
-                                        0.024f, 0.024f, 0, 0};
-  EXPECT_EQ(Values(Defaults()), expected);
+  const std::vector<float> expected = {1, 1, 1, 1, 1.4f, 1.4f, 20, 0.35f, 0.35f, 0, 0, 0, 12, 2, 5, 1, 250, 6,
+                                       92600, 24800, 180, 0, 114400, 31000, 245, 0, 64, 0, 1, 2, 0, 0,
+                                       0.024f, 0.024f, 0, 0};
+  EXPECT_EQ(Values(DefaultGearSet()), expected);
   CorrectionFactors f;
   EXPECT_EQ(f.lead_correction_factor, 0.0f);
-  DeriveCorrectionFactors(Defaults(), f);
+  DeriveCorrectionFactors(DefaultGearSet(), f);
   EXPECT_EQ(f.lead_correction_factor, 1.0f);
   EXPECT_EQ(f.alignment_correction_factor, 1.0f);
   EXPECT_EQ(f.pinion_proportion_modifier, 1.0f);
@@ -45,7 +41,7 @@ TEST(GearSetRecord, CorrectionFactorsForFlagValues) {
       {0.5f, -1, 0, 0.5f, 0.5f, 0.5f},
   };
   for (const auto& c : kCases) {
-    GearSetDescription g = Defaults();
+    GearSetDescription g = DefaultGearSet();
     g.crowned_flag = c.crowned;
     g.lapped_flag = c.lapped;
     g.pinion_mounting = c.mounting;
@@ -58,7 +54,7 @@ TEST(GearSetRecord, CorrectionFactorsForFlagValues) {
 }
 
 TEST(GearSetFile, DefaultLineByteForByte) {
-  const std::string text = GearSetFileText(Defaults());
+  const std::string text = GearSetFileText(DefaultGearSet());
   ASSERT_EQ(text.size(), 493u + 2u);
   EXPECT_EQ(text.substr(493), "\r\n");
   const char* kTexts[] = {" 1", " 1", " 1", " 1", " 1.4", " 1.4", " 20", " .35", " .35", " 0", " 0", " 0",
@@ -76,7 +72,7 @@ TEST(GearSetFile, DefaultLineByteForByte) {
 }
 
 TEST(GearSetFile, RoundTripAndSevenDigitRounding) {
-  GearSetDescription g = Defaults();
+  GearSetDescription g = DefaultGearSet();
   g.pinion_diameter = 2.3456789f;
   g.face_width = -0.0001093f;
   g.pinion_rpm = 3E+07f;
@@ -95,8 +91,8 @@ TEST(GearSetFile, RoundTripAndSevenDigitRounding) {
   EXPECT_EQ(back.gear_sat, 24800.0f);
   EXPECT_EQ(back.gear_sac, 12345680.0f);
   GearSetDescription d{};
-  ASSERT_TRUE(ReadGearSetText(GearSetFileText(Defaults()), d));
-  EXPECT_EQ(Values(d), Values(Defaults()));
+  ASSERT_TRUE(ReadGearSetText(GearSetFileText(DefaultGearSet()), d));
+  EXPECT_EQ(Values(d), Values(DefaultGearSet()));
 }
 
 TEST(GearSetFile, ReadingRules) {
@@ -105,7 +101,7 @@ TEST(GearSetFile, ReadingRules) {
       ".024,.024,0,0";
   std::string one_per_line_crlf, one_per_line_lf, spread;
   {
-    GearSetDescription d = Defaults();
+    GearSetDescription d = DefaultGearSet();
     const std::string line = GearSetFileText(d);
     std::string v;
     for (std::size_t i = 0; i + 2 <= line.size(); i += 14) {
@@ -130,12 +126,12 @@ TEST(GearSetFile, ReadingRules) {
   for (const auto& c : kLoadsDefaults) {
     GearSetDescription g{};
     ASSERT_TRUE(ReadGearSetText(c.text, g)) << c.name;
-    EXPECT_EQ(Values(g), Values(Defaults())) << c.name;
+    EXPECT_EQ(Values(g), Values(DefaultGearSet())) << c.name;
   }
 }
 
 TEST(GearSetFile, EmptyValuesTextAndFailures) {
-  GearSetDescription g = Defaults();
+  GearSetDescription g = DefaultGearSet();
   // "abc" is 0 without complaint; an empty line where a value is expected is an empty value.
   std::string text = "abc\r\n\r\n" + std::string("1 ") ;
   for (int i = 3; i < 36; ++i) text += "7 ";
@@ -146,7 +142,7 @@ TEST(GearSetFile, EmptyValuesTextAndFailures) {
   EXPECT_EQ(g.lapped_flag, 7.0f);
 
   // 35 values: a read failure that keeps the 35 values read.
-  GearSetDescription h = Defaults();
+  GearSetDescription h = DefaultGearSet();
   std::string short_text;
   for (int i = 0; i < 35; ++i) short_text += "3 ";
   EXPECT_FALSE(ReadGearSetText(short_text, h));
@@ -162,7 +158,7 @@ TEST(GearSetFile, EmptyValuesTextAndFailures) {
     std::string t;
     for (int i = 0; i < 28; ++i) t += "1 ";
     t += std::string(c.value) + " 1 1 1 1 1 1 1\r\n";
-    GearSetDescription r = Defaults();
+    GearSetDescription r = DefaultGearSet();
     EXPECT_EQ(ReadGearSetText(t, r), c.ok) << c.value;
     if (c.ok) {
       EXPECT_EQ(r.pinion_mounting, c.stored) << c.value;
@@ -173,11 +169,11 @@ TEST(GearSetFile, EmptyValuesTextAndFailures) {
 TEST(GearSetFile, WritesThroughAFile) {
   std::FILE* f = std::tmpfile();
   ASSERT_NE(f, nullptr);
-  ASSERT_TRUE(WriteGearSetFile(f, Defaults()));
+  ASSERT_TRUE(WriteGearSetFile(f, DefaultGearSet()));
   std::rewind(f);
   GearSetDescription g{};
   EXPECT_TRUE(ReadGearSetFile(f, g));
-  EXPECT_EQ(Values(g), Values(Defaults()));
+  EXPECT_EQ(Values(g), Values(DefaultGearSet()));
   std::fclose(f);
 }
 
@@ -210,9 +206,9 @@ namespace {
 TEST(GearSetFile, AValueOfAMillionDigitsIsAReadFailureWithoutAHugeBuffer) {
   std::string text(1000000, '9');
   for (int i = 1; i < kFieldCount; ++i) text += " 2";
-  GearSetDescription g = Defaults();
+  GearSetDescription g = DefaultGearSet();
   ASSERT_FALSE(ReadGearSetText(text, g));
-  EXPECT_EQ(Values(g), Values(Defaults()));
+  EXPECT_EQ(Values(g), Values(DefaultGearSet()));
 }
 
 // A single-precision field takes any number a single can hold; one beyond that range fails the
@@ -241,7 +237,7 @@ TEST(GearSetFile, ValuesBeyondTheSingleRangeFailTheRead) {
       SCOPED_TRACE(std::string(c.text) + " in field " + kFields[field].name);
       std::string text;
       for (int k = 0; k < kFieldCount; ++k) text += (k == field ? std::string(c.text) : "7") + " ";
-      GearSetDescription g = Defaults();
+      GearSetDescription g = DefaultGearSet();
       const GearSetDescription before = g;
       std::FILE* f = std::tmpfile();
       ASSERT_NE(f, nullptr);
@@ -260,8 +256,8 @@ TEST(GearSetFile, ValuesBeyondTheSingleRangeFailTheRead) {
       // The failing field keeps its value; the fields before it were read, those after were not.
       for (int k = 0; k < kFieldCount; ++k) {
         const FieldInfo& fi = kFields[k];
-        const double now = fi.single ? g.*fi.single : g.*fi.integer;
-        const double was = fi.single ? before.*fi.single : before.*fi.integer;
+        const double now = static_cast<double>(fi.single ? g.*fi.single : g.*fi.integer);
+        const double was = static_cast<double>(fi.single ? before.*fi.single : before.*fi.integer);
         EXPECT_EQ(now, k < field ? 7.0 : was) << fi.name;
       }
     }
@@ -272,7 +268,7 @@ TEST(GearSetFile, ValuesBeyondTheSingleRangeFailTheRead) {
 TEST(GearSetFile, ALongDigitStringBeyondTheSingleRangeFails) {
   std::string text = "1" + std::string(254, '0');
   for (int k = 1; k < kFieldCount; ++k) text += " 1";
-  GearSetDescription g = Defaults();
+  GearSetDescription g = DefaultGearSet();
   EXPECT_FALSE(ReadGearSetText(text, g));
   EXPECT_EQ(g.gear_material, 1.0f);
   // The same digits after a point are a small number and read as one.

@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include "model/record.h"
+#include "model/tables.h"
 #include "rating/rating.h"
 #include "support/tmux.h"
 

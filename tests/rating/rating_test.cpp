@@ -12,7 +12,9 @@
 #include "rating/bending.h"
 #include "rating/geometry.h"
 #include "rating/quantities.h"
+#include "model/gearset_file.h"
 #include "model/record.h"
+#include "model/tables.h"
 #include "rating/members_without_j.h"
 
 namespace mesher {
@@ -20,12 +22,6 @@ namespace {
 
 const float kNaN = std::numeric_limits<float>::quiet_NaN();
 const float kInf = std::numeric_limits<float>::infinity();
-
-GearSetDescription DefaultSet() {
-  GearSetDescription g;
-  SetDefaults(g);
-  return g;
-}
 
 // The program's state around one gear set: record snapped, factors derived, J cache.
 struct Session {
@@ -59,7 +55,7 @@ std::vector<std::pair<const char*, float>> AllValues(const RatingResult& r) {
 }
 
 TEST(ComputeRating, DefaultGearSetFactors) {
-  Session s(DefaultSet());
+  Session s(DefaultGearSet());
   const RatingResult r = s.Rate();
   ASSERT_EQ(r.status, RatingStatus::kRated) << r.message;
   EXPECT_TRUE(r.message.empty());
@@ -82,7 +78,7 @@ TEST(ComputeRating, DefaultGearSetFactors) {
 }
 
 TEST(ComputeRating, DefaultGearSetHorsepowerAsReported) {
-  const RatingResult r = RateFresh(DefaultSet(), FullTables());
+  const RatingResult r = RateFresh(DefaultGearSet(), FullTables());
   ASSERT_EQ(r.status, RatingStatus::kRated) << r.message;
   EXPECT_EQ(Hp(r.gear_pitting_hp), "1.00");
   EXPECT_EQ(Hp(r.pinion_pitting_hp), "1.51");
@@ -110,7 +106,7 @@ TEST(ComputeRating, ElasticCoefficientByMaterials) {
       {"tin bronze pair", 7.0f, 7.0f, 1700.0f},
   };
   for (const Row& row : rows) {
-    GearSetDescription g = DefaultSet();
+    GearSetDescription g = DefaultGearSet();
     g.pinion_material = row.pinion_material;
     g.gear_material = row.gear_material;
     const RatingResult r = RateFresh(g, FullTables());
@@ -128,7 +124,7 @@ TEST(ComputeRating, MeshAlignmentFactorByGearsetType) {
       {1, 0.2636235f}, {2, 0.1426907f}, {3, 0.0802074f}, {4, 0.0481178f},
   };
   for (const Row& row : rows) {
-    GearSetDescription g = DefaultSet();
+    GearSetDescription g = DefaultGearSet();
     g.gearset_type = row.type;
     const RatingResult r = RateFresh(g, FullTables());
     ASSERT_EQ(r.status, RatingStatus::kRated);
@@ -156,7 +152,7 @@ TEST(ComputeRating, PinionProportionFactorByFaceWidth) {
       {"face width 40", 40.0f, 2.0f, 2.3523f, 2e-6f},
   };
   for (const Row& row : rows) {
-    GearSetDescription g = DefaultSet();
+    GearSetDescription g = DefaultGearSet();
     g.face_width = row.face_width;
     const RatingResult r = RateFresh(g, FullTables());
     ASSERT_EQ(r.status, RatingStatus::kRated) << row.name;
@@ -184,7 +180,7 @@ TEST(ComputeRating, LoadDistributionFactorCorrections) {
       {"crowned, lapped, S1/S at least 0.175", 1.0f, 1.0f, 2, 1.1133221f},
   };
   for (const Row& row : rows) {
-    GearSetDescription g = DefaultSet();
+    GearSetDescription g = DefaultGearSet();
     g.crowned_flag = row.crowned;
     g.lapped_flag = row.lapped;
     g.pinion_mounting = row.mounting;
@@ -218,7 +214,7 @@ TEST(ComputeRating, HardnessRatioFactorByHardnessKinds) {
       {"surface-hardened pinion, typed gear", 2.0f, 1.0f, 245.0f, 180.0f, 1.098883f, 1e-6f},
   };
   for (const Row& row : rows) {
-    GearSetDescription g = DefaultSet();
+    GearSetDescription g = DefaultGearSet();
     g.pinion_hardness_kind = row.pinion_kind;
     g.gear_hardness_kind = row.gear_kind;
     g.pinion_brinell = row.pinion_brinell;
@@ -234,7 +230,7 @@ TEST(ComputeRating, HardnessRatioFactorByHardnessKinds) {
 }
 
 TEST(ComputeRating, HardnessRatioAboveTheCapActsAsTheCap) {
-  GearSetDescription g = DefaultSet();
+  GearSetDescription g = DefaultGearSet();
   g.pinion_brinell = 306.0f;  // ratio 1.7
   const RatingResult at_cap = RateFresh(g, FullTables());
   g.pinion_brinell = 360.0f;  // ratio 2.0
@@ -247,7 +243,7 @@ TEST(ComputeRating, HardnessRatioAboveTheCapActsAsTheCap) {
 }
 
 TEST(ComputeRating, SurfaceHardenedPinionTrends) {
-  GearSetDescription g = DefaultSet();
+  GearSetDescription g = DefaultGearSet();
   g.pinion_hardness_kind = 2.0f;
   float previous = 0.0f;
   for (float finish : {125.0f, 64.0f, 32.0f, 16.0f}) {  // smoother and smoother
@@ -272,7 +268,7 @@ TEST(ComputeRating, SurfaceHardenedPinionTrends) {
 }
 
 TEST(ComputeRating, ReusesCachedJWhileCurrent) {
-  Session s(DefaultSet());
+  Session s(DefaultGearSet());
   const RatingResult first = s.Rate();
   ASSERT_EQ(first.status, RatingStatus::kRated);
   EXPECT_TRUE(first.j_recomputed);
@@ -312,7 +308,7 @@ TEST(ComputeRating, ReusesCachedJWhileCurrent) {
 }
 
 TEST(ComputeRating, StaleCacheRecomputesWhateverItHolds) {
-  Session s(DefaultSet());
+  Session s(DefaultGearSet());
   s.cache.gear_j_factor = 0.5f;
   s.cache.pinion_j_factor = 0.25f;
   s.cache.j_factors_current = true;
@@ -325,7 +321,7 @@ TEST(ComputeRating, StaleCacheRecomputesWhateverItHolds) {
 }
 
 TEST(ComputeRating, HelicalGearSet) {
-  GearSetDescription g = DefaultSet();
+  GearSetDescription g = DefaultGearSet();
   g.helix_angle = 20.0f;
   const RatingResult r = RateFresh(g, FullTables());
   ASSERT_EQ(r.status, RatingStatus::kRated) << r.message;
@@ -340,7 +336,7 @@ TEST(ComputeRating, HelicalGearSet) {
 }
 
 TEST(ComputeRating, RateFreshIsAFreshStartThatLoadsTheSet) {
-  GearSetDescription g = DefaultSet();
+  GearSetDescription g = DefaultGearSet();
   g.pinion_diameter = 2.1f;  // nominal: snapped to 25 teeth
   g.crowned_flag = 1.0f;
   const RatingResult fresh = RateFresh(g, FullTables());
@@ -364,13 +360,13 @@ TEST(ComputeRating, RateFreshIsAFreshStartThatLoadsTheSet) {
 // The derived geometry keeps nothing of an earlier set: a spur set rated after a helical one
 // (its axial pitch) and a set at Qv 5 after one at Qv 6 (its B and A) equal fresh ratings.
 TEST(ComputeRating, NothingOfAnEarlierSetIsLeftBehind) {
-  GearSetDescription helical = DefaultSet();
+  GearSetDescription helical = DefaultGearSet();
   helical.helix_angle = 20.0f;
   helical.helical_flag = 1.0f;
-  GearSetDescription quality_5 = DefaultSet();
+  GearSetDescription quality_5 = DefaultGearSet();
   quality_5.quality_number = 5.0f;
-  const std::pair<GearSetDescription, GearSetDescription> cases[] = {{helical, DefaultSet()},
-                                                                     {DefaultSet(), quality_5}};
+  const std::pair<GearSetDescription, GearSetDescription> cases[] = {{helical, DefaultGearSet()},
+                                                                     {DefaultGearSet(), quality_5}};
   for (const auto& [earlier, later] : cases) {
     Session s(earlier);
     ASSERT_EQ(s.Rate().status, RatingStatus::kRated);
@@ -424,7 +420,7 @@ TEST(ComputeRating, BrinellHardnessZeroGivesNoRating) {
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
-    GearSetDescription g = DefaultSet();
+    GearSetDescription g = DefaultGearSet();
     g.pinion_hardness_kind = row.pinion_kind;
     g.gear_hardness_kind = row.gear_kind;
     g.pinion_brinell = row.pinion_brinell;
@@ -453,7 +449,7 @@ TEST(ComputeRating, BrinellHardnessZeroOffTheThroughHardenedPathRates) {
       {"pinion of no hardness", 3.0f, 0.0f, 0.0f, 0.0f},
   };
   for (const Row& row : rows) {
-    GearSetDescription g = DefaultSet();
+    GearSetDescription g = DefaultGearSet();
     g.pinion_hardness_kind = row.pinion_kind;
     g.gear_hardness_kind = row.gear_kind;
     g.pinion_brinell = row.pinion_brinell;
@@ -594,7 +590,7 @@ TEST(ComputeRating, UnratableSetsAreRefusedWithAReason) {
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
-    GearSetDescription g = DefaultSet();
+    GearSetDescription g = DefaultGearSet();
     row.change(g);
     Session s(g);
     const RatingResult r = s.Rate();
@@ -612,9 +608,9 @@ TEST(ComputeRating, UnratableSetsAreRefusedWithAReason) {
 // A gear-set file holding a value of an enumerated field that is not one of its choices still
 // loads, and its rating refuses (the refusals of such values are among the unratable sets above).
 TEST(ComputeRating, FileWithAValueThatIsNotAChoiceLoadsAndIsRefused) {
-  GearSetDescription written = DefaultSet();
+  GearSetDescription written = DefaultGearSet();
   written.crowned_flag = 2.0f;
-  GearSetDescription loaded = DefaultSet();
+  GearSetDescription loaded = DefaultGearSet();
   ASSERT_TRUE(ReadGearSetText(GearSetFileText(written), loaded));
   EXPECT_EQ(loaded.crowned_flag, 2.0f);
   EXPECT_EQ(RateFresh(loaded, FullTables()).message, "CANNOT RATE: CROWNED FLAG IS NOT 0 OR 1 (MAIN MENU CHOICE 9).");
@@ -627,7 +623,7 @@ TEST(ComputeRating, EveryChoiceOfTheEnumeratedFieldsRates) {
     for (float lapped : {0.0f, 1.0f})
       for (std::int16_t mounting : {1, 2})
         for (std::int16_t type : {1, 2, 3, 4}) {
-          GearSetDescription g = DefaultSet();
+          GearSetDescription g = DefaultGearSet();
           g.crowned_flag = crowned;
           g.lapped_flag = lapped;
           g.pinion_mounting = mounting;
@@ -641,7 +637,7 @@ TEST(ComputeRating, EveryChoiceOfTheEnumeratedFieldsRates) {
   const Kind kinds[] = {{1, 0}, {1, 1}, {2, 2}, {3, 3}, {4, 3}, {5, 3}, {6, 3}, {7, 3}};
   for (const Kind& gear : kinds)
     for (const Kind& pinion : kinds) {
-      GearSetDescription g = DefaultSet();
+      GearSetDescription g = DefaultGearSet();
       g.gear_material = gear.material;
       g.gear_hardness_kind = gear.kind;
       g.pinion_material = pinion.material;
@@ -682,7 +678,7 @@ TEST(ComputeRating, SingleContactInsideBaseCircleNamesAProfileContactRatioBelowO
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
-    GearSetDescription g = DefaultSet();
+    GearSetDescription g = DefaultGearSet();
     row.change(g);
     const RatingResult r = RateFresh(g, FullTables());
     // The premise: Z against pb of the walk along the line of action.
@@ -708,9 +704,9 @@ TEST(ComputeRating, FieldsNoRatingReadsDoNotBlockIt) {
       },
   };
   for (Change change : changes) {
-    GearSetDescription g = DefaultSet();
+    GearSetDescription g = DefaultGearSet();
     change(g);
-    Session s(DefaultSet());
+    Session s(DefaultGearSet());
     s.g = g;  // factors derived from the defaults, as before a load
     const RatingResult r = s.Rate();
     EXPECT_EQ(r.status, RatingStatus::kRated) << r.message;
@@ -769,7 +765,7 @@ TEST(ComputeRating, CriticalSectionSearchEndings) {
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
-    GearSetDescription g = DefaultSet();
+    GearSetDescription g = DefaultGearSet();
     row.change(g);
     Session s(g);
     const RatingResult r = s.Rate();
@@ -791,7 +787,7 @@ TEST(ComputeRating, CriticalSectionSearchEndings) {
     EXPECT_EQ(again.pinion_j_factor, r.pinion_j_factor);
   }
   // The 12-tooth pinion's bending rating, as the report shows it.
-  GearSetDescription g = DefaultSet();
+  GearSetDescription g = DefaultGearSet();
   rows[0].change(g);
   EXPECT_EQ(Hp(RateFresh(g, FullTables()).pinion_bending_hp), "0.77");
 }
@@ -818,7 +814,7 @@ TEST(ComputeRating, NoFieldValueGivesANonFiniteRating) {
           EXPECT_LE(r.message.size(), 80u) << r.message;
         }
       };
-      GearSetDescription g = DefaultSet();
+      GearSetDescription g = DefaultGearSet();
       g.helix_angle = helix;
       if (field.single != nullptr) {
         for (float value : singles) {

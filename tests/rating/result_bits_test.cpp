@@ -17,6 +17,7 @@
 #include "rating/quantities.h"
 #include "rating/rating.h"
 #include "model/record.h"
+#include "model/tables.h"
 
 namespace mesher {
 namespace {

@@ -16,9 +16,9 @@
 namespace mesher {
 namespace {
 
-using testing::CompareGolden;
 using testing::Harness;
 using testing::KeysExhausted;
+using testing::ExpectLoadSharingNote;
 using testing::PanelAxialPitch;
 using testing::RowHasColours;
 
@@ -54,7 +54,7 @@ TEST(GearsetGeometryEntry, PinionPromptUnderThePanelGolden) {
   h.keys.Type("5");
   EXPECT_FALSE(h.Run(ScreenId::kMainMenuRedraw));
   EXPECT_EQ(h.last, ScreenId::kGearsetGeometryEntry);
-  EXPECT_EQ(CompareGolden(h, "dimensions_pinion_prompt"), "");
+  EXPECT_GOLDEN(h, "dimensions_pinion_prompt");
   EXPECT_EQ(h.Row(15), std::string(29, ' ') + "GEARSET GEOMETRY ENTRY");
   EXPECT_EQ(h.screen.CursorRow(), 17);
   EXPECT_EQ(h.screen.CursorColumn(), 26);  // the entry follows ")" directly
@@ -65,7 +65,7 @@ TEST(GearsetGeometryEntry, FacePromptGolden) {
   h.keys.Type("5").Line("2.03").Line("5.05");
   EXPECT_FALSE(h.Run(ScreenId::kMainMenuRedraw));
   // The panel is not redrawn inside the screen: it still shows the values from before.
-  EXPECT_EQ(CompareGolden(h, "dimensions_face_prompt"), "");
+  EXPECT_GOLDEN(h, "dimensions_face_prompt");
   EXPECT_EQ(h.state.gear_set.pinion_diameter, 2.03f);
   EXPECT_EQ(h.state.gear_set.gear_diameter, 5.05f);
 }
@@ -181,7 +181,7 @@ TEST(GearsetGeometryEntry, ProportionNoteGolden) {
   Harness h;
   h.keys.Line("2").Line("2").Line("3.01");
   EXPECT_EQ(RunOnce(h.app, ScreenId::kGearsetGeometryEntry), std::nullopt);
-  EXPECT_EQ(CompareGolden(h, "dimensions_proportion_note"), "");
+  EXPECT_GOLDEN(h, "dimensions_proportion_note");
 }
 
 TEST(GearsetGeometryEntry, ProportionCheck) {
@@ -280,12 +280,7 @@ TEST(GearsetGeometryEntry, LoadSharingNote) {
     if (c.note) {
       EXPECT_EQ(next, std::nullopt);
       EXPECT_EQ(h.screen.BellCount(), 1);
-      EXPECT_EQ(h.Row(16), "");
-      EXPECT_EQ(h.Row(17), "NOTE: The face width is less than 1.6 times the axial pitch. It may");
-      EXPECT_EQ(h.Row(18), "      be to your advantage to increase the helix angle or face width");
-      EXPECT_EQ(h.Row(19), "      to take advantage of load sharing.");
-      EXPECT_EQ(h.Row(20), "");
-      EXPECT_EQ(h.Row(23), "Press any key to continue.");
+      ExpectLoadSharingNote(h);
     } else {
       EXPECT_FALSE(h.Has("load sharing"));
       EXPECT_EQ(next, proportion_note ? std::nullopt : std::optional(ScreenId::kMainMenuRedraw));
@@ -377,7 +372,7 @@ TEST(DiametralPitchEntry, PromptGolden) {
   h.keys.Type("6");
   EXPECT_FALSE(h.Run(ScreenId::kMainMenuRedraw));
   EXPECT_EQ(h.last, ScreenId::kDiametralPitchEntry);
-  EXPECT_EQ(CompareGolden(h, "dimensions_pitch_prompt"), "");
+  EXPECT_GOLDEN(h, "dimensions_pitch_prompt");
   EXPECT_EQ(h.Row(15), "");
   EXPECT_EQ(h.screen.CursorRow(), 18);
   EXPECT_EQ(h.screen.CursorColumn(), 35);
@@ -387,7 +382,7 @@ TEST(DiametralPitchEntry, ToothNumberWarningGolden) {
   Harness h;
   h.keys.Type("6").Line("8.75");
   EXPECT_FALSE(h.Run(ScreenId::kMainMenuRedraw));
-  EXPECT_EQ(CompareGolden(h, "dimensions_pitch_warning"), "");
+  EXPECT_GOLDEN(h, "dimensions_pitch_warning");
   EXPECT_EQ(h.screen.BellCount(), 1);
 }
 

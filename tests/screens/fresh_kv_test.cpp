@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "model/gearset_file.h"
 #include "rating/rating.h"
 #include "support/harness.h"
 
@@ -42,7 +43,7 @@ double FastKv() {
 void ExpectFastReport(const Harness& h, float kept_kv) {
   EXPECT_EQ(h.last, ScreenId::kCalculateRatings) << h.Text();
   EXPECT_NEAR(FastKv(), 0.272, 0.0005);
-  EXPECT_GT(std::fabs(kept_kv - FastKv()), 0.1) << "the road under test keeps another factor";
+  EXPECT_GT(std::fabs(static_cast<double>(kept_kv) - FastKv()), 0.1) << "the road under test keeps another factor";
   EXPECT_EQ(h.Row(17), "    FOR PITTING RESISTANCE: GEAR =  126.26   PINION =  190.46") << h.Text();
   EXPECT_EQ(h.Row(18), "      FOR BENDING STRENGTH: GEAR =  317.31   PINION =  340.18");
   EXPECT_EQ(h.Row(19), "NOTE: 52360 FPM IS OVER THE 3937 FPM RECOMMENDED FOR AGMA QUALITY NO. 6.");
@@ -59,12 +60,13 @@ TEST(FreshDynamicFactor, FastRatingsScaleWithSpeedAndKv) {
   const RatingResult at_slow = RateFresh(slow, FullTables());
   const RatingResult at_fast = RateFresh(FastSet(), FullTables());
   ASSERT_EQ(at_fast.status, RatingStatus::kRated);
-  const double scale = (kFastRpm / slow.pinion_rpm) * (FastKv() / at_slow.dynamic_factor);
+  const double scale =
+      static_cast<double>(kFastRpm / slow.pinion_rpm) * (FastKv() / static_cast<double>(at_slow.dynamic_factor));
   const std::pair<float, float> pairs[] = {{at_slow.gear_pitting_hp, at_fast.gear_pitting_hp},
                                            {at_slow.pinion_pitting_hp, at_fast.pinion_pitting_hp},
                                            {at_slow.gear_bending_hp, at_fast.gear_bending_hp},
                                            {at_slow.pinion_bending_hp, at_fast.pinion_bending_hp}};
-  for (const auto& [slow_hp, fast_hp] : pairs) EXPECT_NEAR(fast_hp / (slow_hp * scale), 1.0, 0.001);
+  for (const auto& [slow_hp, fast_hp] : pairs) EXPECT_NEAR(static_cast<double>(fast_hp) / (static_cast<double>(slow_hp) * scale), 1.0, 0.001);
   EXPECT_TRUE(at_fast.over_velocity_limit);
   EXPECT_FALSE(at_slow.over_velocity_limit);
 }

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "model/gearset_file.h"
 #include "support/harness.h"
 
 namespace mesher {

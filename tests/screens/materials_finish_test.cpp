@@ -57,10 +57,7 @@ TEST_P(AfterEveryVisit, StrengthNoteWhenTheGearIsStronger) {
 
 TEST_P(AfterEveryVisit, SurfaceFinishAskedForSurfaceHardenedPinion) {
   MaterialsRun r;
-  r.g().pinion_material = 2;
-  r.g().pinion_hardness_kind = 2;
-  r.g().pinion_rockwell = 58;
-  r.g().pinion_sac = 1e6f;
+  r.HardenPinionSurface();
   r.g().pinion_sat = 1e6f;
   r.DrawPanel();
   r.h.keys.Type(GetParam().keys);
@@ -141,10 +138,7 @@ class SurfaceFinishEntry : public ::testing::TestWithParam<FinishCase> {};
 TEST_P(SurfaceFinishEntry, BoundsAndEmptyEntry) {
   const FinishCase& c = GetParam();
   MaterialsRun r;
-  r.g().pinion_material = 2;
-  r.g().pinion_hardness_kind = 2;
-  r.g().pinion_rockwell = 58;
-  r.g().pinion_sac = 1e6f;
+  r.HardenPinionSurface();
   r.DrawPanel();
   r.h.keys.Type("10").Line(c.typed);
   const long bells = r.h.screen.BellCount();
@@ -169,10 +163,7 @@ INSTANTIATE_TEST_SUITE_P(Table, SurfaceFinishEntry, ::testing::ValuesIn(kFinishC
 
 TEST(SurfaceFinishTexts, Screen) {
   MaterialsRun r;
-  r.g().pinion_material = 2;
-  r.g().pinion_hardness_kind = 2;
-  r.g().pinion_rockwell = 58;
-  r.g().pinion_sac = 1e6f;
+  r.HardenPinionSurface();
   r.DrawPanel();
   r.h.keys.Type("10");
   EXPECT_EQ(RunMenu(r.h), std::nullopt);
@@ -187,10 +178,7 @@ TEST(SurfaceFinishTexts, Screen) {
 
 TEST(SurfaceFinishTexts, TooLargeAFinishSaysSoBeforeTheScreenComesAgain) {
   MaterialsRun r;
-  r.g().pinion_material = 2;
-  r.g().pinion_hardness_kind = 2;
-  r.g().pinion_rockwell = 58;
-  r.g().pinion_sac = 1e6f;
+  r.HardenPinionSurface();
   r.DrawPanel();
   r.h.keys.Type("10").Line("1e39");
   const long bells = r.h.screen.BellCount();

@@ -30,6 +30,14 @@ struct MaterialsRun {
     ASSERT_EQ(UpdateSummaryPanel(h.app), std::nullopt);
   }
   GearSetDescription& g() { return h.state.gear_set; }
+  // A surface-hardened pinion (Rockwell C 58, its Sac above any gear's) with the defaults'
+  // through-hardened gear: the set whose pinion finish the materials screen asks for.
+  void HardenPinionSurface() {
+    g().pinion_material = 2;
+    g().pinion_hardness_kind = 2;
+    g().pinion_rockwell = 58;
+    g().pinion_sac = 1e6f;
+  }
   bool Shows(const std::string& text) const { return h.Text().find(text) != std::string::npos; }
 };
 

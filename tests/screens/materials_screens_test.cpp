@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "model/gearset_file.h"
 #include "rating/rating.h"
 #include "rating/report.h"
 #include "model/numtext.h"
@@ -130,10 +131,7 @@ TEST(VelocityWarning, MemberVisitRedrawNeverWarnsAndChoiceZeroLeavesTheFlag) {
 // can come up; its entry screens take over.
 TEST(VelocityWarning, FinishRedrawMayHandOverToAnEntryScreen) {
   MaterialsRun r;
-  r.g().pinion_material = 2;
-  r.g().pinion_hardness_kind = 2;
-  r.g().pinion_rockwell = 58;
-  r.g().pinion_sac = 1e6f;
+  r.HardenPinionSurface();
   OverSpeed(r);
   r.h.keys.Type("10").Line("100").Type("1");
   EXPECT_EQ(RunMenu(r.h), ScreenId::kPinionSpeedEntry);
@@ -142,10 +140,7 @@ TEST(VelocityWarning, FinishRedrawMayHandOverToAnEntryScreen) {
 
   // Choice 4 draws the panel and comes back to the menu.
   MaterialsRun p;
-  p.g().pinion_material = 2;
-  p.g().pinion_hardness_kind = 2;
-  p.g().pinion_rockwell = 58;
-  p.g().pinion_sac = 1e6f;
+  p.HardenPinionSurface();
   OverSpeed(p);
   p.h.keys.Type("10").Line("100").Type("4").Type("0");
   EXPECT_EQ(RunMenu(p.h), ScreenId::kMainMenu);

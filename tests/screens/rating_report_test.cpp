@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "model/gearset_file.h"
 #include "rating/members_without_j.h"
 #include "rating/report.h"
 #include "support/harness.h"

@@ -10,6 +10,7 @@
 #include <set>
 #include <sstream>
 
+#include "model/gearset_file.h"
 #include "support/harness.h"
 
 namespace mesher {
@@ -19,16 +20,10 @@ using testing::Harness;
 
 namespace fs = std::filesystem;
 
-GearSetDescription Defaults() {
-  GearSetDescription g{};
-  SetDefaults(g);
-  return g;
-}
-
 // A gear set unlike the defaults in every field group, with values the panel leaves as they
 // are (2.5 inch at Pn 12 is a whole 30 teeth).
 GearSetDescription Distinct() {
-  GearSetDescription g = Defaults();
+  GearSetDescription g = DefaultGearSet();
   g.pinion_diameter = 2.5f;
   g.face_width = 1.25f;
   g.pinion_rpm = 1750.0f;
@@ -99,7 +94,7 @@ TEST_F(SaveLoadTest, SaveToTheDefaultFileAndLoadItBack) {
   EXPECT_GOLDEN(h_, "save_done_default");
   EXPECT_EQ(h_.Row(20), std::string(14, ' ') + "New values have been written to file 'DEFAULT.ORS'.");
   EXPECT_EQ(h_.Row(23), "Press any key to continue.");
-  EXPECT_EQ(Get("DEFAULT.ORS"), GearSetFileText(Defaults()));
+  EXPECT_EQ(Get("DEFAULT.ORS"), GearSetFileText(DefaultGearSet()));
   EXPECT_EQ(Get("DEFAULT.ORS").size(), 495u);
   EXPECT_FALSE(fs::exists(dir_ / "GEARFACT.ORS"));  // the name on the screen is only a name
   // A key goes on to the main menu without a new panel.
@@ -115,7 +110,7 @@ TEST_F(SaveLoadTest, SaveToTheDefaultFileAndLoadItBack) {
   h_.keys.Type("2").Line("DEFAULT.ORS");
   EXPECT_FALSE(h_.Run(ScreenId::kSaveLoadMenu));
   EXPECT_GOLDEN(h_, "load_done");
-  EXPECT_EQ(GearSetFileText(h_.state.gear_set), GearSetFileText(Defaults()));
+  EXPECT_EQ(GearSetFileText(h_.state.gear_set), GearSetFileText(DefaultGearSet()));
   EXPECT_EQ(h_.state.factors.lead_correction_factor, 1.0f);
   EXPECT_EQ(h_.state.factors.pinion_proportion_modifier, 1.0f);
   EXPECT_EQ(h_.state.j_cache.j_factors_current, 0);
@@ -147,7 +142,7 @@ TEST_F(SaveLoadTest, OverwritingReplacesTheContentAndKeepsThePermissionBits) {
   h_.keys.Type("12").Line("OLD.ORS").Type(" ");
   EXPECT_FALSE(h_.Run(ScreenId::kSaveLoadMenu));
   EXPECT_EQ(h_.last, ScreenId::kMainMenu);
-  EXPECT_EQ(Get("OLD.ORS"), GearSetFileText(Defaults()));
+  EXPECT_EQ(Get("OLD.ORS"), GearSetFileText(DefaultGearSet()));
   EXPECT_EQ(ModeOf("OLD.ORS"), 0640u);
   EXPECT_EQ(Entries().size(), 3u);
 
@@ -157,7 +152,7 @@ TEST_F(SaveLoadTest, OverwritingReplacesTheContentAndKeepsThePermissionBits) {
   EXPECT_FALSE(h_.Run(ScreenId::kSaveLoadMenu));
   ::umask(mask);
   EXPECT_EQ(ModeOf("NEW.ORS"), 0640u);
-  EXPECT_EQ(Get("NEW.ORS"), GearSetFileText(Defaults()));
+  EXPECT_EQ(Get("NEW.ORS"), GearSetFileText(DefaultGearSet()));
 }
 
 TEST_F(SaveLoadTest, SavingThroughALinkReplacesTheFileItNames) {
@@ -166,7 +161,7 @@ TEST_F(SaveLoadTest, SavingThroughALinkReplacesTheFileItNames) {
   h_.keys.Type("12").Line("LINK.ORS").Type(" ");
   EXPECT_FALSE(h_.Run(ScreenId::kSaveLoadMenu));
   EXPECT_TRUE(fs::is_symlink(dir_ / "LINK.ORS"));
-  EXPECT_EQ(Get("REAL.ORS"), GearSetFileText(Defaults()));
+  EXPECT_EQ(Get("REAL.ORS"), GearSetFileText(DefaultGearSet()));
 }
 
 TEST_F(SaveLoadTest, WriteFailuresShowTheMessageAndLeaveNothingBehind) {
@@ -246,7 +241,7 @@ TEST_F(SaveLoadTest, AReadOnlyFolderStillTakesASaveOfAWritableFile) {
   fs::permissions(dir_ / "RO", fs::perms(0755), fs::perm_options::replace);
   // The folder takes no temporary file, so the file is emptied and written where it is.
   EXPECT_EQ(h_.Row(20), std::string(14, ' ') + "New values have been written to file 'RO/SET.ORS'.");
-  EXPECT_EQ(Get("RO/SET.ORS"), GearSetFileText(Defaults()));
+  EXPECT_EQ(Get("RO/SET.ORS"), GearSetFileText(DefaultGearSet()));
 }
 
 // The 36 value texts of a record, as the file writes them.
@@ -296,14 +291,14 @@ TEST_F(SaveLoadTest, LoadsEveryFormOfTheFile) {
 
 TEST_F(SaveLoadTest, LoadFailuresLeaveTheGearSetAsItWas) {
   Put("SHORT.ORS", Joined(std::vector<std::string>(35, "7"), " ") + "\r\n");
-  std::vector<std::string> big = ValueTexts(Defaults());
+  std::vector<std::string> big = ValueTexts(DefaultGearSet());
   big[29] = "40000";  // gearset_type beyond 16 bits
   Put("BIGINT.ORS", Joined(big, " ") + "\r\n");
   Put("EMPTY.ORS", "");
-  std::vector<std::string> huge = ValueTexts(Defaults());
+  std::vector<std::string> huge = ValueTexts(DefaultGearSet());
   huge[19] = "1E+39";  // gear Sat beyond the single range
   Put("HUGE.ORS", Joined(huge, " ") + "\r\n");
-  std::vector<std::string> far = ValueTexts(Defaults());
+  std::vector<std::string> far = ValueTexts(DefaultGearSet());
   far[35] = "-1e400";  // the last value, far beyond it
   Put("FAR.ORS", Joined(far, " ") + "\r\n");
   const struct { const char* label; std::string typed; bool name_failure; } kCases[] = {
@@ -366,7 +361,7 @@ TEST_F(SaveLoadTest, LoadFailureScreens) {
 }
 
 TEST_F(SaveLoadTest, AnOverSpeedLoadHandsOverToTheEntryScreen) {
-  GearSetDescription fast = Defaults();
+  GearSetDescription fast = DefaultGearSet();
   fast.pinion_rpm = 100000.0f;  // 52360 ft/min, far above the limit of quality number 6
   Put("FAST.ORS", GearSetFileText(fast));
   h_.screen.SetWindow(16, 25);

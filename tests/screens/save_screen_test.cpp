@@ -11,6 +11,7 @@
 #include <functional>
 #include <sstream>
 
+#include "model/gearset_file.h"
 #include "support/harness.h"
 
 namespace mesher {

@@ -19,7 +19,6 @@
 namespace mesher {
 namespace {
 
-using testing::CompareGolden;
 using testing::Harness;
 using testing::KeysExhausted;
 using testing::RowHasColours;
@@ -31,6 +30,7 @@ using testing::RunOnce;
 
 using testing::ExpectReportOf;
 
+using testing::ExpectLoadSharingNote;
 using testing::PanelAxialPitch;
 
 // ---------------------------------------------------------------- pinion speed
@@ -40,7 +40,7 @@ TEST(PinionSpeedEntry, PromptGolden) {
   h.keys.Type("7");
   EXPECT_FALSE(h.Run(ScreenId::kMainMenuRedraw));
   EXPECT_EQ(h.last, ScreenId::kPinionSpeedEntry);
-  EXPECT_EQ(CompareGolden(h, "speed_helix_speed_prompt"), "");
+  EXPECT_GOLDEN(h, "speed_helix_speed_prompt");
   EXPECT_EQ(h.Row(15), "");
   EXPECT_EQ(h.screen.CursorRow(), 17);
   EXPECT_EQ(h.screen.CursorColumn(), 23);  // the entry follows ")" directly
@@ -147,7 +147,7 @@ TEST(HelixAngleEntry, PromptGolden) {
   h.keys.Type("8");
   EXPECT_FALSE(h.Run(ScreenId::kMainMenuRedraw));
   EXPECT_EQ(h.last, ScreenId::kHelixAngleEntry);
-  EXPECT_EQ(CompareGolden(h, "speed_helix_helix_prompt"), "");
+  EXPECT_GOLDEN(h, "speed_helix_helix_prompt");
   // " ? " after the closing parenthesis, then the entry.
   EXPECT_EQ(h.screen.RowText(17).substr(55, 11), "( 0.000) ? ");
   EXPECT_EQ(h.screen.CursorRow(), 17);
@@ -196,12 +196,7 @@ TEST(HelixAngleEntry, Entries) {
       EXPECT_FLOAT_EQ(shown, c.axial_pitch);
     }
     if (c.note) {
-      EXPECT_EQ(h.Row(16), "");
-      EXPECT_EQ(h.Row(17), "NOTE: The face width is less than 1.6 times the axial pitch. It may");
-      EXPECT_EQ(h.Row(18), "      be to your advantage to increase the helix angle or face width");
-      EXPECT_EQ(h.Row(19), "      to take advantage of load sharing.");
-      EXPECT_EQ(h.Row(20), "");
-      EXPECT_EQ(h.Row(23), "Press any key to continue.");
+      ExpectLoadSharingNote(h);
       // A key after the note goes on to the main menu.
       Harness on;
       on.state.gear_set.face_width = c.face;

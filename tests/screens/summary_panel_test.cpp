@@ -14,14 +14,8 @@ namespace {
 
 using testing::Harness;
 
-GearSetDescription Defaults() {
-  GearSetDescription g{};
-  SetDefaults(g);
-  return g;
-}
-
 TEST(DerivedGeometry, DefaultsAndQualityNumbers) {
-  GearSetDescription g = Defaults();
+  GearSetDescription g = DefaultGearSet();
   DerivedGeometry d{};
   DeriveGeometry(g, d);
   EXPECT_EQ(d.pinion_teeth, 24.0f);
@@ -52,7 +46,7 @@ TEST(DerivedGeometry, DefaultsAndQualityNumbers) {
 }
 
 TEST(DerivedGeometry, ExactHalfToothRoundsDownAndSnapIsStable) {
-  GearSetDescription g = Defaults();
+  GearSetDescription g = DefaultGearSet();
   g.pinion_diameter = 24.5f / 12.0f;  // 24.5 teeth exactly at Pn 12
   ASSERT_EQ(g.pinion_diameter * 12.0f, 24.5f);
   DerivedGeometry d{};
@@ -64,7 +58,7 @@ TEST(DerivedGeometry, ExactHalfToothRoundsDownAndSnapIsStable) {
 }
 
 TEST(DerivedGeometry, HelixAngleSnapsBothDiameters) {
-  GearSetDescription g = Defaults();
+  GearSetDescription g = DefaultGearSet();
   g.helix_angle = 20.0f;
   DerivedGeometry d{};
   d.axial_pitch = 123.0f;
@@ -81,14 +75,14 @@ TEST(DerivedGeometry, HelixAngleSnapsBothDiameters) {
 }
 
 TEST(DerivedGeometry, MeaninglessPitchKeepsTheTypedDiameters) {
-  GearSetDescription g = Defaults();
+  GearSetDescription g = DefaultGearSet();
   g.normal_diametral_pitch = 0;
   DerivedGeometry d{};
   DeriveGeometry(g, d);
   EXPECT_EQ(g.pinion_diameter, 2.0f);
   EXPECT_EQ(g.gear_diameter, 5.0f);
   EXPECT_EQ(d.pinion_teeth, 0.0f);
-  g = Defaults();
+  g = DefaultGearSet();
   g.pinion_diameter = 0.01f;  // rounds to 0 teeth: diameter 0
   DeriveGeometry(g, d);
   EXPECT_EQ(d.pinion_teeth, 0.0f);
@@ -105,7 +99,7 @@ struct PanelRun {
 };
 
 TEST(SummaryPanel, DefaultsGolden) {
-  PanelRun p(Defaults());
+  PanelRun p(DefaultGearSet());
   p.h.screen.SetWindow(16, 25);
   EXPECT_EQ(UpdateSummaryPanel(p.h.app), std::nullopt);
   EXPECT_GOLDEN(p.h, "panel_defaults");
@@ -115,7 +109,7 @@ TEST(SummaryPanel, DefaultsGolden) {
 }
 
 TEST(SummaryPanel, HelicalRockwellPinionGolden) {
-  GearSetDescription g = Defaults();
+  GearSetDescription g = DefaultGearSet();
   g.helix_angle = 15.0f;
   g.pinion_material = 2;
   g.pinion_hardness_kind = 2;
@@ -148,7 +142,7 @@ TEST(SummaryPanel, HardnessTextsAndFinishLine) {
       {2, 1.5f, true, "       ", "  58 Rc "}, {2, 2.5f, false, "       ", "  58 Rc "},
   };
   for (const auto& c : kCases) {
-    GearSetDescription g = Defaults();
+    GearSetDescription g = DefaultGearSet();
     g.pinion_hardness_kind = c.pinion_kind;
     g.gear_hardness_kind = c.gear_kind;
     g.pinion_rockwell = 58;
@@ -170,7 +164,7 @@ TEST(SummaryPanel, FinishShownExactlyWhenTheRatingReadsIt) {
   int paths_with_finish = 0;
   for (const float pinion_kind : kKinds) {
     for (const float gear_kind : kKinds) {
-      GearSetDescription g = Defaults();
+      GearSetDescription g = DefaultGearSet();
       g.pinion_material = 2;
       g.pinion_rockwell = 58;
       g.pinion_hardness_kind = pinion_kind;
@@ -201,7 +195,7 @@ TEST(SummaryPanel, FinishShownExactlyWhenTheRatingReadsIt) {
 
 // 2 inches at 12 teeth per inch, so the velocity is 0.2618 x rpm x 2.
 GearSetDescription OverSpeed() {
-  GearSetDescription g = Defaults();
+  GearSetDescription g = DefaultGearSet();
   g.pinion_rpm = 10000;  // 5236 ft/min, over the 3937 of Qv 6
   return g;
 }
@@ -271,7 +265,7 @@ TEST(OverSpeedWarning, SuppressedBeforeAnyDynamicFactorComputesOne) {
 }
 
 TEST(OverSpeedWarning, VelocityEqualToTheLimitIsWithinIt) {
-  GearSetDescription g = Defaults();
+  GearSetDescription g = DefaultGearSet();
   g.quality_number = 5;  // limit 2500 ft/min
   g.pinion_diameter = 2.0f;
   // Find a speed whose velocity is exactly 2500 in single precision.
@@ -289,7 +283,7 @@ TEST(OverSpeedWarning, VelocityEqualToTheLimitIsWithinIt) {
 }
 
 TEST(SummaryPanel, ValuesTooWideForTheirFieldsAreCutAtColumn80AndNeverScroll) {
-  GearSetDescription g = Defaults();
+  GearSetDescription g = DefaultGearSet();
   g.normal_diametral_pitch = 1000;  // 2000 and 5000 teeth overflow "###"
   g.gear_sat = -1.5e30f;
   g.pinion_rpm = 3e38f;
@@ -306,7 +300,7 @@ TEST(SummaryPanel, ValuesTooWideForTheirFieldsAreCutAtColumn80AndNeverScroll) {
 }
 
 TEST(SummaryPanel, LoadedValuesOutsideTheTablesShowNoNameAndTheOverflowMarker) {
-  GearSetDescription g = Defaults();
+  GearSetDescription g = DefaultGearSet();
   g.gear_material = 9;
   g.pinion_material = std::numeric_limits<float>::quiet_NaN();
   g.gearset_type = 7;
@@ -319,7 +313,7 @@ TEST(SummaryPanel, LoadedValuesOutsideTheTablesShowNoNameAndTheOverflowMarker) {
   EXPECT_EQ(p.h.Row(9).substr(0, 45), std::string(45, ' '));
   EXPECT_NE(p.h.Row(13).find("RATIO %INF TO ONE."), std::string::npos);
 
-  GearSetDescription z = Defaults();
+  GearSetDescription z = DefaultGearSet();
   z.normal_diametral_pitch = 0;
   PanelRun q(z);
   EXPECT_EQ(UpdateSummaryPanel(q.h.app), std::nullopt);

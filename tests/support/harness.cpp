@@ -250,7 +250,10 @@ std::string GoldenText(const std::string& name) {
   return GoldenTextRows(buf.str());
 }
 
-GoldenResult CompareGolden(const Screen& screen, const std::string& name, const GoldenOptions& options) {
+namespace {
+
+// The diff of the screen against tests/golden/<name>.txt, "" when they agree.
+std::string CompareGolden(const Screen& screen, const std::string& name, const GoldenOptions& options) {
   namespace fs = std::filesystem;
   const std::string path = std::string(MESHER_SOURCE_DIR) + "/tests/golden/" + name + ".txt";
   const fs::path actual_path = fs::path(MESHER_GOLDEN_ACTUAL_DIR) / (name + ".actual.txt");
@@ -270,14 +273,14 @@ GoldenResult CompareGolden(const Screen& screen, const std::string& name, const 
   }
   fs::create_directories(actual_path.parent_path());
   std::ofstream(actual_path, std::ios::binary) << actual;
-  if (!in) return {"golden file missing: " + path + " (actual screen written to " + actual_path.string() + ")"};
-  return {diff + "(actual screen written to " + actual_path.string() + ")\n"};
+  if (!in) return "golden file missing: " + path + " (actual screen written to " + actual_path.string() + ")";
+  return diff + "(actual screen written to " + actual_path.string() + ")\n";
 }
 
-namespace {
-void ReportGoldenDiff(const char* file, int line, const std::string& name, const GoldenResult& result) {
-  if (!result.empty()) ADD_FAILURE_AT(file, line) << "the screen differs from golden " << name << ":\n" << result.diff;
+void ReportGoldenDiff(const char* file, int line, const std::string& name, const std::string& diff) {
+  if (!diff.empty()) ADD_FAILURE_AT(file, line) << "the screen differs from golden " << name << ":\n" << diff;
 }
+
 }  // namespace
 
 void ExpectGolden(const char* file, int line, const Screen& screen, const std::string& name,
@@ -286,12 +289,8 @@ void ExpectGolden(const char* file, int line, const Screen& screen, const std::s
 }
 
 void ExpectGolden(const char* file, int line, const Harness& h, const std::string& name, GoldenOptions options) {
-  ReportGoldenDiff(file, line, name, CompareGolden(h, name, options));
-}
-
-GoldenResult CompareGolden(const Harness& h, const std::string& name, GoldenOptions options) {
   options.keys = &h.keys.History();
-  return CompareGolden(h.screen, name, options);
+  ExpectGolden(file, line, h.screen, name, options);
 }
 
 std::optional<ScreenId> RunOnce(App& app, ScreenId id) {

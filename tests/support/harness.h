@@ -3,7 +3,6 @@
 
 #include <deque>
 #include <optional>
-#include <ostream>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -99,27 +98,11 @@ std::string GoldenTextRows(const std::string& golden);
 // The text rows of tests/golden/<name>.txt.
 std::string GoldenText(const std::string& name);
 
-// The result of a golden comparison: "" when the screen agrees. Compares with a text like a
-// std::string; a test failure prints the diff as it is, row under row.
-struct GoldenResult {
-  std::string diff;
-  operator const std::string&() const { return diff; }
-  bool empty() const { return diff.empty(); }
-  friend bool operator==(const GoldenResult& r, const char* text) { return r.diff == text; }
-  friend bool operator==(const GoldenResult& r, const std::string& text) { return r.diff == text; }
-  friend void PrintTo(const GoldenResult& r, std::ostream* os) { *os << "golden diff:\n" << r.diff; }
-};
-
-// Compares the screen with tests/golden/<name>.txt. When they differ, writes the actual dump to
-// <name>.actual.txt in the build tree and returns the diff; MESHER_UPDATE_GOLDEN=1 rewrites the
-// golden instead. Returns "" when they agree.
-GoldenResult CompareGolden(const Screen& screen, const std::string& name, const GoldenOptions& options = {});
-// The same for a harness, with the keys it read on the keys: line; after a start-up, pass
-// drawn_background in `options` when the screen still shows the start-up colours.
-GoldenResult CompareGolden(const Harness& h, const std::string& name, GoldenOptions options = {});
-
-// Checks a screen (a Screen, or a Harness with the keys it read) against tests/golden/<name>.txt
-// as CompareGolden does; a failure prints the golden's name and the diff by row, nothing else.
+// Checks a screen against tests/golden/<name>.txt; a failure prints the golden's name and the
+// diff by row, nothing else. When they differ, the actual dump is written to <name>.actual.txt
+// in the build tree; MESHER_UPDATE_GOLDEN=1 rewrites the golden instead. A Harness is checked
+// with the keys it read on the keys: line; after a start-up, pass drawn_background in the
+// options when the screen still shows the start-up colours.
 #define EXPECT_GOLDEN(subject, ...) ::mesher::testing::ExpectGolden(__FILE__, __LINE__, (subject), __VA_ARGS__)
 void ExpectGolden(const char* file, int line, const Screen& screen, const std::string& name,
                   const GoldenOptions& options = {});

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "model/record.h"
+#include "model/tables.h"
 #include "rating/rating.h"
 
 int main() {

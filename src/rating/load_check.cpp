@@ -1,4 +1,4 @@
-#include "cli/load_check.h"
+#include "rating/load_check.h"
 
 namespace mesher {
 

@@ -2,7 +2,6 @@
 // rated power and the mode that governs it.
 #pragma once
 
-#include "cli/rate_options.h"
 #include "rating/rating.h"
 
 namespace mesher {

@@ -1,0 +1,57 @@
+// The columns of a rating's output row: each column's name and how a result gives its value,
+// and the columns of the load a set must carry. mesher-rate's rows and the Python module's
+// arrays are both made from these tables.
+#pragma once
+
+#include <optional>
+#include <span>
+#include <string>
+
+#include "rating/load_check.h"
+#include "rating/rating.h"
+
+namespace mesher {
+
+// One quantity of the output row. Geometry columns have a value for a set that cannot be rated
+// too; the over-velocity flag follows the column that carries the limit.
+struct ResultColumn {
+  const char* name;
+  double (*value)(const RatingResult&);
+  bool geometry = false;
+  bool limit_follows = false;
+  // The member whose critical section the value needs: no value when none was found.
+  bool (*found)(const RatingResult&) = nullptr;
+};
+
+// Every quantity column, in the order of the row.
+std::span<const ResultColumn> ResultColumns();
+
+// The name of the flag after a column whose limit_follows is set.
+inline constexpr const char* kOverVelocityColumn = "over_velocity_limit";
+
+// Whether the column has a value for the result (a value that is not finite is still shown as
+// none by the writers).
+bool HasValue(const ResultColumn& column, const RatingResult& r);
+
+// What a row says besides its numbers: why the set has no rating, or a member with no critical
+// section (its J and bending rating are then left empty), then `note` after it.
+std::string ProblemText(const RatingResult& r, const std::string& note);
+
+// The columns of the load, after the rating's and the problem: the load asked for, the rated
+// power and its governing mode, each mode's achieved service factor, whether the set carries it.
+inline constexpr const char* kLoadColumnNames[] = {
+    "power", "service_factor", "rated_hp", "governing", "gear_pitting_sf", "pinion_pitting_sf",
+    "gear_bending_sf", "pinion_bending_sf", "carries"};
+
+struct LoadCells {
+  double power = 0.0;
+  double service_factor = 1.0;
+  std::optional<float> rated_hp;  // none when the set has no rating or a member has no J
+  const char* governing = nullptr;
+  std::optional<float> factor[kModeCount];  // none for a mode without a rating
+  bool carries = false;
+};
+
+LoadCells LoadCellsOf(const RatingResult& r, double power, double service_factor);
+
+}  // namespace mesher
