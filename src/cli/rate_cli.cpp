@@ -292,6 +292,57 @@ std::vector<std::string> Sources(const RateOptions& options) {
   return sources;
 }
 
+
+// What is refused or warned of before anything is rated: the chart's paths and name, an
+// overload counted twice. The status of a refusal, or 0.
+int CheckBeforeRating(const RateOptions& options, std::FILE* out, std::FILE* err) {
+  if (const int refused = CheckOutputPaths(options, out, err)) return refused;
+  if (!options.plot.empty() && !EndsWith(options.plot, ".svg")) {
+    std::fprintf(err, "mesher-rate: --plot: %s: the chart is an SVG file; give a name ending in .svg\n",
+                 options.plot.c_str());
+    return 2;
+  }
+  // An overload counted in both the application factor and the service factor.
+  if (options.factors.application_factor.value_or(1.0) > 1.0 && options.service_factor > 1.0)
+    std::fprintf(err, "mesher-rate: warning: --application-factor and --service-factor are both above 1: "
+                      "the overload may be counted twice\n");
+  return 0;
+}
+
+// Reads the gear set of a file (or standard input), warning of a record that would not be rated;
+// false, with the status set, when it cannot be read.
+bool ReadBase(RunState& run, const std::string& file, long& stdin_reads_left, GearSetDescription& base) {
+  // Standard input named more than once gives a record each time: only its last reading looks
+  // for a record that would not be rated.
+  if (file == "-") --stdin_reads_left;
+  bool more = false;
+  std::string reason;
+  if (!ReadSource(file, base, reason, file != "-" || stdin_reads_left == 0, more)) {
+    std::fprintf(run.err, "mesher-rate: %s: unable to read file: %s\n", file.c_str(), reason.c_str());
+    run.status = 1;
+    return false;
+  }
+  if (more)
+    std::fprintf(run.err, "mesher-rate: warning: %s: holds more than one gear set; only the first is rated\n",
+                 file.c_str());
+  return true;
+}
+
+// The set with the settings on it, its range warnings, and the refusal of a life it has no curve
+// for (false, with the status set).
+bool PrepareBase(RunState& run, const std::string& file, std::vector<const FieldInfo*>& warned,
+                 GearSetDescription& base) {
+  std::string error;
+  for (const FieldSetting& s : run.options.settings) SetField(base, *s.field, s.value, error);
+  WarnOutOfRange(base, run.options, run.tables, run.err, warned);
+  if (const std::string fault = LifeCurveFault(run.options.factors, base); !fault.empty()) {
+    std::fprintf(run.err, "mesher-rate: %s: %s\n", file.c_str(), fault.c_str());
+    if (run.status == 0) run.status = 2;
+    return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 int RunRateCli(const std::vector<std::string>& args, std::FILE* out, std::FILE* err, bool show_progress) {
@@ -306,17 +357,7 @@ int RunRateCli(const std::vector<std::string>& args, std::FILE* out, std::FILE* 
     else std::fprintf(out, "mesher-rate %s (MESHER %s, AGMA 218.01-1982)\n", kVersion, kVersion);
     return PrintedStatus(out, err, "mesher-rate");
   }
-  if (const int refused = CheckOutputPaths(options, out, err)) return refused;
-  if (!options.plot.empty() && !EndsWith(options.plot, ".svg")) {
-    std::fprintf(err, "mesher-rate: --plot: %s: the chart is an SVG file; give a name ending in .svg\n",
-                 options.plot.c_str());
-    return 2;
-  }
-
-  // An overload counted in both the application factor and the service factor.
-  if (options.factors.application_factor.value_or(1.0) > 1.0 && options.service_factor > 1.0)
-    std::fprintf(err, "mesher-rate: warning: --application-factor and --service-factor are both above 1: "
-                      "the overload may be counted twice\n");
+  if (const int refused = CheckBeforeRating(options, out, err)) return refused;
 
   BuiltInTables tables;
   LoadBuiltInTables(tables);
@@ -333,30 +374,9 @@ int RunRateCli(const std::vector<std::string>& args, std::FILE* out, std::FILE* 
   for (std::size_t source = 0; source < sources.size(); ++source) {
     const std::string& file = sources[source];
     GearSetDescription base{};
-    std::string reason;
-    if (options.defaults && source == 0) {
-      SetDefaults(base);
-    } else {
-      // Standard input named more than once gives a record each time: only its last reading
-      // looks for a record that would not be rated.
-      if (file == "-") --stdin_reads_left;
-      bool more = false;
-      if (!ReadSource(file, base, reason, file != "-" || stdin_reads_left == 0, more)) {
-        std::fprintf(err, "mesher-rate: %s: unable to read file: %s\n", file.c_str(), reason.c_str());
-        run.status = 1;
-        continue;
-      }
-      if (more)
-        std::fprintf(err, "mesher-rate: warning: %s: holds more than one gear set; only the first is rated\n",
-                     file.c_str());
-    }
-    for (const FieldSetting& s : options.settings) SetField(base, *s.field, s.value, error);
-    WarnOutOfRange(base, options, tables, err, warned);
-    if (const std::string fault = LifeCurveFault(options.factors, base); !fault.empty()) {
-      std::fprintf(err, "mesher-rate: %s: %s\n", file.c_str(), fault.c_str());
-      if (run.status == 0) run.status = 2;
-      continue;
-    }
+    if (options.defaults && source == 0) SetDefaults(base);
+    else if (!ReadBase(run, file, stdin_reads_left, base)) continue;
+    if (!PrepareBase(run, file, warned, base)) continue;
     if (options.solve) {
       RateSolve(run, file, base);
     } else if (options.sweeps.empty()) {

@@ -60,20 +60,42 @@ MemberLives LivesOf(const FactorOptions& o, const AppliedFactors& f, LifeLines l
   return lives;
 }
 
+// The stresses of a set that has no rating: no value anywhere.
+LoadStresses WithoutRating() {
+  LoadStresses s;
+  for (float* v : {&s.tangential_load, &s.pinion_torque, &s.contact_stress, &s.gear_bending_stress,
+                   &s.pinion_bending_stress, &s.gear_contact_allowable, &s.pinion_contact_allowable,
+                   &s.gear_bending_allowable, &s.pinion_bending_allowable, &s.gear_pitting_stress_sf,
+                   &s.pinion_pitting_stress_sf, &s.gear_bending_stress_sf, &s.pinion_bending_stress_sf})
+    *v = kNoValue;
+  for (ModeLife& life : s.life) life = {kNoValue, LifeNote::kNoCurve};
+  return s;
+}
+
+// Each mode's life: the hours at which it stops carrying power x service factor.
+void LivesAtLoad(const GearSetDescription& g, const RatingResult& r, const FactorOptions& o, const AppliedFactors& f,
+                 double required, LoadStresses& s) {
+  const double np = static_cast<double>(g.pinion_rpm);
+  const double Np = static_cast<double>(r.geometry.pinion_teeth);
+  const double Ng = static_cast<double>(r.geometry.gear_teeth);
+  const MemberLives gear = LivesOf(o, f, GearLifeLines(o, g), static_cast<double>(g.gear_brinell),
+                                   static_cast<double>(r.gear_pitting_hp), static_cast<double>(r.gear_bending_hp),
+                                   r.gear_j_found, required, np, Ng, Np);
+  const MemberLives pinion = LivesOf(o, f, PinionLifeLines(o, g), static_cast<double>(g.pinion_brinell),
+                                     static_cast<double>(r.pinion_pitting_hp),
+                                     static_cast<double>(r.pinion_bending_hp), r.pinion_j_found, required, np, Np, Np);
+  s.life[static_cast<int>(LoadMode::kGearPitting)] = gear.pitting;
+  s.life[static_cast<int>(LoadMode::kPinionPitting)] = pinion.pitting;
+  s.life[static_cast<int>(LoadMode::kGearBending)] = gear.bending;
+  s.life[static_cast<int>(LoadMode::kPinionBending)] = pinion.bending;
+}
+
 }  // namespace
 
 LoadStresses StressesAtLoad(const GearSetDescription& g, const RatingResult& r, const FactorOptions& o,
                             const AppliedFactors& f, double power, double service_factor) {
+  if (r.status != RatingStatus::kRated) return WithoutRating();
   LoadStresses s;
-  if (r.status != RatingStatus::kRated) {
-    for (float* v : {&s.tangential_load, &s.pinion_torque, &s.contact_stress, &s.gear_bending_stress,
-                     &s.pinion_bending_stress, &s.gear_contact_allowable, &s.pinion_contact_allowable,
-                     &s.gear_bending_allowable, &s.pinion_bending_allowable, &s.gear_pitting_stress_sf,
-                     &s.pinion_pitting_stress_sf, &s.gear_bending_stress_sf, &s.pinion_bending_stress_sf})
-      *v = kNoValue;
-    for (ModeLife& life : s.life) life = {kNoValue, LifeNote::kNoCurve};
-    return s;
-  }
   const double HP = power;
   const double np = g.pinion_rpm;
   const double d = r.pinion_diameter;
@@ -122,17 +144,7 @@ LoadStresses StressesAtLoad(const GearSetDescription& g, const RatingResult& r, 
   s.gear_bending_stress_sf = ToSingle(sat_gear / st_gear);
   s.pinion_bending_stress_sf = ToSingle(sat_pinion / st_pinion);
 
-  const double required = HP * service_factor;
-  const double Np = r.geometry.pinion_teeth;
-  const double Ng = r.geometry.gear_teeth;
-  const MemberLives gear = LivesOf(o, f, GearLifeLines(o, g), g.gear_brinell, r.gear_pitting_hp, r.gear_bending_hp,
-                                   r.gear_j_found, required, np, Ng, Np);
-  const MemberLives pinion = LivesOf(o, f, PinionLifeLines(o, g), g.pinion_brinell, r.pinion_pitting_hp,
-                                     r.pinion_bending_hp, r.pinion_j_found, required, np, Np, Np);
-  s.life[static_cast<int>(LoadMode::kGearPitting)] = gear.pitting;
-  s.life[static_cast<int>(LoadMode::kPinionPitting)] = pinion.pitting;
-  s.life[static_cast<int>(LoadMode::kGearBending)] = gear.bending;
-  s.life[static_cast<int>(LoadMode::kPinionBending)] = pinion.bending;
+  LivesAtLoad(g, r, o, f, HP * service_factor, s);
   return s;
 }
 
