@@ -67,8 +67,14 @@ std::string KindRefused(const std::string& path) {
 }  // namespace
 
 int CheckOutputPaths(const RateOptions& options, std::FILE* out, std::FILE* err) {
-  std::vector<std::string> outputs;
-  if (!options.plot.empty()) outputs.push_back(options.plot);
+  struct Output {
+    const char* option;
+    const char* what;
+    std::string path;
+  };
+  std::vector<Output> outputs;
+  if (!options.plot.empty()) outputs.push_back({"--plot", "the chart", options.plot});
+  if (!options.tooth.empty()) outputs.push_back({"--tooth", "the tooth drawing", options.tooth});
   if (outputs.empty()) return 0;
 
   // What an output must not be: the files read, standard input when read, the output stream.
@@ -78,20 +84,21 @@ int CheckOutputPaths(const RateOptions& options, std::FILE* out, std::FILE* err)
     else taken.push_back(OfPath("the input " + file, file));
   }
   taken.push_back(OfStream("the output", out));
-  for (const std::string& path : outputs) {
-    const FileIdentity id = OfPath(path, path);
+  for (const Output& output : outputs) {
+    const FileIdentity id = OfPath(output.path, output.path);
     for (const FileIdentity& other : taken) {
       if (Same(id, other)) {
-        std::fprintf(err, "mesher-rate: --plot: %s is the same file as %s\n", path.c_str(), other.label.c_str());
+        std::fprintf(err, "mesher-rate: %s: %s is the same file as %s\n", output.option, output.path.c_str(),
+                     other.label.c_str());
         return 2;
       }
     }
-    taken.push_back(OfPath("the output " + path, path));
+    taken.push_back(OfPath("the output " + output.path, output.path));
   }
-  for (const std::string& path : outputs) {
-    const std::string refused = KindRefused(path);
+  for (const Output& output : outputs) {
+    const std::string refused = KindRefused(output.path);
     if (!refused.empty()) {
-      std::fprintf(err, "mesher-rate: %s: cannot write the chart: %s\n", path.c_str(), refused.c_str());
+      std::fprintf(err, "mesher-rate: %s: cannot write %s: %s\n", output.path.c_str(), output.what, refused.c_str());
       return 1;
     }
   }

@@ -23,6 +23,7 @@ bool SameBits(const BendingInputPair& a, const BendingInputPair& b) {
 
 RatingResult PointRater::Rate(const GearSetDescription& input) {
   GearSetDescription g = input;
+  searched_for_last_ = false;
   CorrectionFactors factors{};
   DeriveCorrectionFactors(g, factors);
   DerivedGeometry geometry{};
@@ -42,6 +43,7 @@ RatingResult PointRater::Rate(const GearSetDescription& input) {
   const float mN = r.pitting.load_sharing_ratio;
   ApplyLoadSharing(gear_, mN);
   ApplyLoadSharing(pinion_, mN);
+  searched_for_last_ = true;
   return RateBending(g, geometry, std::move(r), JFactorsOf(gear_, pinion_));
 }
 

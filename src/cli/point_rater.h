@@ -17,10 +17,15 @@ class PointRater {
   explicit PointRater(const BuiltInTables& tables) : tables_(tables) {}
   RatingResult Rate(const GearSetDescription& input);
   long j_computations() const { return j_computations_; }  // how many times the searches ran
+  // The searches behind the J of the set rated last, for its mN; nullptr when that set stopped
+  // before its J.
+  const BendingDetail* gear_search() const { return searched_for_last_ ? &gear_ : nullptr; }
+  const BendingDetail* pinion_search() const { return searched_for_last_ ? &pinion_ : nullptr; }
 
  private:
   const BuiltInTables& tables_;
   bool searched_ = false;
+  bool searched_for_last_ = false;  // the set rated last reached its J
   BendingInputPair key_{};  // the inputs of the last search, mN left 0
   BendingDetail gear_{};       // the last searches, for the mN of their own inputs
   BendingDetail pinion_{};

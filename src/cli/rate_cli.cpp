@@ -5,10 +5,14 @@
 #include <chrono>
 #include <cmath>
 #include <cstring>
+#include <limits>
+#include <map>
 #include <memory>
+#include <optional>
 #include <thread>
 
 #include "cli/bounded_input.h"
+#include "cli/detail_columns.h"
 #include "cli/field_ranges.h"
 #include "cli/output_paths.h"
 #include "cli/point_rater.h"
@@ -26,6 +30,8 @@
 #include "model/record.h"
 #include "model/tables.h"
 #include "model/version.h"
+#include "output/set_caption.h"
+#include "output/tooth_svg.h"
 #include "rating/load_check.h"
 #include "rating/rating.h"
 
@@ -127,12 +133,50 @@ void WarnOutOfRange(const GearSetDescription& g, const RateOptions& options, con
   }
 }
 
-// Writes a chart by the careful save of gear-set files: the whole new file or the old one
+// Writes a chart or a drawing by the careful save of gear-set files: the whole new file or the old one
 // untouched, with the old file's permissions kept.
 bool WriteOutputFile(const std::string& name, const std::string& text, std::string& reason) {
   const SaveResult saved = SaveFile(name, text);
   if (!saved.ok()) reason = saved.reason.empty() ? std::strerror(saved.error) : saved.reason;
   return saved.ok();
+}
+
+// The J searches of a rated set for --detail; none without --detail or a rating.
+std::optional<MemberDetails> DetailsFor(const RateOptions& options, const GearSetDescription& g,
+                                        const RatingResult& r) {
+  if (!options.detail || r.status != RatingStatus::kRated) return std::nullopt;
+  return JSearchesOfRating(g, r);
+}
+
+// The same from the searches that the rater of the set kept.
+std::optional<MemberDetails> DetailsFor(const RateOptions& options, const PointRater& rater,
+                                        const GearSetDescription& g, const RatingResult& r) {
+  if (!options.detail || r.status != RatingStatus::kRated || rater.gear_search() == nullptr) return std::nullopt;
+  return MemberDetails{*rater.gear_search(), *rater.pinion_search(), g.normal_diametral_pitch};
+}
+
+// A report and, with --detail, the table of the J working values under it.
+std::string ReportWithDetail(const std::string& heading, const RatedPoint& p, const RateOptions& options,
+                             const std::optional<MemberDetails>& details) {
+  return TextReport(heading, p, options) + (details ? DetailText(*details) : std::string());
+}
+
+// --tooth: the drawing of both teeth of a rated set.
+void WriteToothDrawing(RunState& run, const std::string& file, const GearSetDescription& g, const RatingResult& r) {
+  const std::string& name = run.options.tooth;
+  if (r.status != RatingStatus::kRated) {
+    std::fprintf(run.err, "mesher-rate: %s: no tooth drawing: the set has no rating\n", file.c_str());
+    run.status = 1;
+    return;
+  }
+  const BendingInputPair in = BendingInputsOf(g, r.geometry, r);
+  const ToothDrawing drawing{file, GearSetCaption(g, r.geometry, run.tables), g.normal_diametral_pitch,
+                             ToothOutlineOf(in.pinion), ToothOutlineOf(in.gear)};
+  std::string reason;
+  if (!WriteOutputFile(name, ToothSvg(drawing), reason)) {
+    std::fprintf(run.err, "mesher-rate: %s: cannot write the tooth drawing: %s\n", name.c_str(), reason.c_str());
+    run.status = 1;
+  }
 }
 
 // ---- The three modes ----
@@ -153,14 +197,17 @@ void RateSolve(RunState& run, const std::string& file, const GearSetDescription&
     // The answer in the unit it was asked in.
     const Unit unit = options.solve_unit;
     const double given = unit == Unit::kNone ? row.value : SiFromUs(unit, row.value);
+    const std::optional<MemberDetails> details = DetailsFor(options, row.rated.set, row.rated.rating);
     if (options.format == OutputFormat::kText) {
       run.BeginText(text);
       const std::string name = unit == Unit::kNone ? options.solve->name : SiName(options.solve->name, unit);
-      text += TextReport(file + ": " + name + " = " + ShortestText(static_cast<float>(given)), row.rated, options);
+      text += ReportWithDetail(file + ": " + name + " = " + ShortestText(static_cast<float>(given)), row.rated,
+                               options, details);
       if (!row.note.empty()) text += WrapText(row.note);
       text += LoadReport(options, row.rated);
     } else {
-      run.writer.Row(text, file, {given}, row.rated, run.first_row, 0, row.note);
+      run.writer.Row(text, file, {given}, row.rated, run.first_row, 0, row.note, nullptr,
+                     details ? &*details : nullptr);
       run.first_row = false;
     }
   }
@@ -172,16 +219,18 @@ void RateOneSet(RunState& run, const std::string& file, const GearSetDescription
   PointRater rater(run.tables);
   const RatedPoint p = RatePoint(rater, base, run.options.point_inputs, run.options);
   if (!run.Carries(p.rating)) run.short_of_load = true;
+  const std::optional<MemberDetails> details = DetailsFor(run.options, rater, p.set, p.rating);
   std::string text;
   if (run.options.format == OutputFormat::kText) {
     run.BeginText(text);
-    text += TextReport(file, p, run.options);
+    text += ReportWithDetail(file, p, run.options, details);
     if (run.options.power_given) text += LoadReport(run.options, p);
   } else {
-    run.writer.Row(text, file, {}, p, run.first_row);
+    run.writer.Row(text, file, {}, p, run.first_row, 0, std::string(), nullptr, details ? &*details : nullptr);
     run.first_row = false;
   }
   std::fputs(text.c_str(), run.out);
+  if (!run.options.tooth.empty()) WriteToothDrawing(run, file, p.set, p.rating);
 }
 
 // What one sweep worker keeps from point to point: its rater with the J it last computed, the
@@ -239,6 +288,52 @@ class SweepProgress {
   bool shown_ = false;
 };
 
+// The line under a chart's title: the set as given, and the fields the sweep varies.
+std::string ChartCaption(const RunState& run, const GearSetDescription& base) {
+  GearSetDescription g = base;
+  DerivedGeometry geometry;
+  DeriveGeometry(g, geometry);
+  std::string caption = GearSetCaption(g, geometry, run.tables) + "; varied:";
+  for (const FieldSweep& s : run.options.sweeps) caption += std::string(" ") + s.field->name;
+  return caption;
+}
+
+// Where a chart's set starts or stops carrying the load between two of its points: the boundary
+// that --solve of the varied field gives there, for a field it solves for. Not for a diameter,
+// which --solve moves with the other one and a sweep moves alone.
+BoundaryFinder ChartBoundary(const RunState& run, const GearSetDescription& base) {
+  const RateOptions& options = run.options;
+  const std::string field = options.sweeps.back().field->name;
+  RateOptions solve = options;
+  std::string error;
+  if (!options.power_given || field == "pinion_diameter" || field == "gear_diameter" ||
+      !ParseSolve(field, solve, error))
+    return nullptr;
+  solve.sweeps.clear();
+  // The boundaries of each chart, solved once over the field's default range.
+  auto boundaries = std::make_shared<std::map<long, std::vector<double>>>();
+  return [&run, &base, &options, solve, boundaries](long panel, double a, double b) {
+    if (!boundaries->count(panel)) {
+      GearSetDescription g = base;
+      if (options.sweeps.size() == 2) {
+        std::vector<double> point(2);
+        // A tooth number of the slower field reaches the rows, not this crossing's solve.
+        PointInputs inputs = options.point_inputs;
+        g = SweepPoint(base, options.sweeps, panel * options.sweeps.back().count, point, inputs);
+      }
+      std::vector<SolveRow> rows;
+      std::string ignored;
+      std::vector<double>& found = (*boundaries)[panel];
+      if (SolveField(g, solve, run.tables, rows, ignored))
+        for (const SolveRow& row : rows)
+          if (row.note.empty() || row.note.rfind("boundary ", 0) == 0) found.push_back(row.value);
+    }
+    for (const double x : boundaries->at(panel))
+      if (x >= std::min(a, b) && x <= std::max(a, b)) return x;
+    return std::numeric_limits<double>::quiet_NaN();
+  };
+}
+
 // A sweep, or the shard of it whose point indices i have i mod N = K, and its chart. False when
 // the output could not be written.
 bool RateSweep(RunState& run, const std::string& file, const GearSetDescription& base) {
@@ -264,7 +359,9 @@ bool RateSweep(RunState& run, const std::string& file, const GearSetDescription&
       PointInputs inputs = options.point_inputs;
       const GearSetDescription g = SweepPoint(base, options.sweeps, index, point, inputs);
       const RatedPoint p = RatePoint(worker.rater, g, inputs, options);
-      run.writer.Row(part, file, point, p, first_of_output && j == 0, index, std::string(), &worker.texts);
+      const std::optional<MemberDetails> details = DetailsFor(options, worker.rater, p.set, p.rating);
+      run.writer.Row(part, file, point, p, first_of_output && j == 0, index, std::string(), &worker.texts,
+                     details ? &*details : nullptr);
       if (!run.Carries(p.rating)) worker.short_of_load = true;
       if (plot) plot->Add(w, index, PlotPointOf(p.rating));
     }
@@ -278,7 +375,9 @@ bool RateSweep(RunState& run, const std::string& file, const GearSetDescription&
   for (const SweepWorker& worker : workers)
     if (worker.short_of_load) run.short_of_load = true;
   std::string reason;
-  if (plot && !WriteOutputFile(options.plot, SweepPlotSvg(options, file, *plot), reason)) {
+  if (plot && !WriteOutputFile(options.plot,
+                               SweepPlotSvg(options, file, ChartCaption(run, base), *plot, ChartBoundary(run, base)),
+                               reason)) {
     std::fprintf(run.err, "mesher-rate: %s: cannot write the chart: %s\n", options.plot.c_str(), reason.c_str());
     run.status = 1;
   }

@@ -9,9 +9,9 @@ namespace mesher {
 
 // Runs the tool on its arguments (without the program name) and returns the exit status:
 // 0 all rated (and, with --power, every set or point carries the load); 1 a file could not be
-// read, or the output or the chart not written (this wins over 3); 2 a usage error; 3 with
-// --power, a set or sweep point does not carry the load. `show_progress` allows a progress line
-// on `err` for sweeps that take longer than a second.
+// read, or the output, the chart or the tooth drawing not written (this wins over 3); 2 a usage
+// error; 3 with --power, a set or sweep point does not carry the load. `show_progress` allows a
+// progress line on `err` for sweeps that take longer than a second.
 int RunRateCli(const std::vector<std::string>& args, std::FILE* out, std::FILE* err, bool show_progress);
 
 }  // namespace mesher

@@ -316,6 +316,17 @@ bool TakePlot(const std::string& v, RateOptions& options, std::string& error) {
   return true;
 }
 
+bool TakeDetail(const std::string&, RateOptions& options, std::string&) { return options.detail = true; }
+
+bool TakeTooth(const std::string& v, RateOptions& options, std::string& error) {
+  options.tooth = v;
+  if (v.size() <= 4 || v.compare(v.size() - 4, 4, ".svg") != 0) {
+    error = "--tooth: expected a file name ending in .svg";
+    return false;
+  }
+  return true;
+}
+
 bool TakeShard(const std::string& v, RateOptions& options, std::string& error) {
   const std::size_t slash = v.find('/');
   double k = -1, n = 0;
@@ -515,8 +526,43 @@ runs of neighbouring points, so that no peak is lost and the chart stays small. 
 written as a gear set is saved: the whole new file or the old one untouched, its permissions
 kept. A FIFO, a device or a folder is refused (exit 1); a \fIFILE.svg\fR that is the same file
 as an input or the output (the same inode, or the same path once links are resolved) is a usage
-error.)",
+error. Each curve has a colour, a width, a dash and a marker of its own, so that curves that
+coincide (gear and pinion pitting of equal stress numbers) both show; the ticks are round values
+written alike; a long file name is shortened in the middle; a line under the title names the set
+(tooth numbers, pitch, angles, face width, speed, materials and hardness) and the varied fields;
+the points over the velocity limit of the quality number are shaded; with \fB\-\-power\fR, where
+the least allowable power crosses HP x SF is marked with the field's value there: the boundary
+\fB\-\-solve\fR gives for a field it solves for (but the diameters, which it moves together), else
+the straight line's between the two points either side, written after \(~~; and a dashed line
+marks where a helical set's face contact ratio passes 1, where J and I take another load point.)",
      TakePlot},
+    {"--detail", nullptr, nullptr, nullptr,
+     "add each member's J working values to every row",
+     R"(Adds to every csv and json row the working values of each member's bending geometry factor,
+exactly as its critical-section search computes them (lengths in units of 1/Pn, angles in
+radians): gear_load_radius (rL, where the load line crosses the tooth centreline),
+gear_load_angle (phiL), gear_critical_thickness (sF, the tooth thickness at the critical
+section), gear_lewis_height (hF, the height of the Lewis parabola), gear_fillet_radius (rhoF,
+the smallest radius of the fillet), gear_theta (the hob-tip angle at which the search ended,
+not reduced by whole turns), gear_passes, gear_stress_correction (Kf), gear_form_factor (Y)
+and gear_virtual_teeth (Nn, the tooth number of the virtual spur gear of a helical member),
+then gear_load_radius_in, gear_critical_thickness_in, gear_lewis_height_in and
+gear_fillet_radius_in in inches, and the same for the pinion, after every other column. The
+values of the critical section are empty for a member whose search found none, and every
+value is empty for a set that cannot be rated. The text format adds a table of them.)",
+     TakeDetail},
+    {"--tooth", nullptr, "FILE.svg", R"(" FILE.svg")",
+     "draw the pinion's and the gear's tooth with the critical\n"
+     "section of J, to scale (one gear set)",
+     R"(Writes an SVG drawing of the pinion's and the gear's tooth side by side, to one scale, each
+in its normal section (the virtual spur gear of a helical member): the outline (the involute
+flank to the outside circle, the fillet the hob tip generates, the root circle), the critical
+section with its two tangency points and sF, the Lewis parabola, the load point and the load
+line at phiL with hF, the smallest fillet radius as a circle, and for comparison the section
+of ISO 6336 at its 30-degree tangents, dashed; labelled with J, sF, hF, rhoF and phiL in
+inches, the same values as \fB\-\-detail\fR. A member whose J was not found is drawn
+without its section, with the reason. One gear set, not a sweep; FILE must end in .svg.)",
+     TakeTooth},
     {"--shard", nullptr, "K/N", R"(" K" / N)",
      "rate only the sweep points whose index i has i mod N = K,\n"
      "with an index column to merge the shards by",
@@ -568,6 +614,12 @@ bool CheckCombination(RateOptions& options, std::string& error) {
   if (options.shard_count > 0 && options.sweeps.empty()) {
     error = "--shard: only a sweep (--vary) is sharded";
     return false;
+  }
+  if (!options.tooth.empty()) {
+    if (!options.sweeps.empty() || options.solve || options.files.size() + (options.defaults ? 1 : 0) != 1) {
+      error = "--tooth: draws the teeth of one gear set (not with --vary or --solve)";
+      return false;
+    }
   }
   if (!options.plot.empty()) {
     if (options.si) {

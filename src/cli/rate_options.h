@@ -52,6 +52,8 @@ struct RateOptions {
   double solve_low = 0.0, solve_high = 0.0;
 
   std::string plot;  // an SVG chart of the sweep, when not empty
+  bool detail = false;  // each member's J working values in every row
+  std::string tooth;    // an SVG drawing of both teeth of one set, when not empty
 
   // The rating factors that AGMA 218.01's screens take as 1, applied to the allowable powers.
   FactorOptions factors;

@@ -6,22 +6,13 @@
 #include <cstdio>
 
 #include "cli/text_wrap.h"
+#include "cli/detail_columns.h"
 #include "cli/utf8_json.h"
 #include "rating/load_check.h"
 #include "rating/report.h"
 #include "rating/result_columns.h"
 
 namespace mesher {
-
-char* ShortestText(char* first, char* last, float v) {
-  const auto [ptr, ec] = std::to_chars(first, last, v);
-  return ec == std::errc() ? ptr : first;
-}
-
-std::string ShortestText(float v) {
-  char buf[32];
-  return std::string(buf, ShortestText(buf, buf + sizeof buf, v));
-}
 
 namespace {
 
@@ -119,6 +110,18 @@ void LoadCells(Cells<kJson>& cells, const RateOptions& options, const RatingResu
   else cells.Empty(*name++);
   for (const std::optional<float>& factor : load.factor) cells.Number(*name++, static_cast<double>(factor.value_or(0.0f)), factor.has_value());
   cells.Bool(*name, load.carries);
+}
+
+// The J working values of --detail, all empty without the searches of a rated set.
+template <bool kJson>
+void DetailCells(Cells<kJson>& cells, const MemberDetails* details) {
+  const std::array<std::string, kDetailColumnCount>& names = DetailColumnNames();
+  if (details == nullptr) {
+    for (const std::string& name : names) cells.Empty(name.c_str());
+    return;
+  }
+  const std::array<double, kDetailColumnCount> values = DetailValues(*details);
+  for (std::size_t k = 0; k < kDetailColumnCount; ++k) cells.Number(names[k].c_str(), values[k]);
 }
 
 // The factor options as given, for --with-inputs: a number each (no value when not given).
@@ -256,6 +259,8 @@ std::string RowWriter::Header() const {
     }
   }
   for (const std::string& name : DesignColumnNames(options_, point_columns_)) h += "," + name;
+  if (options_.detail)
+    for (const std::string& name : DetailColumnNames()) h += "," + name;
   return h + "\n";
 }
 
@@ -270,7 +275,8 @@ namespace {
 template <bool kJson>
 void WriteRow(std::string& out, const RateOptions& options, const std::vector<FieldSweep>& point_columns,
               const RowWriter::Names& names, const std::string& file, const std::vector<double>& point,
-              const RatedPoint& p, bool first, long index, const std::string& note, NumberTexts* texts) {
+              const RatedPoint& p, bool first, long index, const std::string& note, NumberTexts* texts,
+              const MemberDetails* details) {
   const RatingResult& r = p.rating;
   if (kJson) out += first ? "\n  {" : ",\n  {";
   Cells<kJson> cells(out, texts);
@@ -288,6 +294,7 @@ void WriteRow(std::string& out, const RateOptions& options, const std::vector<Fi
   FactorCells(cells, options, p);
   if (options.power_given) LoadCells(cells, options, r);
   DesignCells(cells, options, point_columns, p);
+  if (options.detail) DetailCells(cells, details);
   out += kJson ? "}" : "\n";
 }
 
@@ -295,11 +302,11 @@ void WriteRow(std::string& out, const RateOptions& options, const std::vector<Fi
 
 void RowWriter::Row(std::string& out, const std::string& file, const std::vector<double>& point,
                     const RatedPoint& p, bool first, long index, const std::string& note,
-                    NumberTexts* texts) const {
+                    NumberTexts* texts, const MemberDetails* details) const {
   if (options_.format == OutputFormat::kJson)
-    WriteRow<true>(out, options_, point_columns_, names_, file, point, p, first, index, note, texts);
+    WriteRow<true>(out, options_, point_columns_, names_, file, point, p, first, index, note, texts, details);
   else
-    WriteRow<false>(out, options_, point_columns_, names_, file, point, p, first, index, note, texts);
+    WriteRow<false>(out, options_, point_columns_, names_, file, point, p, first, index, note, texts, details);
 }
 
 std::string TextReport(const std::string& heading, const RatedPoint& p, const RateOptions& options) {

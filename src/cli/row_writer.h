@@ -8,14 +8,11 @@
 #include "cli/rate_options.h"
 #include "cli/rated_point.h"
 #include "cli/sweep_output.h"
+#include "model/numtext.h"
 #include "rating/rating.h"
+#include "rating/tooth_outline.h"
 
 namespace mesher {
-
-// The shortest text that reads back as the single `v` ("inf" or "nan" for a value that is not
-// finite), written into [first, last); returns its end, or `first` when it does not fit.
-char* ShortestText(char* first, char* last, float v);
-std::string ShortestText(float v);
 
 class RowWriter {
  public:
@@ -28,9 +25,11 @@ class RowWriter {
 
   // One row; `index` is the point's position in the whole sweep (written when sharded),
   // `note` joins the problem cell, `texts` keeps the text of the columns' last values along a
-  // sweep. A number that has no finite value is an empty csv cell and a json null.
+  // sweep, `details` are the J searches of a rated set for --detail. A number that has no finite
+  // value is an empty csv cell and a json null.
   void Row(std::string& out, const std::string& file, const std::vector<double>& point, const RatedPoint& p,
-           bool first, long index = 0, const std::string& note = std::string(), NumberTexts* texts = nullptr) const;
+           bool first, long index = 0, const std::string& note = std::string(), NumberTexts* texts = nullptr,
+           const MemberDetails* details = nullptr) const;
 
   // The names of the leading point columns and of the rating's columns, in the units asked for,
   // with the units of the rating's columns.

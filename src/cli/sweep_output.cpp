@@ -79,68 +79,104 @@ std::vector<long> SweepChunkStarts(long count, unsigned threads) {
   return starts;
 }
 
+namespace {
+
+// The ring of chunk slots a sweep's workers fill and its writer empties, in chunk order: chunk
+// c goes in slot c mod size, in its round c / size.
+struct ChunkRing {
+  const std::vector<long>& starts;
+  long chunks;
+  std::vector<ChunkSlot> slots;
+  std::atomic<long> next{0};  // the next chunk a free worker takes
+
+  ChunkRing(const std::vector<long>& chunk_starts, long ring_size)
+      : starts(chunk_starts), chunks(static_cast<long>(chunk_starts.size()) - 1),
+        slots(static_cast<std::size_t>(ring_size)) {}
+  long Size() const { return static_cast<long>(slots.size()); }
+  ChunkSlot& SlotOf(long c) { return slots[static_cast<std::size_t>(c % Size())]; }
+  int RoundOf(long c) const { return static_cast<int>(c / Size()); }
+  long Start(long c) const { return starts[static_cast<std::size_t>(c)]; }
+};
+
+// How many workers rate a sweep and how many slots its ring has: three slots per worker, but no
+// more than kSweepRowsInFlight rows in all; as a chunk is rated in its slot, a worker beyond the
+// ring's size would never have one, and none is started.
+void ShapeRing(const std::vector<long>& starts, unsigned threads, unsigned& workers, long& ring) {
+  const long chunks = static_cast<long>(starts.size()) - 1;
+  long largest = 1;
+  for (long c = 0; c < chunks; ++c)
+    largest = std::max(largest, starts[static_cast<std::size_t>(c + 1)] - starts[static_cast<std::size_t>(c)]);
+  const long most_slots = std::max(1L, kSweepRowsInFlight / largest);
+  workers = static_cast<unsigned>(std::min({static_cast<long>(threads), chunks, most_slots}));
+  ring = std::min(3 * static_cast<long>(workers), most_slots);
+}
+
+// A worker: takes the next chunk, waits until the writer has emptied its slot (a whole ring
+// ahead of the writer), rates it there and hands it over; ends when no chunk is left or the
+// writer stopped.
+void RateChunks(ChunkRing& ring, unsigned w, const RateRun& rate_run) {
+  for (;;) {
+    const long c = ring.next.fetch_add(1, std::memory_order_relaxed);
+    if (c >= ring.chunks) return;
+    ChunkSlot& slot = ring.SlotOf(c);
+    const int round = ring.RoundOf(c);
+    for (int seen; (seen = slot.written.load(std::memory_order_acquire)) != round;) {
+      if (seen == kStopped) return;
+      slot.written.wait(seen, std::memory_order_acquire);
+    }
+    slot.text.clear();
+    rate_run(w, ring.Start(c), ring.Start(c + 1), slot.text);
+    slot.filled.store(round + 1, std::memory_order_release);
+    slot.filled.notify_one();
+  }
+}
+
+// No worker starts another chunk; those waiting for a slot are woken to stop.
+void StopWorkers(ChunkRing& ring) {
+  ring.next.store(ring.chunks, std::memory_order_relaxed);
+  for (ChunkSlot& s : ring.slots) {
+    s.written.store(kStopped, std::memory_order_release);
+    s.written.notify_all();
+  }
+}
+
+// The writer: each chunk in order once it is rated; false at the first write error.
+bool WriteChunks(ChunkRing& ring, std::FILE* file, const std::function<void(long done)>& progress) {
+  for (long c = 0; c < ring.chunks; ++c) {
+    ChunkSlot& slot = ring.SlotOf(c);
+    const int round = ring.RoundOf(c);
+    for (int seen; (seen = slot.filled.load(std::memory_order_acquire)) != round + 1;)
+      slot.filled.wait(seen, std::memory_order_acquire);
+    if (std::fwrite(slot.text.data(), 1, slot.text.size(), file) != slot.text.size() || std::ferror(file)) {
+      StopWorkers(ring);
+      return false;
+    }
+    slot.written.store(round + 1, std::memory_order_release);
+    slot.written.notify_one();
+    progress(ring.Start(c + 1));
+  }
+  return true;
+}
+
+}  // namespace
+
 bool RunSweepBlocks(long count, unsigned threads, const RateRun& rate_run, std::FILE* file,
                     const std::function<void(long done)>& progress) {
   if (count <= 0) return true;
   threads = std::max(1u, threads);
   const std::vector<long> starts = SweepChunkStarts(count, threads);
-  const long chunks = static_cast<long>(starts.size()) - 1;
-  if (chunks > 4) WidenPipe(file);
-  // Chunks are taken in order by whichever worker is free and written in order by this thread;
-  // a worker waits for its slot only when it has got a whole ring ahead of the writer. Three
-  // slots per worker, but no more than kSweepRowsInFlight rows in all; as a chunk is rated in
-  // its slot, a worker beyond the ring's size would never have one, and none is started.
-  long largest = 1;
-  for (long c = 0; c < chunks; ++c)
-    largest = std::max(largest, starts[static_cast<std::size_t>(c + 1)] - starts[static_cast<std::size_t>(c)]);
-  const long most_slots = std::max(1L, kSweepRowsInFlight / largest);
-  const unsigned workers = static_cast<unsigned>(std::min({static_cast<long>(threads), chunks, most_slots}));
-  const long ring = std::min(3 * static_cast<long>(workers), most_slots);
-  std::vector<ChunkSlot> slots(static_cast<std::size_t>(ring));
-  std::atomic<long> next{0};
-
-  auto work = [&](unsigned w) {
-    for (;;) {
-      const long c = next.fetch_add(1, std::memory_order_relaxed);
-      if (c >= chunks) return;
-      ChunkSlot& slot = slots[static_cast<std::size_t>(c % ring)];
-      const int round = static_cast<int>(c / ring);
-      for (int seen; (seen = slot.written.load(std::memory_order_acquire)) != round;) {
-        if (seen == kStopped) return;
-        slot.written.wait(seen, std::memory_order_acquire);
-      }
-      slot.text.clear();
-      rate_run(w, starts[static_cast<std::size_t>(c)], starts[static_cast<std::size_t>(c + 1)], slot.text);
-      slot.filled.store(round + 1, std::memory_order_release);
-      slot.filled.notify_one();
-    }
-  };
+  if (starts.size() - 1 > 4) WidenPipe(file);
+  // Chunks are taken in order by whichever worker is free and written in order by this thread.
+  unsigned workers = 0;
+  long ring_size = 0;
+  ShapeRing(starts, threads, workers, ring_size);
+  ChunkRing ring(starts, ring_size);
   std::vector<std::thread> pool;
   pool.reserve(workers);
-  for (unsigned w = 0; w < workers; ++w) pool.emplace_back(work, w);
-
-  bool failed = false;
-  for (long c = 0; c < chunks && !failed; ++c) {
-    ChunkSlot& slot = slots[static_cast<std::size_t>(c % ring)];
-    const int round = static_cast<int>(c / ring);
-    for (int seen; (seen = slot.filled.load(std::memory_order_acquire)) != round + 1;)
-      slot.filled.wait(seen, std::memory_order_acquire);
-    failed = std::fwrite(slot.text.data(), 1, slot.text.size(), file) != slot.text.size() || std::ferror(file);
-    if (failed) {
-      // No worker starts another chunk; those waiting for a slot are woken to stop.
-      next.store(chunks, std::memory_order_relaxed);
-      for (ChunkSlot& s : slots) {
-        s.written.store(kStopped, std::memory_order_release);
-        s.written.notify_all();
-      }
-    } else {
-      slot.written.store(round + 1, std::memory_order_release);
-      slot.written.notify_one();
-      progress(starts[static_cast<std::size_t>(c + 1)]);
-    }
-  }
+  for (unsigned w = 0; w < workers; ++w) pool.emplace_back([&ring, &rate_run, w] { RateChunks(ring, w, rate_run); });
+  const bool written = WriteChunks(ring, file, progress);
   for (std::thread& t : pool) t.join();
-  return !failed;
+  return written;
 }
 
 }  // namespace mesher

@@ -9,6 +9,16 @@
 
 namespace mesher {
 
+char* ShortestText(char* first, char* last, float v) {
+  const auto [ptr, ec] = std::to_chars(first, last, v);
+  return ec == std::errc() ? ptr : first;
+}
+
+std::string ShortestText(float v) {
+  char buf[32];
+  return std::string(buf, ShortestText(buf, buf + sizeof buf, v));
+}
+
 namespace {
 
 bool IsSkipped(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }

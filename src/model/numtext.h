@@ -39,6 +39,11 @@ inline constexpr std::string_view kNumberTooLarge = "NUMBER TOO LARGE.";
 std::string PlainNumberText(float value);
 std::string PlainNumberText(std::int16_t value);
 
+// The shortest text that reads back as the single `v` ("inf" or "nan" for a value that is not
+// finite), written into [first, last); returns its end, or `first` when it does not fit.
+char* ShortestText(char* first, char* last, float v);
+std::string ShortestText(float v);
+
 // The plain text with its leading blank removed (2 shows as "2", 0.35 as ".35").
 std::string ShortNumberText(float value);
 

@@ -25,15 +25,6 @@ float DolanBroghamerX(float phi_n) {
 
 namespace {
 
-// The working values of one pass of the critical-section search, with its residual f and
-// divisor q.
-struct SectionPass {
-  float theta = 0.0f;
-  float A = 0.0f, B = 0.0f, beta = 0.0f, gamma = 0.0f;
-  float t = 0.0f, hF = 0.0f;
-  float f = 0.0f, q = 0.0f;
-};
-
 // One member's critical-section search, a pass at a time, so that two can run side by side.
 class CriticalSectionSearch {
  public:
@@ -113,7 +104,7 @@ void LoadPoint(const BendingInputs& in, const InputAngles& a, BendingDetail& r) 
   r.Nn = Nn;
   r.Rn = Rn;
   r.Rbn = Rbn;
-  r.tW = Sqrt(Squared((in.own_outside_radius_n - r.R + Rn) / Rbn) - 1.0f);
+  r.tW = Sqrt(Squared(FormGearOutsideRadius(in, r) / Rbn) - 1.0f);
 }
 
 // Tooth thickness at the pitch line after thinning for backlash, and the load line: its angle
@@ -342,6 +333,14 @@ void ApplyLoadSharing(BendingDetail& r, float mN) {
     r.ending = SearchEnding::kJNotFinite;
     r.J = 0.0f;
   }
+}
+
+SectionPass CriticalSectionPassAt(const BendingInputs& in, const BendingDetail& detail, float theta) {
+  return EvaluatePass(FullFunctions{}, detail, in.hob_tip_radius_factor, theta);
+}
+
+float FormGearOutsideRadius(const BendingInputs& in, const BendingDetail& detail) {
+  return in.own_outside_radius_n - detail.R + detail.Rn;
 }
 
 BendingDetail BendingGeometryDetail(const BendingInputs& in) {

@@ -88,4 +88,26 @@ void ApplyLoadSharing(BendingDetail& detail, float mN);
 // phi_n x 0.49 x 100, divided by 100 (0.17 at 20 degrees).
 float DolanBroghamerX(float phi_n);
 
+// The working values of one pass of the critical-section search at the hob-tip angle theta: the
+// distances A and B of the hob tip radius centre and of the fillet point from the pitch point,
+// the angles beta (the member turned) and gamma (the fillet normal to the tooth's crosswise
+// direction), the half thickness t of the fillet point and the height hF of the load point above
+// it, with the search's residual f and divisor q. The fillet point lies at t from the tooth
+// centreline and at rL - hF from the centre of the form gear.
+struct SectionPass {
+  float theta = 0.0f;
+  float A = 0.0f, B = 0.0f, beta = 0.0f, gamma = 0.0f;
+  float t = 0.0f, hF = 0.0f;
+  float f = 0.0f, q = 0.0f;
+};
+
+// The search's own pass at any theta, for a detail that BendingGeometryDetail returned for `in`:
+// sampled over theta it traces the fillet that the hob tip generates.
+SectionPass CriticalSectionPassAt(const BendingInputs& in, const BendingDetail& detail, float theta);
+
+// The outside radius x Pn of the form gear on which the tooth form is worked out, for a detail
+// that BendingGeometryDetail returned for `in`: the member's own for a spur member, for a helical
+// one the virtual pitch radius plus the member's addendum.
+float FormGearOutsideRadius(const BendingInputs& in, const BendingDetail& detail);
+
 }  // namespace mesher

@@ -66,9 +66,9 @@ const Pinned kPinned[] = {
     {"text solve of the pitch", " --defaults --power 1.2 --solve normal_diametral_pitch", 3, "f8421b449651c1662e679671129008ac", MESHER_OLD_TEXT},
     {"csv solve", " --defaults --format csv --power 1.2 --solve quality_number", 3, "9c247809536786111a168dc813e1bafd", MESHER_OLD_CSV},
     {"json solve", " --defaults --format json --power 5 --solve face_width=0.1:2", 3, "a28d91edf3ac63191333fc252f3e8338", MESHER_OLD_JSON},
-    // --help as it reads since it lists the fields with their units and accepted values, and the
-    // rating factor options, --units and --with-inputs.
-    {"help", " --help", 0, "3d927ccbbcfb43b4cde51e16af8e7bb8"},
+    // --help as it reads since it lists the fields with their units and accepted values, the
+    // options --detail and --tooth, and the rating factor options, --units and --with-inputs.
+    {"help", " --help", 0, "d8e1d0faf75dd4e1b3bfddbdb7c6e805"},
     {"version", " --version", 0, "073041f28991e644d08877f235c89c10"},
 };
 

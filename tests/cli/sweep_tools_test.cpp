@@ -106,7 +106,12 @@ TEST_F(SweepTools, ChartLeavesGapsWhereThereIsNoRating) {
   EXPECT_EQ(Count(path_of("#d62728"), "M"), 1u);  // gear pitting
   EXPECT_EQ(Count(path_of("#d62728"), "L"), 40u);  // all 41 points, in one stretch
   EXPECT_EQ(Count(path_of("#9467bd"), "L"), 26u - 1u);
-  EXPECT_EQ(Count(text, "<circle "), 1u);  // 41 points: lines only, but for the lone point
+  // The lone point, which a path alone would not show, has its marker (a diamond, centred on
+  // the first "M x y" of the pinion's path, whose top corner is at x).
+  const std::string pinion_bending = path_of("#9467bd");
+  const std::size_t m = pinion_bending.find('M');
+  const std::string lone_x = pinion_bending.substr(m + 1, pinion_bending.find(' ', m) - m - 1);
+  EXPECT_NE(text.find("<polygon points=\"" + lone_x + ","), std::string::npos) << lone_x;
   const std::vector<std::string> rows = Lines(run.out);
   EXPECT_NE(SplitCsv(rows[1]).back().find("NO CRITICAL SECTION"), std::string::npos) << "the first point says why";
 

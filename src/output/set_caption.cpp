@@ -1,0 +1,39 @@
+#include "output/set_caption.h"
+
+#include <cmath>
+
+#include "model/numtext.h"
+
+namespace mesher {
+
+namespace {
+
+// The material's table name without its padding.
+std::string Material(const BuiltInTables& tables, float material) {
+  std::string name = MaterialName(tables, material);
+  while (!name.empty() && name.back() == ' ') name.pop_back();
+  return name.empty() ? "material " + ShortestText(material) : name;
+}
+
+// The hardness a member's kind names: Brinell for kinds 0 and 1, Rockwell C for kind 2.
+std::string Hardness(float kind, float brinell, float rockwell) {
+  if (kind == 0.0f || kind == 1.0f) return " " + ShortestText(brinell) + " HB";
+  if (kind == 2.0f) return " " + ShortestText(rockwell) + " HRC";
+  return "";
+}
+
+}  // namespace
+
+std::string GearSetCaption(const GearSetDescription& g, const DerivedGeometry& geometry, const BuiltInTables& tables) {
+  std::string s;
+  if (std::isfinite(geometry.pinion_teeth) && std::isfinite(geometry.gear_teeth))
+    s += ShortestText(geometry.pinion_teeth) + "/" + ShortestText(geometry.gear_teeth) + " teeth, ";
+  s += "Pn " + ShortestText(g.normal_diametral_pitch) + ", " + ShortestText(g.normal_pressure_angle) + "° ";
+  s += g.helix_angle == 0.0f ? std::string("spur") : "helix " + ShortestText(g.helix_angle) + "°";
+  s += ", face " + ShortestText(g.face_width) + " in, " + ShortestText(g.pinion_rpm) + " rpm; pinion " +
+       Material(tables, g.pinion_material) + Hardness(g.pinion_hardness_kind, g.pinion_brinell, g.pinion_rockwell) +
+       ", gear " + Material(tables, g.gear_material) + Hardness(g.gear_hardness_kind, g.gear_brinell, g.gear_rockwell);
+  return s;
+}
+
+}  // namespace mesher

@@ -1,0 +1,41 @@
+#include "output/set_caption.h"
+
+#include <gtest/gtest.h>
+
+#include <limits>
+
+namespace mesher {
+namespace {
+
+TEST(GearSetCaption, SaysWhichSetIsShown) {
+  GearSetDescription spur{};
+  SetDefaults(spur);
+  DerivedGeometry spur_geometry;
+  DeriveGeometry(spur, spur_geometry);
+
+  GearSetDescription helical = spur;
+  helical.helix_angle = 15.0f;
+  helical.pinion_material = 2.0f;
+  helical.pinion_hardness_kind = 2.0f;
+  helical.pinion_rockwell = 58.0f;
+  helical.gear_material = 3.0f;
+  helical.gear_hardness_kind = 3.0f;
+  DerivedGeometry no_teeth;
+  no_teeth.pinion_teeth = std::numeric_limits<float>::infinity();
+
+  const struct {
+    const char* name;
+    const GearSetDescription& g;
+    const DerivedGeometry& geometry;
+    const char* caption;
+  } cases[] = {
+      {"the defaults", spur, spur_geometry,
+       "24/60 teeth, Pn 12, 20° spur, face 1 in, 250 rpm; pinion THRU HD STL 245 HB, gear THRU HD STL 180 HB"},
+      {"helical, Rockwell C and a material without hardness", helical, no_teeth,
+       "Pn 12, 20° helix 15°, face 1 in, 250 rpm; pinion SURF HD STL 58 HRC, gear CAST IRON"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(GearSetCaption(c.g, c.geometry, FullTables()), c.caption) << c.name;
+}
+
+}  // namespace
+}  // namespace mesher
