@@ -180,7 +180,7 @@ std::vector<std::string> DesignColumnNames(const RateOptions& options, const std
 template <bool kJson>
 void FactorCells(Cells<kJson>& cells, const RateOptions& options, const RatedPoint& p) {
   if (options.factors.Any())
-    for (const DesignColumn& c : FactorColumns()) cells.Number(c.name, c.value(p.design));
+    for (const DesignColumn& c : FactorColumns()) cells.Number(c.name, static_cast<double>(c.value(p.design)));
 }
 
 // The cells of the columns after the load's.
@@ -189,7 +189,7 @@ void DesignCells(Cells<kJson>& cells, const RateOptions& options, const std::vec
                  const RatedPoint& p) {
   if (options.power_given)
     for (const DesignColumn& c : LoadColumns())
-      cells.Number(ColumnName(c, options.si).c_str(), ColumnValue(c, p.design, options.si));
+      cells.Number(ColumnName(c, options.si).c_str(), static_cast<double>(ColumnValue(c, p.design, options.si)));
   if (!options.with_inputs) return;
   // The record as rated: the diameters as the geometry snapped them.
   GearSetDescription rated = p.set;
@@ -210,7 +210,7 @@ void DesignCells(Cells<kJson>& cells, const RateOptions& options, const std::vec
   cells.Text("life_class", options.factors.nitrided ? "nitrided" : "carburized");
   cells.Text("life_curve", options.factors.life_curve == LifeCurve::kCritical ? "critical" : "general");
   if (!options.power_given)
-    for (const DesignColumn& c : ContactRatioColumns()) cells.Number(c.name, c.value(p.design));
+    for (const DesignColumn& c : ContactRatioColumns()) cells.Number(c.name, static_cast<double>(c.value(p.design)));
 }
 
 }  // namespace

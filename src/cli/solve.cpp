@@ -168,7 +168,7 @@ class SolveRater {
       if (next == b.no) break;
       float m = ToSingle(0.5 * (static_cast<double>(b.yes) + static_cast<double>(b.no)));
       if (m == b.yes || m == b.no) m = next;
-      (Carries(m) ? b.yes : b.no) = m;
+      (Carries(static_cast<double>(m)) ? b.yes : b.no) = m;
     }
     return b;
   }
@@ -228,11 +228,11 @@ bool SolveField(const GearSetDescription& base, const RateOptions& options, cons
     const double no = carried[i] ? xs[i + 1] : xs[i];
     const Boundary b = whole ? Boundary{ToSingle(yes), ToSingle(no)} : rater.Bisect(yes, no);
     answers.push_back(static_cast<double>(b.yes));
-    const float face_yes = ContactRatiosOf(rater.Rate(b.yes).rating).face;
-    const float face_no = ContactRatiosOf(rater.Rate(b.no).rating).face;
+    const float face_yes = ContactRatiosOf(rater.Rate(static_cast<double>(b.yes)).rating).face;
+    const float face_no = ContactRatiosOf(rater.Rate(static_cast<double>(b.no)).rating).face;
     notes.push_back((face_yes > 1.0f) != (face_no > 1.0f)
-                        ? "the face contact ratio passes 1 at this boundary (" + Text(face_yes) + " to " +
-                              Text(face_no) + ")"
+                        ? "the face contact ratio passes 1 at this boundary (" + Text(static_cast<double>(face_yes)) + " to " +
+                              Text(static_cast<double>(face_no)) + ")"
                         : std::string());
   }
   const std::string span = " from " + Text(low) + " to " + Text(high);

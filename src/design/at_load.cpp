@@ -46,10 +46,10 @@ MemberLives LivesOf(const FactorOptions& o, const AppliedFactors& f, LifeLines l
                     double own_teeth, double pinion_teeth) {
   MemberLives lives;
   // Carrying: P (CL / (CT CR))^2 / (Cs Cf Ca) >= HP SF, and P KL / (KT KR Ks Ka) >= HP SF.
-  const double CL_needed = double{f.KT} * double{f.CR} *
-                           std::sqrt(required_hp * double{f.Cs} * double{f.Cf} * double{f.Ka} / pitting_hp);
+  const double CL_needed = static_cast<double>(f.KT) * static_cast<double>(f.CR) *
+                           std::sqrt(required_hp * static_cast<double>(f.Cs) * static_cast<double>(f.Cf) * static_cast<double>(f.Ka) / pitting_hp);
   const double KL_needed =
-      double{f.KT} * double{f.KR} * double{f.Cs} * double{f.Ka} * required_hp / bending_hp;
+      static_cast<double>(f.KT) * static_cast<double>(f.KR) * static_cast<double>(f.Cs) * static_cast<double>(f.Ka) * required_hp / bending_hp;
   if (o.life_factor_pitting) lives.pitting = {kNoValue, LifeNote::kFactorGiven};
   else lives.pitting = LifeOf(PittingCyclesTo(lines, o.life_curve, CL_needed), pinion_rpm, own_teeth, pinion_teeth);
   if (!j_found) lives.bending = {kNoValue, LifeNote::kNoJ};
@@ -97,38 +97,38 @@ LoadStresses StressesAtLoad(const GearSetDescription& g, const RatingResult& r, 
   if (r.status != RatingStatus::kRated) return WithoutRating();
   LoadStresses s;
   const double HP = power;
-  const double np = g.pinion_rpm;
-  const double d = r.pinion_diameter;
-  const double F = g.face_width;
-  const double I = r.pitting.pitting_geometry_factor;
-  const double Cp = r.elastic_coefficient;
-  const double Cm = r.load_distribution_factor;
-  const double Km = r.load_distribution_factor;
-  const double Kv = r.dynamic_factor;
-  const double Cv = r.dynamic_factor;
-  const double CH = r.hardness_ratio_factor;
-  const double Pt = r.geometry.transverse_diametral_pitch;
-  const double Ka = f.Ka;
-  const double Ca = f.Ka;
-  const double Ks = f.Cs;
-  const double Cs = f.Cs;
-  const double Cf = f.Cf;
-  const double KT = f.KT;
-  const double CT = f.KT;
-  const double KR = f.KR;
-  const double CR = f.CR;
+  const double np = static_cast<double>(g.pinion_rpm);
+  const double d = static_cast<double>(r.pinion_diameter);
+  const double F = static_cast<double>(g.face_width);
+  const double I = static_cast<double>(r.pitting.pitting_geometry_factor);
+  const double Cp = static_cast<double>(r.elastic_coefficient);
+  const double Cm = static_cast<double>(r.load_distribution_factor);
+  const double Km = static_cast<double>(r.load_distribution_factor);
+  const double Kv = static_cast<double>(r.dynamic_factor);
+  const double Cv = static_cast<double>(r.dynamic_factor);
+  const double CH = static_cast<double>(r.hardness_ratio_factor);
+  const double Pt = static_cast<double>(r.geometry.transverse_diametral_pitch);
+  const double Ka = static_cast<double>(f.Ka);
+  const double Ca = static_cast<double>(f.Ka);
+  const double Ks = static_cast<double>(f.Cs);
+  const double Cs = static_cast<double>(f.Cs);
+  const double Cf = static_cast<double>(f.Cf);
+  const double KT = static_cast<double>(f.KT);
+  const double CT = static_cast<double>(f.KT);
+  const double KR = static_cast<double>(f.KR);
+  const double CR = static_cast<double>(f.CR);
 
   const double Wt = kHorsepowerConstant * HP / (np * d);
   const double sc = Cp * std::sqrt(Wt * Ca * Cs * Cm * Cf / (Cv * d * F * I));
   auto bending_stress = [&](float J, bool found) {
-    return found ? Wt * Ka * Pt * Ks * Km / (Kv * F * double{J}) : double{kNoValue};
+    return found ? Wt * Ka * Pt * Ks * Km / (Kv * F * static_cast<double>(J)) : static_cast<double>(kNoValue);
   };
   const double st_gear = bending_stress(r.gear_j_factor, r.gear_j_found);
   const double st_pinion = bending_stress(r.pinion_j_factor, r.pinion_j_found);
-  const double sac_gear = double{g.gear_sac} * double{f.gear_CL} * CH / (CT * CR);
-  const double sac_pinion = double{g.pinion_sac} * double{f.pinion_CL} / (CT * CR);
-  const double sat_gear = double{g.gear_sat} * double{f.gear_KL} / (KT * KR);
-  const double sat_pinion = double{g.pinion_sat} * double{f.pinion_KL} / (KT * KR);
+  const double sac_gear = static_cast<double>(g.gear_sac) * static_cast<double>(f.gear_CL) * CH / (CT * CR);
+  const double sac_pinion = static_cast<double>(g.pinion_sac) * static_cast<double>(f.pinion_CL) / (CT * CR);
+  const double sat_gear = static_cast<double>(g.gear_sat) * static_cast<double>(f.gear_KL) / (KT * KR);
+  const double sat_pinion = static_cast<double>(g.pinion_sat) * static_cast<double>(f.pinion_KL) / (KT * KR);
 
   s.tangential_load = ToSingle(Wt);
   s.pinion_torque = ToSingle(Wt * d / 2.0);

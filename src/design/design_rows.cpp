@@ -122,7 +122,7 @@ const std::vector<DesignColumn>& ContactRatioColumns() { return kContactRatioCol
 
 float ColumnValue(const DesignColumn& column, const DesignValues& values, bool si) {
   const float us = column.value(values);
-  return si ? SiSingle(column.unit, us) : us;
+  return si ? SiSingle(column.unit, static_cast<double>(us)) : us;
 }
 
 std::string ColumnName(const DesignColumn& column, bool si) {
@@ -160,7 +160,7 @@ std::vector<std::string> LoadRows(const DesignValues& values, bool si) {
   const Unit stress_unit = Unit::kPsi;
   const char* stress = si ? "MPa" : "psi";
   const int stress_decimals = si ? 1 : 0;
-  auto in = [&](Unit unit, float us) { return si ? SiSingle(unit, us) : us; };
+  auto in = [&](Unit unit, float us) { return si ? SiSingle(unit, static_cast<double>(us)) : us; };
   char line[160];
   std::vector<std::string> rows;
   std::snprintf(line, sizeof line, "Tangential load Wt %s %s, pinion torque %s %s",

@@ -129,8 +129,8 @@ AppliedFactors FactorsFor(const FactorOptions& o, const GearSetDescription& g, c
   // Load cycles: one per revolution of each member.
   double pinion_cycles = kNoValue;
   if (o.cycles) pinion_cycles = *o.cycles;
-  else if (o.life_hours) pinion_cycles = kMinutesPerHour * *o.life_hours * double{g.pinion_rpm};
-  const double gear_cycles = pinion_cycles * double{r.geometry.pinion_teeth} / double{r.geometry.gear_teeth};
+  else if (o.life_hours) pinion_cycles = kMinutesPerHour * *o.life_hours * static_cast<double>(g.pinion_rpm);
+  const double gear_cycles = pinion_cycles * static_cast<double>(r.geometry.pinion_teeth) / static_cast<double>(r.geometry.gear_teeth);
   f.pinion_cycles = ToSingle(pinion_cycles);
   f.gear_cycles = ToSingle(gear_cycles);
 
@@ -145,31 +145,31 @@ AppliedFactors FactorsFor(const FactorOptions& o, const GearSetDescription& g, c
   if (o.life_factor_bending) {
     f.gear_KL = f.pinion_KL = ToSingle(*o.life_factor_bending);
   } else if (o.LifeGiven()) {
-    f.gear_KL = ToSingle(BendingCycleFactor(gear_lines, o.life_curve, g.gear_brinell, gear_cycles));
-    f.pinion_KL = ToSingle(BendingCycleFactor(pinion_lines, o.life_curve, g.pinion_brinell, pinion_cycles));
+    f.gear_KL = ToSingle(BendingCycleFactor(gear_lines, o.life_curve, static_cast<double>(g.gear_brinell), gear_cycles));
+    f.pinion_KL = ToSingle(BendingCycleFactor(pinion_lines, o.life_curve, static_cast<double>(g.pinion_brinell), pinion_cycles));
   }
   return f;
 }
 
 void ApplyFactors(const AppliedFactors& f, RatingResult& r) {
-  const double Ka = f.Ka;
-  const double Ca = f.Ka;
-  const double Cs = f.Cs;
-  const double Ks = f.Cs;
-  const double Cf = f.Cf;
-  const double CT = f.KT;
-  const double KT = f.KT;
-  const double CR = f.CR;
-  const double KR = f.KR;
+  const double Ka = static_cast<double>(f.Ka);
+  const double Ca = static_cast<double>(f.Ka);
+  const double Cs = static_cast<double>(f.Cs);
+  const double Ks = static_cast<double>(f.Cs);
+  const double Cf = static_cast<double>(f.Cf);
+  const double CT = static_cast<double>(f.KT);
+  const double KT = static_cast<double>(f.KT);
+  const double CR = static_cast<double>(f.CR);
+  const double KR = static_cast<double>(f.KR);
   auto pitting = [&](float P, double CL) {
     const double life = CL / (CT * CR);
-    return ToSingle(double{P} * (life * life) / (Cs * Cf * Ca));
+    return ToSingle(static_cast<double>(P) * (life * life) / (Cs * Cf * Ca));
   };
-  auto bending = [&](float P, double KL) { return ToSingle(double{P} * KL / (KT * KR * Ks * Ka)); };
-  r.gear_pitting_hp = pitting(r.gear_pitting_hp, f.gear_CL);
-  r.pinion_pitting_hp = pitting(r.pinion_pitting_hp, f.pinion_CL);
-  r.gear_bending_hp = bending(r.gear_bending_hp, f.gear_KL);
-  r.pinion_bending_hp = bending(r.pinion_bending_hp, f.pinion_KL);
+  auto bending = [&](float P, double KL) { return ToSingle(static_cast<double>(P) * KL / (KT * KR * Ks * Ka)); };
+  r.gear_pitting_hp = pitting(r.gear_pitting_hp, static_cast<double>(f.gear_CL));
+  r.pinion_pitting_hp = pitting(r.pinion_pitting_hp, static_cast<double>(f.pinion_CL));
+  r.gear_bending_hp = bending(r.gear_bending_hp, static_cast<double>(f.gear_KL));
+  r.pinion_bending_hp = bending(r.pinion_bending_hp, static_cast<double>(f.pinion_KL));
 }
 
 }  // namespace mesher
