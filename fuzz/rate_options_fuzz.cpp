@@ -130,6 +130,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_CHECK(status == 1 || status == 2, "a refused chart ends with status " + std::to_string(status));
     return 0;
   }
+  // A life asked of a set whose material has no stress cycle curve is a usage error of that set.
+  if (options.factors.LifeGiven() && err.find("has no stress cycle curve") != std::string::npos) {
+    FUZZ_CHECK(status == 1 || status == 2, "a life without a curve ends with status " + std::to_string(status));
+    return 0;
+  }
   // 3: a set or point that does not carry the load given with --power.
   FUZZ_CHECK(status == 0 || status == 1 || (status == 3 && options.power_given),
              "a parsed command line ends with status " + std::to_string(status) + ": " + err);

@@ -68,6 +68,12 @@ int main(int argc, char** argv) {
       return PrintedStatus();
     }
   }
+  // Any other argument is refused with the usage: the program takes no file or option besides.
+  if (argc > 1) {
+    std::fprintf(stderr, "mesher: %s '%s'\n%s", argv[1][0] == '-' ? "unknown option" : "takes no argument like",
+                 argv[1], kHelp);
+    return 2;
+  }
   if (!::isatty(STDIN_FILENO) || !::isatty(STDOUT_FILENO)) {
     std::fputs("mesher: needs an interactive terminal (stdin and stdout must be a terminal)\n", stderr);
     return 2;

@@ -40,7 +40,7 @@ std::optional<AcceptedRange> DefaultSolveRange(const FieldInfo& field, const Gea
   return range;
 }
 
-const FieldInfo& NearestField(const std::string& name) {
+const FieldInfo* NearestField(const std::string& name) {
   // Levenshtein distance, one row at a time.
   auto distance = [](const std::string& a, const std::string& b) {
     std::vector<std::size_t> row(b.size() + 1);
@@ -65,7 +65,14 @@ const FieldInfo& NearestField(const std::string& name) {
       best_distance = d;
     }
   }
-  return *best;
+  // A suggestion only for a slip: a few letters wrong, more in a long name.
+  const std::size_t slip = std::max<std::size_t>(2, name.size() / 4);
+  return best_distance <= slip ? best : nullptr;
+}
+
+std::string DidYouMean(const std::string& name) {
+  const FieldInfo* nearest = NearestField(name);
+  return nearest ? std::string("did you mean ") + nearest->name + "? " : std::string();
 }
 
 }  // namespace mesher

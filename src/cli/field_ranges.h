@@ -24,7 +24,10 @@ std::string EntryWarning(const FieldInfo& field, double value, const GearSetDesc
 std::optional<AcceptedRange> DefaultSolveRange(const FieldInfo& field, const GearSetDescription& g,
                                                const BuiltInTables& tables);
 
-// The record field whose name is nearest to `name` by edit distance.
-const FieldInfo& NearestField(const std::string& name);
+// The record field whose name is nearest to `name` by edit distance, when it is near enough to
+// be a slip of the keys (at most 2 edits, or a quarter of the name's length); nullptr otherwise.
+const FieldInfo* NearestField(const std::string& name);
+// "did you mean NAME? " for such a field, or "".
+std::string DidYouMean(const std::string& name);
 
 }  // namespace mesher

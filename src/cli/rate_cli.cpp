@@ -1,6 +1,7 @@
 #include "cli/rate_cli.h"
 
 #include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <cmath>
 #include <cstring>
@@ -23,6 +24,7 @@
 #include "cli/sweep_output.h"
 #include "cli/text_wrap.h"
 #include "model/file_save.h"
+#include "model/files.h"
 #include "model/gearset_file.h"
 #include "model/numtext.h"
 #include "model/record.h"
@@ -61,12 +63,51 @@ struct RunState {
   }
 };
 
+// Whether a stream holds more than blanks (or the commas between values) within the next
+// `limit` characters: another record after the one read. The first character of such a record
+// is put back, so that a later read of the stream finds the record whole.
+bool MoreThanBlanks(std::FILE* f, long limit) {
+  for (long n = 0; n < limit; ++n) {
+    const int c = std::fgetc(f);
+    if (c == EOF) return false;
+    if (!std::isspace(c) && c != ',') {
+      std::ungetc(c, f);
+      return true;
+    }
+  }
+  return false;
+}
+
+bool EndsWith(const std::string& text, const char* end) {
+  const std::size_t n = std::strlen(end);
+  return text.size() > n && text.compare(text.size() - n, n, end) == 0;
+}
+
+// How far past its first record a file is looked at for another: a whole record's text.
+constexpr long kNextRecordLookAhead = 4096;
+
 // Reads a gear-set file, or standard input for "-", as the load screen does; on failure
-// `reason` says why.
-bool ReadSource(const std::string& name, GearSetDescription& g, std::string& reason) {
-  // Standard input is read no further than a gear-set file can reach.
-  if (name == "-") return ReadBoundedGearSet(stdin, g, reason);
+// `reason` says why. With `look_further`, `more` tells whether another record follows the one
+// read (only the first is rated).
+bool ReadSource(const std::string& name, GearSetDescription& g, std::string& reason, bool look_further,
+                bool& more) {
+  more = false;
+  // Standard input is read no further than a gear-set file can reach, then only as far as it
+  // takes to see whether another record follows.
+  if (name == "-") {
+    if (!ReadBoundedGearSet(stdin, g, reason)) return false;
+    more = look_further && MoreThanBlanks(stdin, kNextRecordLookAhead);
+    return true;
+  }
   const GearSetFileRead read = ReadGearSetFileNamed(name, g);
+  if (read.Read()) {
+    // The file again, past its first record's 36 values.
+    if (std::FILE* f = OpenRegularFile(name)) {
+      GearSetDescription skipped{};
+      more = ReadGearSetFileWithReason(f, skipped) == GearSetReadResult::kRead && MoreThanBlanks(f, kNextRecordLookAhead);
+      std::fclose(f);
+    }
+  }
   if (!read.Read()) reason = read.Reason();
   return read.Read();
 }
@@ -85,9 +126,10 @@ void WarnOutOfRange(const GearSetDescription& g, const RateOptions& options, con
   for (const FieldSetting& s : options.settings) check(s.field, s.value);
   // A sweep's ends, and its second point: a fraction in a whole-number field shows there first.
   for (const FieldSweep& s : options.sweeps) {
-    check(s.field, s.At(0));
-    check(s.field, s.At(s.count - 1));
-    if (s.count > 2) check(s.field, s.At(1));
+    if (IsToothField(s.field)) continue;
+    check(s.field, s.RecordValue(s.At(0)));
+    check(s.field, s.RecordValue(s.At(s.count - 1)));
+    if (s.count > 2) check(s.field, s.RecordValue(s.At(1)));
   }
 }
 
@@ -114,9 +156,9 @@ std::optional<MemberDetails> DetailsFor(const RateOptions& options, const PointR
 }
 
 // A report and, with --detail, the table of the J working values under it.
-std::string ReportWithDetail(const std::string& heading, const RatingResult& r,
+std::string ReportWithDetail(const std::string& heading, const RatedPoint& p, const RateOptions& options,
                              const std::optional<MemberDetails>& details) {
-  return TextReport(heading, r) + (details ? DetailText(*details) : std::string());
+  return TextReport(heading, p, options) + (details ? DetailText(*details) : std::string());
 }
 
 // --tooth: the drawing of both teeth of a rated set.
@@ -151,18 +193,20 @@ void RateSolve(RunState& run, const std::string& file, const GearSetDescription&
   }
   std::string text;
   for (const SolveRow& row : rows) {
-    if (!run.Carries(row.result)) run.short_of_load = true;
-    GearSetDescription g = base;
-    SetSolvedField(g, *options.solve, row.value);
-    const std::optional<MemberDetails> details = DetailsFor(options, g, row.result);
+    if (!run.Carries(row.rated.rating)) run.short_of_load = true;
+    // The answer in the unit it was asked in.
+    const Unit unit = options.solve_unit;
+    const double given = unit == Unit::kNone ? row.value : SiFromUs(unit, row.value);
+    const std::optional<MemberDetails> details = DetailsFor(options, row.rated.set, row.rated.rating);
     if (options.format == OutputFormat::kText) {
       run.BeginText(text);
-      const std::string value = ShortestText(static_cast<float>(row.value));
-      text += ReportWithDetail(file + ": " + options.solve->name + " = " + value, row.result, details);
+      const std::string name = unit == Unit::kNone ? options.solve->name : SiName(options.solve->name, unit);
+      text += ReportWithDetail(file + ": " + name + " = " + ShortestText(static_cast<float>(given)), row.rated,
+                               options, details);
       if (!row.note.empty()) text += WrapText(row.note);
-      text += WrapText(LoadLine(options, row.result));
+      text += LoadReport(options, row.rated);
     } else {
-      run.writer.Row(text, file, {row.value}, row.result, run.first_row, 0, row.note, nullptr,
+      run.writer.Row(text, file, {given}, row.rated, run.first_row, 0, row.note, nullptr,
                      details ? &*details : nullptr);
       run.first_row = false;
     }
@@ -173,20 +217,20 @@ void RateSolve(RunState& run, const std::string& file, const GearSetDescription&
 // One gear set as it is: its report, or its row.
 void RateOneSet(RunState& run, const std::string& file, const GearSetDescription& base) {
   PointRater rater(run.tables);
-  const RatingResult r = rater.Rate(base);
-  if (!run.Carries(r)) run.short_of_load = true;
-  const std::optional<MemberDetails> details = DetailsFor(run.options, rater, base, r);
+  const RatedPoint p = RatePoint(rater, base, run.options.point_inputs, run.options);
+  if (!run.Carries(p.rating)) run.short_of_load = true;
+  const std::optional<MemberDetails> details = DetailsFor(run.options, rater, p.set, p.rating);
   std::string text;
   if (run.options.format == OutputFormat::kText) {
     run.BeginText(text);
-    text += ReportWithDetail(file, r, details);
-    if (run.options.power_given) text += WrapText(LoadLine(run.options, r));
+    text += ReportWithDetail(file, p, run.options, details);
+    if (run.options.power_given) text += LoadReport(run.options, p);
   } else {
-    run.writer.Row(text, file, {}, r, run.first_row, 0, std::string(), nullptr, details ? &*details : nullptr);
+    run.writer.Row(text, file, {}, p, run.first_row, 0, std::string(), nullptr, details ? &*details : nullptr);
     run.first_row = false;
   }
   std::fputs(text.c_str(), run.out);
-  if (!run.options.tooth.empty()) WriteToothDrawing(run, file, base, r);
+  if (!run.options.tooth.empty()) WriteToothDrawing(run, file, p.set, p.rating);
 }
 
 // What one sweep worker keeps from point to point: its rater with the J it last computed, the
@@ -199,9 +243,10 @@ struct alignas(64) SweepWorker {
   bool short_of_load = false;
 };
 
-// The gear set at point `index` of the grid (the last field fastest), and the fields' values.
+// The gear set at point `index` of the grid (the last field fastest), the fields' values, and
+// the point's tooth numbers in `inputs`.
 GearSetDescription SweepPoint(const GearSetDescription& base, const std::vector<FieldSweep>& sweeps, long index,
-                              std::vector<double>& point) {
+                              std::vector<double>& point, PointInputs& inputs) {
   GearSetDescription g = base;
   long rest = index;
   for (std::size_t k = sweeps.size(); k-- > 0;) {
@@ -210,7 +255,8 @@ GearSetDescription SweepPoint(const GearSetDescription& base, const std::vector<
     rest /= s.count;
     point[k] = s.field->single ? static_cast<double>(ToSingle(s.At(i))) : std::round(s.At(i));
     std::string ignored;
-    SetField(g, *s.field, point[k], ignored);
+    if (IsToothField(s.field)) SetTeeth(inputs, *s.field, static_cast<float>(point[k]));
+    else SetField(g, *s.field, s.RecordValue(point[k]), ignored);
   }
   return g;
 }
@@ -271,7 +317,9 @@ BoundaryFinder ChartBoundary(const RunState& run, const GearSetDescription& base
       GearSetDescription g = base;
       if (options.sweeps.size() == 2) {
         std::vector<double> point(2);
-        g = SweepPoint(base, options.sweeps, panel * options.sweeps.back().count, point);
+        // A tooth number of the slower field reaches the rows, not this crossing's solve.
+        PointInputs inputs = options.point_inputs;
+        g = SweepPoint(base, options.sweeps, panel * options.sweeps.back().count, point, inputs);
       }
       std::vector<SolveRow> rows;
       std::string ignored;
@@ -308,13 +356,14 @@ bool RateSweep(RunState& run, const std::string& file, const GearSetDescription&
     SweepWorker& worker = workers[w];
     for (long j = from; j < to; ++j) {
       const long index = shard_k + j * shard_n;
-      const GearSetDescription g = SweepPoint(base, options.sweeps, index, point);
-      const RatingResult r = worker.rater.Rate(g);
-      const std::optional<MemberDetails> details = DetailsFor(options, worker.rater, g, r);
-      run.writer.Row(part, file, point, r, first_of_output && j == 0, index, std::string(), &worker.texts,
+      PointInputs inputs = options.point_inputs;
+      const GearSetDescription g = SweepPoint(base, options.sweeps, index, point, inputs);
+      const RatedPoint p = RatePoint(worker.rater, g, inputs, options);
+      const std::optional<MemberDetails> details = DetailsFor(options, worker.rater, p.set, p.rating);
+      run.writer.Row(part, file, point, p, first_of_output && j == 0, index, std::string(), &worker.texts,
                      details ? &*details : nullptr);
-      if (!run.Carries(r)) worker.short_of_load = true;
-      if (plot) plot->Add(w, index, PlotPointOf(r));
+      if (!run.Carries(p.rating)) worker.short_of_load = true;
+      if (plot) plot->Add(w, index, PlotPointOf(p.rating));
     }
   };
   SweepProgress progress(run, file, local);
@@ -342,6 +391,57 @@ std::vector<std::string> Sources(const RateOptions& options) {
   return sources;
 }
 
+
+// What is refused or warned of before anything is rated: the chart's paths and name, an
+// overload counted twice. The status of a refusal, or 0.
+int CheckBeforeRating(const RateOptions& options, std::FILE* out, std::FILE* err) {
+  if (const int refused = CheckOutputPaths(options, out, err)) return refused;
+  if (!options.plot.empty() && !EndsWith(options.plot, ".svg")) {
+    std::fprintf(err, "mesher-rate: --plot: %s: the chart is an SVG file; give a name ending in .svg\n",
+                 options.plot.c_str());
+    return 2;
+  }
+  // An overload counted in both the application factor and the service factor.
+  if (options.factors.application_factor.value_or(1.0) > 1.0 && options.service_factor > 1.0)
+    std::fprintf(err, "mesher-rate: warning: --application-factor and --service-factor are both above 1: "
+                      "the overload may be counted twice\n");
+  return 0;
+}
+
+// Reads the gear set of a file (or standard input), warning of a record that would not be rated;
+// false, with the status set, when it cannot be read.
+bool ReadBase(RunState& run, const std::string& file, long& stdin_reads_left, GearSetDescription& base) {
+  // Standard input named more than once gives a record each time: only its last reading looks
+  // for a record that would not be rated.
+  if (file == "-") --stdin_reads_left;
+  bool more = false;
+  std::string reason;
+  if (!ReadSource(file, base, reason, file != "-" || stdin_reads_left == 0, more)) {
+    std::fprintf(run.err, "mesher-rate: %s: unable to read file: %s\n", file.c_str(), reason.c_str());
+    run.status = 1;
+    return false;
+  }
+  if (more)
+    std::fprintf(run.err, "mesher-rate: warning: %s: holds more than one gear set; only the first is rated\n",
+                 file.c_str());
+  return true;
+}
+
+// The set with the settings on it, its range warnings, and the refusal of a life it has no curve
+// for (false, with the status set).
+bool PrepareBase(RunState& run, const std::string& file, std::vector<const FieldInfo*>& warned,
+                 GearSetDescription& base) {
+  std::string error;
+  for (const FieldSetting& s : run.options.settings) SetField(base, *s.field, s.value, error);
+  WarnOutOfRange(base, run.options, run.tables, run.err, warned);
+  if (const std::string fault = LifeCurveFault(run.options.factors, base); !fault.empty()) {
+    std::fprintf(run.err, "mesher-rate: %s: %s\n", file.c_str(), fault.c_str());
+    if (run.status == 0) run.status = 2;
+    return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 int RunRateCli(const std::vector<std::string>& args, std::FILE* out, std::FILE* err, bool show_progress) {
@@ -356,32 +456,26 @@ int RunRateCli(const std::vector<std::string>& args, std::FILE* out, std::FILE* 
     else std::fprintf(out, "mesher-rate %s (MESHER %s, AGMA 218.01-1982)\n", kVersion, kVersion);
     return PrintedStatus(out, err, "mesher-rate");
   }
-  if (const int refused = CheckOutputPaths(options, out, err)) return refused;
+  if (const int refused = CheckBeforeRating(options, out, err)) return refused;
 
   BuiltInTables tables;
   LoadBuiltInTables(tables);
   // The columns of the swept fields, or of the solved one.
   std::vector<FieldSweep> point_columns = options.sweeps;
-  if (options.solve) point_columns.push_back(FieldSweep{options.solve, 0.0, 0.0, 0.0, 1});
+  if (options.solve) point_columns.push_back(FieldSweep{options.solve, 0.0, 0.0, 0.0, 1, options.solve_unit});
   const RowWriter writer(options, point_columns);
   RunState run{options, tables, writer, out, err, show_progress};
   std::fputs(writer.Header().c_str(), out);
 
   const std::vector<std::string> sources = Sources(options);
   std::vector<const FieldInfo*> warned;
+  long stdin_reads_left = std::count(sources.begin(), sources.end(), std::string("-"));
   for (std::size_t source = 0; source < sources.size(); ++source) {
     const std::string& file = sources[source];
     GearSetDescription base{};
-    std::string reason;
-    if (options.defaults && source == 0) {
-      SetDefaults(base);
-    } else if (!ReadSource(file, base, reason)) {
-      std::fprintf(err, "mesher-rate: %s: unable to read file: %s\n", file.c_str(), reason.c_str());
-      run.status = 1;
-      continue;
-    }
-    for (const FieldSetting& s : options.settings) SetField(base, *s.field, s.value, error);
-    WarnOutOfRange(base, options, tables, err, warned);
+    if (options.defaults && source == 0) SetDefaults(base);
+    else if (!ReadBase(run, file, stdin_reads_left, base)) continue;
+    if (!PrepareBase(run, file, warned, base)) continue;
     if (options.solve) {
       RateSolve(run, file, base);
     } else if (options.sweeps.empty()) {

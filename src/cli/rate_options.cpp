@@ -1,10 +1,12 @@
 #include "cli/rate_options.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstring>
 
 #include "cli/field_ranges.h"
+#include "cli/row_writer.h"
 #include "cli/solve.h"
 #include "model/numtext.h"
 
@@ -17,6 +19,15 @@ bool ParseNumber(const std::string& text, double& value) {
   if (*first == '+') ++first;  // from_chars takes no plus sign
   const auto [ptr, ec] = std::from_chars(first, last, value);
   return ec == std::errc() && ptr == last && std::isfinite(value);
+}
+
+const FieldInfo kPinionTeethField{kPinionTeethName, nullptr, nullptr};
+const FieldInfo kGearTeethField{kGearTeethName, nullptr, nullptr};
+
+void SetTeeth(PointInputs& inputs, const FieldInfo& field, float teeth) {
+  const bool pinion = &field == &kPinionTeethField;
+  (pinion ? inputs.pinion_teeth : inputs.gear_teeth) = teeth;
+  (pinion ? inputs.pinion_teeth_given : inputs.gear_teeth_given) = true;
 }
 
 bool SetField(GearSetDescription& g, const FieldInfo& field, double value, std::string& error) {
@@ -51,18 +62,32 @@ bool SplitAssignment(const std::string& arg, const std::string& option, std::str
   return true;
 }
 
-const FieldInfo* LookUpField(const std::string& name, const std::string& option, std::string& error) {
+// A field by its name; the normal module (mm) names the pitch, given in SI.
+const FieldInfo* LookUpField(const std::string& name, const std::string& option, std::string& error,
+                             Unit* unit = nullptr) {
+  if (name == kNormalModuleField) {
+    if (unit) *unit = Unit::kDiametralPitch;
+    return FindField("normal_diametral_pitch");
+  }
   const FieldInfo* f = FindField(name);
   if (!f)
-    error = option + ": unknown field '" + name + "' (did you mean " + NearestField(name).name +
-            "? see --help for the field names)";
+    error = option + ": unknown field '" + name + "' (" + DidYouMean(name) + "see --help for the field names)";
   return f;
 }
 
 bool ParseSweep(const std::string& arg, FieldSweep& sweep, std::string& error) {
   std::string name, range;
   if (!SplitAssignment(arg, "--vary", name, range, error)) return false;
-  if (!(sweep.field = LookUpField(name, "--vary", error))) return false;
+  if (name == kPinionTeethName) {
+    sweep.field = &kPinionTeethField;
+  } else if (name == kGearTeethName) {
+    sweep.field = &kGearTeethField;
+  } else if (!FindField(name) && IsResultColumn(name)) {
+    error = "--vary " + arg + ": " + name + " is a result, not an input";
+    return false;
+  } else if (!(sweep.field = LookUpField(name, "--vary", error, &sweep.unit))) {
+    return false;
+  }
   const std::size_t c1 = range.find(':');
   const std::size_t c2 = c1 == std::string::npos ? std::string::npos : range.find(':', c1 + 1);
   if (c2 == std::string::npos || range.find(':', c2 + 1) != std::string::npos ||
@@ -84,6 +109,10 @@ bool ParseSweep(const std::string& arg, FieldSweep& sweep, std::string& error) {
   sweep.count = static_cast<long>(steps) + 1;
   if (sweep.field->single && !(std::isfinite(ToSingle(sweep.from)) && std::isfinite(ToSingle(sweep.At(sweep.count - 1))))) {
     error = "--vary " + arg + ": " + sweep.field->name + " takes numbers within the single-precision range";
+    return false;
+  }
+  if (IsToothField(sweep.field) && !(std::min(sweep.from, sweep.At(sweep.count - 1)) >= 1.0)) {
+    error = "--vary " + arg + ": " + sweep.field->name + " takes whole numbers of teeth of at least 1";
     return false;
   }
   if (!sweep.field->single) {
@@ -112,11 +141,29 @@ bool TakeFormat(const std::string& v, RateOptions& options, std::string& error) 
   return true;
 }
 
+// A tooth number in place of a pitch diameter: a whole number of at least 1.
+bool TakeTeeth(const std::string& v, const std::string& name, const std::string& value, RateOptions& options,
+               std::string& error) {
+  double n = 0.0;
+  if (!ParseNumber(value, n) || n < 1.0 || n != std::floor(n) || n > 1e6) {
+    error = "--set " + v + ": " + name + " takes a whole number of teeth from 1 to 1000000";
+    return false;
+  }
+  SetTeeth(options.point_inputs, name == kPinionTeethName ? kPinionTeethField : kGearTeethField,
+           static_cast<float>(n));
+  return true;
+}
+
 bool TakeSetting(const std::string& v, RateOptions& options, std::string& error) {
   std::string name, value;
   if (!SplitAssignment(v, "--set", name, value, error)) return false;
+  if (name == kPinionTeethName || name == kGearTeethName) return TakeTeeth(v, name, value, options, error);
+  if (!FindField(name) && IsResultColumn(name)) {
+    error = "--set " + v + ": " + name + " is a result, not an input";
+    return false;
+  }
   FieldSetting s;
-  if (!(s.field = LookUpField(name, "--set", error))) return false;
+  if (!(s.field = LookUpField(name, "--set", error, &s.unit))) return false;
   if (!ParseNumber(value, s.value)) {
     error = "--set " + v + ": '" + value + "' is not a number";
     return false;
@@ -175,8 +222,86 @@ bool TakePower(const std::string& v, RateOptions& options, std::string& error) {
 }
 
 bool TakeServiceFactor(const std::string& v, RateOptions& options, std::string& error) {
+  options.service_factor_given = true;
   return PositiveNumber("--service-factor", v, options.service_factor, error);
 }
+
+// ---- The rating factors: a number each, checked together once every option is read ----
+
+bool TakeFactor(const char* option, const std::string& v, std::optional<double>& factor, std::string& error) {
+  double x = 0.0;
+  if (!ParseNumber(v, x)) {
+    error = std::string(option) + " " + v + ": expected a number";
+    return false;
+  }
+  factor = x;
+  return true;
+}
+
+bool TakeApplicationFactor(const std::string& v, RateOptions& o, std::string& e) {
+  return TakeFactor("--application-factor", v, o.factors.application_factor, e);
+}
+bool TakeLifeHours(const std::string& v, RateOptions& o, std::string& e) {
+  return TakeFactor("--life-hours", v, o.factors.life_hours, e);
+}
+bool TakeCycles(const std::string& v, RateOptions& o, std::string& e) {
+  return TakeFactor("--cycles", v, o.factors.cycles, e);
+}
+bool TakeReliability(const std::string& v, RateOptions& o, std::string& e) {
+  return TakeFactor("--reliability", v, o.factors.reliability, e);
+}
+bool TakeReliabilityFactorPitting(const std::string& v, RateOptions& o, std::string& e) {
+  return TakeFactor("--reliability-factor-pitting", v, o.factors.reliability_factor_pitting, e);
+}
+bool TakeTemperature(const std::string& v, RateOptions& o, std::string& e) {
+  return TakeFactor("--temperature", v, o.factors.temperature, e);
+}
+bool TakeTemperatureFactor(const std::string& v, RateOptions& o, std::string& e) {
+  return TakeFactor("--temperature-factor", v, o.factors.temperature_factor, e);
+}
+bool TakeSizeFactor(const std::string& v, RateOptions& o, std::string& e) {
+  return TakeFactor("--size-factor", v, o.factors.size_factor, e);
+}
+bool TakeSurfaceConditionFactor(const std::string& v, RateOptions& o, std::string& e) {
+  return TakeFactor("--surface-condition-factor", v, o.factors.surface_condition_factor, e);
+}
+bool TakeLifeFactorPitting(const std::string& v, RateOptions& o, std::string& e) {
+  return TakeFactor("--life-factor-pitting", v, o.factors.life_factor_pitting, e);
+}
+bool TakeLifeFactorBending(const std::string& v, RateOptions& o, std::string& e) {
+  return TakeFactor("--life-factor-bending", v, o.factors.life_factor_bending, e);
+}
+
+bool TakeLifeClass(const std::string& v, RateOptions& o, std::string& error) {
+  if (v != "carburized" && v != "nitrided") {
+    error = "--life-class: unknown class '" + v + "' (carburized or nitrided)";
+    return false;
+  }
+  o.factors.nitrided = v == "nitrided";
+  o.factors.life_class_given = true;
+  return true;
+}
+
+bool TakeLifeCurve(const std::string& v, RateOptions& o, std::string& error) {
+  if (v != "general" && v != "critical") {
+    error = "--life-curve: unknown curve '" + v + "' (general or critical)";
+    return false;
+  }
+  o.factors.life_curve = v == "critical" ? LifeCurve::kCritical : LifeCurve::kGeneral;
+  o.factors.life_curve_given = true;
+  return true;
+}
+
+bool TakeUnits(const std::string& v, RateOptions& options, std::string& error) {
+  if (v != "us" && v != "si") {
+    error = "--units: unknown units '" + v + "' (us or si)";
+    return false;
+  }
+  options.si = v == "si";
+  return true;
+}
+
+bool TakeWithInputs(const std::string&, RateOptions& options, std::string&) { return options.with_inputs = true; }
 
 bool TakeSolve(const std::string& v, RateOptions& options, std::string& error) {
   return ParseSolve(v, options, error);
@@ -228,7 +353,8 @@ const OptionEntry kOptionTable[] = {
 header; json prints an array of objects with the same keys. The columns are: file, the swept
 fields, pinion_teeth, gear_teeth, pinion_diameter, gear_diameter, center_distance,
 pitch_line_velocity, max_pitch_line_velocity, over_velocity_limit, I, J_gear, J_pinion, Kv,
-Cm, Cp, CH, gear_pitting_hp, pinion_pitting_hp, gear_bending_hp, pinion_bending_hp, problem.
+Cm, Cp, CH, gear_pitting_hp, pinion_pitting_hp, gear_bending_hp, pinion_bending_hp, problem,
+then those of the factor options, of \fB\-\-power\fR and of \fB\-\-with\-inputs\fR (see there).
 A set that cannot be rated has its reason in problem and empty values, except the geometry
 columns, which hold what the summary panel would show. A number with no finite value is an
 empty csv cell and a json null.)",
@@ -238,14 +364,22 @@ empty csv cell and a json null.)",
      R"(Overrides a field of the gear-set record before rating; may be repeated. The fields, their
 units and the values their entry screens accept are listed under FIELDS below. A value the
 field's entry screen would not take as it is (outside its range, a fraction where the screen
-takes whole numbers only) is rated as given after a warning on standard error.)",
+takes whole numbers only) is rated as given after a warning on standard error. When a member's
+hardness kind is 0 (through-hardened steel, stress numbers computed from the Brinell hardness),
+setting, varying or solving its Brinell value works its Sac and Sat out again by the materials
+screen's rule (Sac = 364 HB + 27100, Sat = 167 HB - 0.152 HB^2 - 174 psi, each rounded down to a
+multiple of 200), unless that Sac or Sat is itself given. pinion_teeth=N and gear_teeth=N set
+the member's pitch diameter to N over the transverse diametral pitch, so that it has N teeth;
+they are applied after every other field of the point, whatever the order of the options. A
+result column (center_distance, pitch_line_velocity, ...) is refused: it is a result, not an
+input.)",
      TakeSetting},
     {"--vary", nullptr, "F=A:B:S", R"(" FIELD" = FROM : TO : STEP)",
      "sweep field F from A to B in steps of S; repeated, a grid\n"
      "(the last fastest); csv unless json is asked for",
      R"(Sweeps a field from FROM to TO in steps of STEP, one output row per point; given more than once
 it sweeps the grid of all combinations, the last option varying fastest. A sweep is written as
-csv unless json is asked for.)",
+csv unless json is asked for. pinion_teeth and gear_teeth may be varied as under \fB\-\-set\fR.)",
      TakeSweep},
     {"--threads", nullptr, "N", R"(" N")", "threads for sweeps (default: one per processor)",
      R"(Rates sweep points on N threads (default: one per processor). The output is in point order.)",
@@ -259,13 +393,102 @@ csv unless json is asked for.)",
 power, service_factor, rated_hp (the least of the four allowable values), governing (gear
 pitting, pinion pitting, gear bending or pinion bending), gear_pitting_sf, pinion_pitting_sf,
 gear_bending_sf, pinion_bending_sf (each mode's allowable horsepower divided by HP, in single
-precision) and carries (true when every factor is at least the service factor). The text
-format adds one line with the governing mode, the rated power and whether the set carries the
-load. A set that cannot be rated, or a member whose J was not found (its factor is then empty),
-does not carry the load.)",
+precision) and carries (true when every factor is at least the service factor), and after them
+the load's own: tangential_load (Wt = 126000 HP / (np d), lb), pinion_torque (Wt d / 2, lb in),
+contact_stress (sc = Cp sqrt(Wt Ca Cs Cm Cf / (Cv d F I)), psi), gear_bending_stress and
+pinion_bending_stress (st = Wt Ka Pt Ks Km / (Kv F J), psi), the allowable stresses with the
+factors gear_contact_allowable and pinion_contact_allowable (Sac CL CH / (CT CR), CH the
+gear's only), gear_bending_allowable and pinion_bending_allowable (Sat KL / (KT KR)), the safety
+factors in stress gear_pitting_stress_sf, pinion_pitting_stress_sf (allowable / sc: S_H of ISO,
+the square root of the power ratio in the *_pitting_sf columns), gear_bending_stress_sf and
+pinion_bending_stress_sf (allowable / st, equal to the power ratio), each mode's life
+gear_pitting_life_hours, pinion_pitting_life_hours, gear_bending_life_hours,
+pinion_bending_life_hours (the hours at the pinion speed at which the mode stops carrying
+HP x SF on its stress cycle curve, see \fB\-\-life\-hours\fR: empty past 1e10 cycles, 0 when
+it falls short even at the curve's flat top, empty when the life factor is given directly or the
+member has no curve), and transverse_contact_ratio and face_contact_ratio. Each is worked out in
+double precision from the rating's singles and rounded once. The text format adds one line with
+the governing mode, the rated power and whether the set carries the load, then the load, a row
+per mode with its stress, allowable stress, stress safety factor and life (a note in place of
+hours that have no value), and the contact ratios. A set that cannot be rated, or a member
+whose J was not found (its factor is then empty), does not carry the load.)",
      TakePower},
     {"--service-factor", nullptr, "S", R"(" SF")", "the service factor the load needs (default 1)",
-     R"(The service factor the load must be carried with (default 1).)", TakeServiceFactor},
+     R"(The service factor the load must be carried with (default 1); only with \fB\-\-power\fR.)",
+     TakeServiceFactor},
+    {"--application-factor", nullptr, "KA", R"(" Ka")", "overload: Ka = Ca, at least 1 (default 1)",
+     R"(The application (overload) factor Ka = Ca, a number of at least 1. It divides each allowable
+power: pitting by Ca, bending by Ka. AGMA 218.01's screens take it as 1 and leave the overload to
+the service factor; given above 1 together with a service factor above 1, mesher-rate warns that
+the overload may be counted twice.)",
+     TakeApplicationFactor},
+    {"--life-hours", nullptr, "H", R"(" H")",
+     "life at the pinion speed: stress cycle factors CL, KL\n"
+     "from AGMA 2001's curves (not with --cycles)",
+     R"(The life in hours at the pinion speed: the pinion makes 60 H np load cycles, the gear
+60 H np Np / Ng. Each member's life factors then come from the stress cycle factor curves of
+AGMA 2001 (the successor of AGMA 218.01's life factors): pitting ZN = 2.466 N^-0.056 from 1e4 to
+1e7 cycles (nitrided 1.249 N^-0.0138), 1.4488 N^-0.023 above, the value at 1e4 below; bending
+YN = 1.3558 N^-0.0178 above 3e6 cycles and the member's line from 1e3 to 3e6 (through-hardened
+steel 2.3194 N^-0.0538 at 160 HB, 4.9404 N^-0.1045 at 250 HB, 9.4518 N^-0.148 at 400 HB, linear
+in the Brinell hardness between them and the end line outside; case carburized
+6.1514 N^-0.1192; nitrided 3.517 N^-0.0817), the value at 1e3 below. Hardness kinds 0 and 1
+take the through-hardened lines at the member's Brinell value, kind 2 the case-carburized ones
+(see \fB\-\-life\-class\fR); a member of kind 3 (irons, bronzes) has no curve, and the life is
+then a usage error unless both \fB\-\-life\-factor\-pitting\fR and \fB\-\-life\-factor\-bending\fR are
+given. The curves' published coefficients meet at their joins to about 3e-4.)",
+     TakeLifeHours},
+    {"--cycles", nullptr, "N", R"(" N")", "the life as pinion load cycles (the gear's: N Np / Ng)",
+     R"(The life as the pinion's number of load cycles; the gear's is N Np / Ng. As
+\fB\-\-life\-hours\fR otherwise; not with it.)",
+     TakeCycles},
+    {"--life-class", nullptr, "C", R"(" carburized|nitrided")",
+     "surface-hardened members' curves: carburized (default)\n"
+     "or nitrided",
+     R"(The curves of the surface-hardened members (hardness kind 2): carburized (the default) or
+nitrided.)",
+     TakeLifeClass},
+    {"--life-curve", nullptr, "C", R"(" general|critical")",
+     "general (default) or critical: AGMA 2001's critical-service\n"
+     "lines for long lives",
+     R"(general (the default) or critical: AGMA 2001's lines for critical service at long lives, bending
+1.6831 N^-0.0323 above 3e6 cycles and pitting 2.466 N^-0.056 continued above 1e7.)",
+     TakeLifeCurve},
+    {"--life-factor-pitting", nullptr, "CL", R"(" CL")", "the pitting life factor of both members, directly",
+     R"(Sets the pitting life factor CL of both members directly, in place of any curve.)",
+     TakeLifeFactorPitting},
+    {"--life-factor-bending", nullptr, "KL", R"(" KL")", "the bending life factor of both members, directly",
+     R"(Sets the bending life factor KL of both members directly, in place of any curve.)",
+     TakeLifeFactorBending},
+    {"--reliability", nullptr, "R", R"(" R")", "reliability 0.5 to 0.9999: KR from AGMA 2001's table",
+     R"(The reliability R, from 0.5 to 0.9999: the reliability factor KR of AGMA 2001's table (0.70,
+0.85, 1.00, 1.25, 1.50 at R = 0.5, 0.9, 0.99, 0.999, 0.9999), taken linearly in log10(1 - R)
+between its rows, not from the fitted equations AGMA 2001 also gives. The same factor serves
+pitting (CR) and bending (KR), as AGMA 2001 does.)",
+     TakeReliability},
+    {"--reliability-factor-pitting", nullptr, "CR", R"(" CR")", "the pitting reliability factor, directly",
+     R"(Sets the pitting reliability factor CR directly; KR stays that of \fB\-\-reliability\fR.)",
+     TakeReliabilityFactorPitting},
+    {"--temperature", nullptr, "T", R"(" T")", "oil or blank temperature, deg F: KT = CT",
+     R"(The oil or gear blank temperature T in deg F: KT = CT = 1 up to 160 F and (460 + T) / 620
+above, the rule of AGMA 218.01's time. AGMA 2001 takes KT = 1 up to 250 F.)",
+     TakeTemperature},
+    {"--temperature-factor", nullptr, "KT", R"(" KT")", "the temperature factor KT = CT, directly",
+     R"(Sets the temperature factor KT = CT directly.)", TakeTemperatureFactor},
+    {"--size-factor", nullptr, "KS", R"(" Ks")", "size factor Ks = Cs, at least 1 (default 1)",
+     R"(The size factor Ks = Cs, a number of at least 1 (AGMA 218.01 takes 1 where the material
+and size give no reason for more).)",
+     TakeSizeFactor},
+    {"--surface-condition-factor", nullptr, "CF", R"(" Cf")", "surface condition factor Cf, at least 1",
+     R"(The surface condition factor Cf, a number of at least 1 (1 for the surfaces of good practice).
+The factors enter the allowable powers as the rating's own formulas carry them, in double
+precision from the engine's single value, rounded once: pitting x (CL / (CT CR))^2 /
+(Cs Cf Ca), bending x KL / (KT KR Ks Ka). When any factor option is given, the columns Ka, Cs,
+Cf, KT, KR, CR, pinion_cycles, gear_cycles, gear_CL, pinion_CL, gear_KL, pinion_KL follow
+problem (before those of \fB\-\-power\fR; the cycles are empty without a life), the
+horsepower columns hold the powers with the factors, and the text report's last row shows the
+factors' values in place of "=1" (CL and KL as gear/pinion).)",
+     TakeSurfaceConditionFactor},
     {"--solve", nullptr, "F[=L:H]", R"(" FIELD\fR[=\fILOW\fR:\fIHIGH\fR]")",
      "the F at which the set carries HP x S, within L to H or\n"
      "the range of F's entry screen (needs --power); F is one of\n"
@@ -279,15 +502,17 @@ carrying it, within LOW to HIGH or, by default, the range FIELD's entry screen a
 member material's table limits; pinion_diameter and gear_diameter up to 200 in, where the
 screens set no end; normal_diametral_pitch above 17.5 / pinion diameter, where the pitch
 screen's undercut note ends, up to 200). The range is scanned in 256 steps (geometric over more than a decade; each
-whole number for quality_number) and each boundary refined by bisection to 1e-6 relative. The
+whole number for quality_number) and each boundary refined by bisection until the two values are
+adjacent singles: the answer carries and the next single towards the failing side does not. The
 row is the rating at the value on the carrying side: the least carrying value where capacity
 grows with FIELD, the greatest for normal_diametral_pitch. Several boundaries give one row each,
-with "boundary K of N" in problem; when no value carries, problem says so and the row is the
+with "boundary K of N" in problem; a helical boundary where the face contact ratio passes 1 (J and
+the load sharing ratio change there) says so in problem; when no value carries, problem says so and the row is the
 nearest value; when every value carries, the least (the greatest pitch). Fields: face_width,
 pinion_diameter and gear_diameter (the other diameter follows, so the gear ratio is kept before
 the tooth numbers are rounded), normal_diametral_pitch, gear_sac, gear_sat, pinion_sac,
-pinion_sat, gear_brinell, pinion_brinell (only the Brinell value; Sac and Sat stay as stored)
-and quality_number. Not with \fB\-\-vary\fR.)",
+pinion_sat, gear_brinell, pinion_brinell (a member of hardness kind 0 takes its Sac and Sat from
+the Brinell value, as under \fB\-\-set\fR) and quality_number. Not with \fB\-\-vary\fR.)",
      TakeSolve},
     {"--plot", nullptr, "FILE.svg", R"(" FILE.svg")",
      "chart the four allowable horsepower curves of a sweep of\n"
@@ -345,12 +570,39 @@ without its section, with the reason. One gear set, not a sweep; FILE must end i
 i mod N = K, and writes the index as the first column, so that the outputs of N shards, sorted
 by index under one header, are the whole sweep with an index column.)",
      TakeShard},
+    {"--units", nullptr, "U", R"(" us|si")", "us (default) or si: inputs and outputs in SI units",
+     R"(us (the default) or si. With si the values of \fB\-\-set\fR, \fB\-\-vary\fR and \fB\-\-solve\fR
+keep the fields' names and are taken in mm, MPa, um (the surface finish) and deg C, the pitch as
+normal_module in mm (m_n = 25.4 / Pn; normal_diametral_pitch is then refused), \fB\-\-power\fR in
+kW and \fB\-\-temperature\fR in deg C; every csv and json column that has a unit is written in
+mm, kW, MPa, N, N m, m/s or um with the unit at the end of its name (face_width_mm,
+gear_pitting_kw, tangential_load_n, pinion_torque_n_m, pitch_line_velocity_m_s), so that a file
+says what it holds, and the text report's rows at the load are in SI. The method works in US
+units: its SI figures are its US figures converted, in double precision from 1 in = 25.4 mm,
+1 lbf = 4.4482216152605 N, 1 hp = 550 ft lbf/s (0.74569987158227 kW), 1 psi = 1 lbf/in^2,
+1 ft/min = 0.00508 m/s, deg F = 1.8 deg C + 32 and 1 uin = 0.0254 um, and rounded once to single.
+The report's own rows (the rating screen's) stay in US units; \fB\-\-plot\fR is refused.)",
+     TakeUnits},
+    {"--with-inputs", nullptr, nullptr, nullptr, "every record field and factor option in each row",
+     R"(Adds to each csv or json row, after the other columns, every record field by its name as
+rated (the diameters snapped to whole tooth numbers), the factor options as given (empty when
+not given), and, without \fB\-\-power\fR, the transverse and face contact ratios, so that a row
+says what was rated.)",
+     TakeWithInputs},
     {"--help", "-h", nullptr, nullptr, nullptr, R"(Shows a summary of the options.)", TakeHelp},
     {"--version", nullptr, nullptr, nullptr, nullptr, R"(Shows the version.)", TakeVersion},
 };
 
 // Options that only make sense together, or not at all together.
 bool CheckCombination(RateOptions& options, std::string& error) {
+  if (options.service_factor_given && !options.power_given) {
+    error = "--service-factor: give the load it applies to with --power";
+    return false;
+  }
+  if (std::string fault = FactorOptionsFault(options.factors); !fault.empty()) {
+    error = fault;
+    return false;
+  }
   if (options.solve && !options.power_given) {
     error = "--solve: give the load to carry with --power";
     return false;
@@ -370,6 +622,10 @@ bool CheckCombination(RateOptions& options, std::string& error) {
     }
   }
   if (!options.plot.empty()) {
+    if (options.si) {
+      error = "--plot: the chart is drawn in US units; not with --units si";
+      return false;
+    }
     if (options.sweeps.empty() || options.sweeps.size() > 2) {
       error = "--plot: needs one or two --vary";
       return false;
@@ -401,6 +657,62 @@ const OptionEntry* FindOption(const std::string& arg) {
   return nullptr;
 }
 
+// Which Brinell values and stress numbers the command line names (set, swept or solved), so that
+// each point's stress numbers follow its hardness where the user gave no stress number.
+void NoteNamedHardness(RateOptions& options) {
+  std::vector<const FieldInfo*> named;
+  for (const FieldSetting& s : options.settings) named.push_back(s.field);
+  for (const FieldSweep& s : options.sweeps) named.push_back(s.field);
+  if (options.solve) named.push_back(options.solve);
+  auto is_named = [&](float GearSetDescription::*member) {
+    return std::any_of(named.begin(), named.end(), [&](const FieldInfo* f) { return f->single == member; });
+  };
+  PointInputs& in = options.point_inputs;
+  in.gear_brinell_given = is_named(&GearSetDescription::gear_brinell);
+  in.pinion_brinell_given = is_named(&GearSetDescription::pinion_brinell);
+  in.gear_sac_given = is_named(&GearSetDescription::gear_sac);
+  in.gear_sat_given = is_named(&GearSetDescription::gear_sat);
+  in.pinion_sac_given = is_named(&GearSetDescription::pinion_sac);
+  in.pinion_sat_given = is_named(&GearSetDescription::pinion_sat);
+}
+
+// The values given in SI, or as a normal module, in the record's own units. Under --units si a
+// field with a unit takes its SI unit, and the pitch is given only as normal_module.
+bool ToRecordUnits(RateOptions& options, std::string& error) {
+  const FieldInfo* pitch = FindField("normal_diametral_pitch");
+  auto si_unit = [&](const FieldInfo* field, Unit& unit) {
+    if (!options.si || unit != Unit::kNone) return true;
+    if (field == pitch) {
+      error = std::string("--units si: give the pitch as ") + kNormalModuleField + " (mm), not normal_diametral_pitch";
+      return false;
+    }
+    unit = FieldUnit(field->name);
+    return true;
+  };
+  for (FieldSetting& s : options.settings) {
+    if (!si_unit(s.field, s.unit)) return false;
+    if (s.unit == Unit::kNone) continue;
+    s.value = UsFromSi(s.unit, s.value);
+    GearSetDescription probe{};
+    if (!SetField(probe, *s.field, s.value, error)) return false;
+  }
+  for (FieldSweep& s : options.sweeps)
+    if (!si_unit(s.field, s.unit)) return false;
+  if (options.solve && !si_unit(options.solve, options.solve_unit)) return false;
+  if (options.solve && options.solve_unit != Unit::kNone && options.solve_range_given) {
+    double low = UsFromSi(options.solve_unit, options.solve_low);
+    double high = UsFromSi(options.solve_unit, options.solve_high);
+    if (low > high) std::swap(low, high);  // a larger module is a smaller pitch
+    options.solve_low = low;
+    options.solve_high = high;
+  }
+  if (options.si) {
+    options.power = UsFromSi(Unit::kHorsepower, options.power);
+    if (options.factors.temperature) options.factors.temperature = UsFromSi(Unit::kFahrenheit, *options.factors.temperature);
+  }
+  return true;
+}
+
 // After the arguments: the sweep's format, a gear set to rate, and the options that go together.
 bool Complete(RateOptions& options, std::string& error) {
   if (options.help || options.version) return true;
@@ -415,6 +727,8 @@ bool Complete(RateOptions& options, std::string& error) {
     error = "no gear-set file given (see --help)";
     return false;
   }
+  NoteNamedHardness(options);
+  if (!ToRecordUnits(options, error)) return false;
   return CheckCombination(options, error);
 }
 

@@ -5,6 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "design/factors.h"
+#include "design/inputs.h"
+#include "design/units.h"
 #include "model/record.h"
 
 namespace mesher {
@@ -13,7 +16,8 @@ enum class OutputFormat { kText, kCsv, kJson };
 
 struct FieldSetting {
   const FieldInfo* field = nullptr;
-  double value = 0.0;
+  double value = 0.0;  // in the field's own unit once the options are read
+  Unit unit = Unit::kNone;  // the SI unit the value was given in, until the options are read
 };
 
 // One swept field: from, from + step, ... up to `to` (within a small tolerance).
@@ -21,7 +25,10 @@ struct FieldSweep {
   const FieldInfo* field = nullptr;
   double from = 0.0, to = 0.0, step = 0.0;
   long count = 0;
+  Unit unit = Unit::kNone;  // the SI unit of the values (from SI to the field's own), or none
   double At(long i) const { return from + static_cast<double>(i) * step; }
+  // A value of the sweep as the record takes it, in the field's own unit.
+  double RecordValue(double given) const { return unit == Unit::kNone ? given : UsFromSi(unit, given); }
 };
 
 struct RateOptions {
@@ -40,12 +47,22 @@ struct RateOptions {
 
   // The field to solve for, within its own range or the one its entry screen accepts.
   const FieldInfo* solve = nullptr;
+  Unit solve_unit = Unit::kNone;  // the SI unit of its range and answer, or none
   bool solve_range_given = false;
   double solve_low = 0.0, solve_high = 0.0;
 
   std::string plot;  // an SVG chart of the sweep, when not empty
   bool detail = false;  // each member's J working values in every row
   std::string tooth;    // an SVG drawing of both teeth of one set, when not empty
+
+  // The rating factors that AGMA 218.01's screens take as 1, applied to the allowable powers.
+  FactorOptions factors;
+  // What the command line gives besides record fields (tooth numbers), and which Brinell values
+  // and stress numbers it names, so that a point's stress numbers can follow its hardness.
+  PointInputs point_inputs;
+  bool service_factor_given = false;
+  bool with_inputs = false;  // every record field and factor option in each row
+  bool si = false;           // --units si: inputs and outputs in SI units
 
   // Rate only the points whose index i has i mod shard_count = shard_index.
   long shard_index = 0, shard_count = 0;  // shard_count 0: every point
@@ -83,6 +100,14 @@ constexpr const char* kDefaultsName = "(defaults)";
 
 // A number given on the command line: the whole text must be a number (no trailing text).
 bool ParseNumber(const std::string& text, double& value);
+
+// The tooth numbers as fields a sweep can vary: they name no member of the record (both member
+// pointers are null) and are applied after every record field of a point.
+extern const FieldInfo kPinionTeethField;
+extern const FieldInfo kGearTeethField;
+inline bool IsToothField(const FieldInfo* f) { return f == &kPinionTeethField || f == &kGearTeethField; }
+// Stores a tooth number of a point in `inputs`.
+void SetTeeth(PointInputs& inputs, const FieldInfo& field, float teeth);
 
 // Stores a value into a record field; integer fields take whole numbers within 16 bits.
 bool SetField(GearSetDescription& g, const FieldInfo& field, double value, std::string& error);

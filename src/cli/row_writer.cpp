@@ -1,11 +1,14 @@
 #include "cli/row_writer.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
 
+#include "cli/text_wrap.h"
 #include "cli/detail_columns.h"
 #include "cli/utf8_json.h"
+#include "rating/load_check.h"
 #include "rating/report.h"
 #include "rating/result_columns.h"
 
@@ -95,9 +98,14 @@ template <bool kJson>
 void LoadCells(Cells<kJson>& cells, const RateOptions& options, const RatingResult& r) {
   const mesher::LoadCells load = LoadCellsOf(r, options.power, options.service_factor);
   const char* const* name = kLoadColumnNames;
-  cells.Number(*name++, load.power);
+  // The powers in kW under SI.
+  const bool si = options.si;
+  const double rated = static_cast<double>(load.rated_hp.value_or(0.0f));
+  cells.Number(si ? "power_kw" : *name, si ? SiFromUs(Unit::kHorsepower, load.power) : load.power);
+  ++name;
   cells.Number(*name++, load.service_factor);
-  cells.Number(*name++, static_cast<double>(load.rated_hp.value_or(0.0f)), load.rated_hp.has_value());
+  cells.Number(si ? "rated_kw" : *name, si ? SiFromUs(Unit::kHorsepower, rated) : rated, load.rated_hp.has_value());
+  ++name;
   if (load.governing) cells.Text(*name++, load.governing);
   else cells.Empty(*name++);
   for (const std::optional<float>& factor : load.factor) cells.Number(*name++, static_cast<double>(factor.value_or(0.0f)), factor.has_value());
@@ -116,23 +124,141 @@ void DetailCells(Cells<kJson>& cells, const MemberDetails* details) {
   for (std::size_t k = 0; k < kDetailColumnCount; ++k) cells.Number(names[k].c_str(), values[k]);
 }
 
+// The factor options as given, for --with-inputs: a number each (no value when not given).
+struct FactorOptionColumn {
+  const char* name;
+  const std::optional<double> FactorOptions::*value;
+};
+const FactorOptionColumn kFactorOptionColumns[] = {
+    {"application_factor", &FactorOptions::application_factor},
+    {"life_hours", &FactorOptions::life_hours},
+    {"cycles", &FactorOptions::cycles},
+    {"reliability", &FactorOptions::reliability},
+    {"reliability_factor_pitting", &FactorOptions::reliability_factor_pitting},
+    {"temperature", &FactorOptions::temperature},
+    {"temperature_factor", &FactorOptions::temperature_factor},
+    {"size_factor", &FactorOptions::size_factor},
+    {"surface_condition_factor", &FactorOptions::surface_condition_factor},
+    {"life_factor_pitting", &FactorOptions::life_factor_pitting},
+    {"life_factor_bending", &FactorOptions::life_factor_bending},
+};
+
+// A name in the units asked for, and a value in them.
+std::string InputName(const char* name, Unit unit, bool si) { return si ? SiName(name, unit) : std::string(name); }
+double InputValue(double us, Unit unit, bool si) { return si ? SiFromUs(unit, us) : us; }
+
+// The temperature option is given in deg F (deg C under SI); the other factor options have no unit.
+Unit FactorOptionUnit(const FactorOptionColumn& c) {
+  return c.value == &FactorOptions::temperature ? Unit::kFahrenheit : Unit::kNone;
+}
+
+// The record fields that --with-inputs adds: each field not already a leading point column.
+bool IsPointColumn(const FieldInfo& f, const std::vector<FieldSweep>& point_columns) {
+  return std::any_of(point_columns.begin(), point_columns.end(), [&](const FieldSweep& s) { return s.field == &f; });
+}
+
+// The columns the designer's options add after those of the load, in their order, by name (the
+// factors' come before the load's).
+std::vector<std::string> DesignColumnNames(const RateOptions& options, const std::vector<FieldSweep>& point_columns) {
+  std::vector<std::string> names;
+  if (options.power_given)
+    for (const DesignColumn& c : LoadColumns()) names.push_back(ColumnName(c, options.si));
+  if (options.with_inputs) {
+    for (const FieldInfo& f : kFields)
+      if (!IsPointColumn(f, point_columns)) names.push_back(InputName(f.name, FieldUnit(f.name), options.si));
+    for (const FactorOptionColumn& c : kFactorOptionColumns)
+      names.push_back(InputName(c.name, FactorOptionUnit(c), options.si));
+    names.push_back("life_class");
+    names.push_back("life_curve");
+    if (!options.power_given)
+      for (const DesignColumn& c : ContactRatioColumns()) names.push_back(c.name);
+  }
+  return names;
+}
+
+// The factors' cells, after problem.
+template <bool kJson>
+void FactorCells(Cells<kJson>& cells, const RateOptions& options, const RatedPoint& p) {
+  if (options.factors.Any())
+    for (const DesignColumn& c : FactorColumns()) cells.Number(c.name, static_cast<double>(c.value(p.design)));
+}
+
+// The cells of the columns after the load's.
+template <bool kJson>
+void DesignCells(Cells<kJson>& cells, const RateOptions& options, const std::vector<FieldSweep>& point_columns,
+                 const RatedPoint& p) {
+  if (options.power_given)
+    for (const DesignColumn& c : LoadColumns())
+      cells.Number(ColumnName(c, options.si).c_str(), static_cast<double>(ColumnValue(c, p.design, options.si)));
+  if (!options.with_inputs) return;
+  // The record as rated: the diameters as the geometry snapped them.
+  GearSetDescription rated = p.set;
+  rated.pinion_diameter = p.rating.pinion_diameter;
+  rated.gear_diameter = p.rating.gear_diameter;
+  for (const FieldInfo& f : kFields) {
+    if (IsPointColumn(f, point_columns)) continue;
+    const double us = f.single ? static_cast<double>(rated.*f.single) : static_cast<double>(rated.*f.integer);
+    const Unit unit = FieldUnit(f.name);
+    cells.Number(InputName(f.name, unit, options.si).c_str(), InputValue(us, unit, options.si));
+  }
+  for (const FactorOptionColumn& c : kFactorOptionColumns) {
+    const std::optional<double>& v = options.factors.*c.value;
+    const Unit unit = FactorOptionUnit(c);
+    cells.Number(InputName(c.name, unit, options.si).c_str(), InputValue(v.value_or(0.0), unit, options.si),
+                 v.has_value());
+  }
+  cells.Text("life_class", options.factors.nitrided ? "nitrided" : "carburized");
+  cells.Text("life_curve", options.factors.life_curve == LifeCurve::kCritical ? "critical" : "general");
+  if (!options.power_given)
+    for (const DesignColumn& c : ContactRatioColumns()) cells.Number(c.name, static_cast<double>(c.value(p.design)));
+}
+
 }  // namespace
 
+bool IsResultColumn(const std::string& name) {
+  for (const ResultColumn& c : ResultColumns())
+    if (name == c.name) return true;
+  for (const char* n : kLoadColumnNames)
+    if (name == n) return true;
+  for (const auto* list : {&FactorColumns(), &LoadColumns()})
+    for (const DesignColumn& c : *list)
+      if (name == c.name) return true;
+  return name == kOverVelocityColumn || name == std::string("problem");
+}
+
+
 RowWriter::RowWriter(const RateOptions& options, std::vector<FieldSweep> point_columns)
-    : options_(options), point_columns_(std::move(point_columns)) {}
+    : options_(options), point_columns_(std::move(point_columns)) {
+  // A point column given in SI (or as a normal module) is named for its unit.
+  for (const FieldSweep& s : point_columns_)
+    names_.point.push_back(s.unit == Unit::kNone ? std::string(s.field->name) : SiName(s.field->name, s.unit));
+  for (const ResultColumn& c : ResultColumns()) {
+    const Unit unit = options_.si ? ColumnUnit(c.name) : Unit::kNone;
+    names_.columns.push_back(InputName(c.name, unit, options_.si));
+    names_.units.push_back(unit);
+  }
+}
 
 std::string RowWriter::Header() const {
   if (options_.format != OutputFormat::kCsv) return options_.format == OutputFormat::kJson ? "[" : "";
   std::string h = options_.shard_count > 0 ? "index,file" : "file";
-  for (const FieldSweep& s : point_columns_) h += std::string(",") + s.field->name;
-  for (const ResultColumn& c : ResultColumns()) {
+  for (const std::string& name : names_.point) h += "," + name;
+  const std::span<const ResultColumn> columns = ResultColumns();
+  for (std::size_t k = 0; k < columns.size(); ++k) {
     h += ',';
-    h += c.name;
-    if (c.limit_follows) h += std::string(",") + kOverVelocityColumn;
+    h += names_.columns[k];
+    if (columns[k].limit_follows) h += std::string(",") + kOverVelocityColumn;
   }
   h += ",problem";
-  if (options_.power_given)
-    for (const char* name : kLoadColumnNames) h += std::string(",") + name;
+  if (options_.factors.Any())
+    for (const DesignColumn& c : FactorColumns()) h += std::string(",") + c.name;
+  if (options_.power_given) {
+    for (const char* name : kLoadColumnNames) {
+      const std::string n = name;
+      h += "," + (!options_.si ? n : n == "power" ? std::string("power_kw") : n == "rated_hp" ? std::string("rated_kw") : n);
+    }
+  }
+  for (const std::string& name : DesignColumnNames(options_, point_columns_)) h += "," + name;
   if (options_.detail)
     for (const std::string& name : DetailColumnNames()) h += "," + name;
   return h + "\n";
@@ -148,21 +274,26 @@ namespace {
 // One row of the writer's columns, in one format.
 template <bool kJson>
 void WriteRow(std::string& out, const RateOptions& options, const std::vector<FieldSweep>& point_columns,
-              const std::string& file, const std::vector<double>& point, const RatingResult& r, bool first,
-              long index, const std::string& note, NumberTexts* texts, const MemberDetails* details) {
+              const RowWriter::Names& names, const std::string& file, const std::vector<double>& point,
+              const RatedPoint& p, bool first, long index, const std::string& note, NumberTexts* texts,
+              const MemberDetails* details) {
+  const RatingResult& r = p.rating;
   if (kJson) out += first ? "\n  {" : ",\n  {";
   Cells<kJson> cells(out, texts);
   if (options.shard_count > 0) cells.Whole("index", index);
   cells.Text("file", file);
-  for (std::size_t k = 0; k < point.size(); ++k) cells.Number(point_columns[k].field->name, point[k], true, k);
+  for (std::size_t k = 0; k < point.size(); ++k) cells.Number(names.point[k].c_str(), point[k], true, k);
   const std::span<const ResultColumn> columns = ResultColumns();
   for (std::size_t k = 0; k < columns.size(); ++k) {
     const ResultColumn& c = columns[k];
-    cells.Number(c.name, c.value(r), HasValue(c, r), point.size() + k);
+    const double v = names.units[k] == Unit::kNone ? c.value(r) : SiFromUs(names.units[k], c.value(r));
+    cells.Number(names.columns[k].c_str(), v, HasValue(c, r), point.size() + k);
     if (c.limit_follows) cells.Bool(kOverVelocityColumn, r.over_velocity_limit);
   }
   cells.Text("problem", ProblemText(r, note), true);
+  FactorCells(cells, options, p);
   if (options.power_given) LoadCells(cells, options, r);
+  DesignCells(cells, options, point_columns, p);
   if (options.detail) DetailCells(cells, details);
   out += kJson ? "}" : "\n";
 }
@@ -170,28 +301,44 @@ void WriteRow(std::string& out, const RateOptions& options, const std::vector<Fi
 }  // namespace
 
 void RowWriter::Row(std::string& out, const std::string& file, const std::vector<double>& point,
-                    const RatingResult& r, bool first, long index, const std::string& note,
+                    const RatedPoint& p, bool first, long index, const std::string& note,
                     NumberTexts* texts, const MemberDetails* details) const {
   if (options_.format == OutputFormat::kJson)
-    WriteRow<true>(out, options_, point_columns_, file, point, r, first, index, note, texts, details);
+    WriteRow<true>(out, options_, point_columns_, names_, file, point, p, first, index, note, texts, details);
   else
-    WriteRow<false>(out, options_, point_columns_, file, point, r, first, index, note, texts, details);
+    WriteRow<false>(out, options_, point_columns_, names_, file, point, p, first, index, note, texts, details);
 }
 
-std::string TextReport(const std::string& heading, const RatingResult& r) {
+std::string TextReport(const std::string& heading, const RatedPoint& p, const RateOptions& options) {
+  const RatingResult& r = p.rating;
   std::string out = heading + "\n";
   if (r.status != RatingStatus::kRated) {
     if (r.status == RatingStatus::kBrinellZero) out += "OOPS! THERE'S A PROBLEM SOMEWHERE.\n";
     return out + r.message + "\n";
   }
-  // The report's row 19 carries the over-speed note and the note of a member without J.
-  for (const std::string& row : ReportRows(r)) out += row + "\n";
+  // The report's row 19 carries the over-speed note and the note of a member without J; its
+  // last row names the factors taken as 1, or with a factor option their values.
+  std::vector<std::string> rows = ReportRows(r);
+  if (options.factors.Any()) rows.back() = FactorsRow(p.design.factors);
+  for (const std::string& row : rows) out += row + "\n";
+  return out;
+}
+
+std::string LoadReport(const RateOptions& options, const RatedPoint& p) {
+  std::string out = WrapText(LoadLine(options, p.rating));
+  if (p.rating.status != RatingStatus::kRated) return out;
+  for (const std::string& row : LoadRows(p.design, options.si)) out += row + "\n";
   return out;
 }
 
 std::string LoadLine(const RateOptions& options, const RatingResult& r) {
   const LoadCheck c = CheckLoad(r, options.power, options.service_factor);
-  const std::string load = ShortestText(static_cast<float>(options.power)) + " hp x SF " +
+  // Powers in kW under SI.
+  const char* unit = options.si ? "kW" : "hp";
+  const double power = options.si ? SiFromUs(Unit::kHorsepower, options.power) : options.power;
+  const double rated_hp = static_cast<double>(c.rated_hp);
+  const double rated_power = options.si ? SiFromUs(Unit::kHorsepower, rated_hp) : rated_hp;
+  const std::string load = ShortestText(static_cast<float>(power)) + " " + unit + " x SF " +
                            ShortestText(static_cast<float>(options.service_factor));
   if (!c.rated) return "Does not carry " + load + ": the set has no rating.";
   if (!c.all_known) {
@@ -199,8 +346,8 @@ std::string LoadLine(const RateOptions& options, const RatingResult& r) {
     return "Does not carry " + load + ": no J found for the " + member + ".";
   }
   char line[160];
-  std::snprintf(line, sizeof line, "%s governs: rated %.2f hp, SF %.3f: %s %s.",
-                ModeName(c.governing), static_cast<double>(c.rated_hp),
+  std::snprintf(line, sizeof line, "%s governs: rated %.2f %s, SF %.3f: %s %s.", ModeName(c.governing),
+                rated_power, unit,
                 static_cast<double>(c.factor[static_cast<int>(c.governing)]),
                 c.carries ? "carries" : "does not carry", load.c_str());
   std::string text = line;

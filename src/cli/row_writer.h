@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "cli/rate_options.h"
+#include "cli/rated_point.h"
 #include "cli/sweep_output.h"
 #include "model/numtext.h"
 #include "rating/rating.h"
@@ -26,20 +27,37 @@ class RowWriter {
   // `note` joins the problem cell, `texts` keeps the text of the columns' last values along a
   // sweep, `details` are the J searches of a rated set for --detail. A number that has no finite
   // value is an empty csv cell and a json null.
-  void Row(std::string& out, const std::string& file, const std::vector<double>& point, const RatingResult& r,
+  void Row(std::string& out, const std::string& file, const std::vector<double>& point, const RatedPoint& p,
            bool first, long index = 0, const std::string& note = std::string(), NumberTexts* texts = nullptr,
            const MemberDetails* details = nullptr) const;
+
+  // The names of the leading point columns and of the rating's columns, in the units asked for,
+  // with the units of the rating's columns.
+  struct Names {
+    std::vector<std::string> point;
+    std::vector<std::string> columns;
+    std::vector<Unit> units;
+  };
 
  private:
   const RateOptions& options_;
   std::vector<FieldSweep> point_columns_;
+  Names names_;
 };
 
-// The text report of one set: a heading line, then the report rows or why there are none.
-std::string TextReport(const std::string& heading, const RatingResult& r);
+// The text report of one set: a heading line, then the report rows or why there are none; with
+// a factor option the last row shows the factors' values.
+std::string TextReport(const std::string& heading, const RatedPoint& p, const RateOptions& options);
+
+// What the text report adds with --power: the load line (wrapped), then for a rated set the
+// rows of the set at its load.
+std::string LoadReport(const RateOptions& options, const RatedPoint& p);
 
 // One line for the text report: the governing mode, the rated power and whether the set
 // carries the load, or why it does not; at most 80 characters.
 std::string LoadLine(const RateOptions& options, const RatingResult& r);
+
+// A name that is one of the rows' result columns (center_distance, Kv, gear_pitting_hp, ...).
+bool IsResultColumn(const std::string& name);
 
 }  // namespace mesher

@@ -43,10 +43,14 @@ double Margin(const RatingResult& r, const RateOptions& o) {
 
 bool ParseSolve(const std::string& arg, RateOptions& options, std::string& error) {
   const std::size_t eq = arg.find('=');
-  const std::string name = arg.substr(0, eq);
+  std::string name = arg.substr(0, eq);
+  if (name == kNormalModuleField) {
+    options.solve_unit = Unit::kDiametralPitch;
+    name = "normal_diametral_pitch";
+  }
   const FieldInfo* f = FindField(name);
   if (!f) {
-    error = "--solve: unknown field '" + name + "' (did you mean " + NearestField(name).name + "?)";
+    error = "--solve: unknown field '" + name + "' (" + DidYouMean(name) + "see --help for the field names)";
     return false;
   }
   if (std::none_of(std::begin(kSolvable), std::end(kSolvable), [&](const char* s) { return name == s; })) {
@@ -136,31 +140,37 @@ std::vector<double> ScanPoints(double low, double high, bool whole) {
   return xs;
 }
 
+// A boundary between carrying the load and not: the value on each side.
+struct Boundary {
+  float yes;
+  float no;
+};
+
 // Rates the base set with the solved field at a value.
 class SolveRater {
  public:
   SolveRater(const GearSetDescription& base, const RateOptions& options, const BuiltInTables& tables)
       : base_(base), options_(options), rater_(tables) {}
-  RatingResult Rate(double x) {
+  RatedPoint Rate(double x) {
     GearSetDescription g = base_;
     SetSolvedField(g, *options_.solve, x);
-    return rater_.Rate(g);
+    return RatePoint(rater_, g, options_.point_inputs, options_);
   }
-  bool Carries(double x) { return CheckLoad(Rate(x), options_.power, options_.service_factor).carries; }
+  bool Carries(double x) { return CheckLoad(Rate(x).rating, options_.power, options_.service_factor).carries; }
 
-  // Bisects between a value that carries and one that does not, to 1e-6 relative or until
-  // the singles between them run out; the carrying end.
-  double Bisect(double yes, double no) {
-    for (int step = 0; step < 200; ++step) {
-      const double mid = 0.5 * (yes + no);
-      const float m = ToSingle(mid);
-      if (m == ToSingle(yes) || m == ToSingle(no) ||
-          std::fabs(yes - no) <= 1e-6 * std::max(std::fabs(yes), std::fabs(no)))
-        break;
-      const double mid_single = static_cast<double>(m);
-      (Carries(mid_single) ? yes : no) = mid_single;
+  // Bisects between a value that carries and one that does not until they are adjacent singles:
+  // the carrying one, and the next single towards the failing side, which does not carry.
+  Boundary Bisect(double yes, double no) {
+    Boundary b{ToSingle(yes), ToSingle(no)};
+    // Each pass halves the interval or, near the end, steps one single: within a few hundred.
+    for (int step = 0; step < 400; ++step) {
+      const float next = std::nextafter(b.yes, b.no);
+      if (next == b.no) break;
+      float m = ToSingle(0.5 * (static_cast<double>(b.yes) + static_cast<double>(b.no)));
+      if (m == b.yes || m == b.no) m = next;
+      (Carries(static_cast<double>(m)) ? b.yes : b.no) = m;
     }
-    return yes;
+    return b;
   }
 
  private:
@@ -200,7 +210,7 @@ bool SolveField(const GearSetDescription& base, const RateOptions& options, cons
   double best_margin = -1.0;
   std::size_t best = 0;
   for (std::size_t i = 0; i < xs.size(); ++i) {
-    const RatingResult r = rater.Rate(xs[i]);
+    const RatingResult r = rater.Rate(xs[i]).rating;
     carried[i] = CheckLoad(r, options.power, options.service_factor).carries;
     const double m = Margin(r, options);
     if (m > best_margin) {
@@ -208,27 +218,37 @@ bool SolveField(const GearSetDescription& base, const RateOptions& options, cons
       best = i;
     }
   }
-  // Each change between two scan points is a boundary, refined on its carrying side.
+  // Each change between two scan points is a boundary, refined on its carrying side; a helical
+  // boundary where the face contact ratio passes 1 (J and the load sharing change there) is named.
   std::vector<double> answers;
+  std::vector<std::string> notes;
   for (std::size_t i = 0; i + 1 < xs.size(); ++i) {
     if (carried[i] == carried[i + 1]) continue;
     const double yes = carried[i] ? xs[i] : xs[i + 1];
     const double no = carried[i] ? xs[i + 1] : xs[i];
-    answers.push_back(static_cast<double>(ToSingle(whole ? yes : rater.Bisect(yes, no))));
+    const Boundary b = whole ? Boundary{ToSingle(yes), ToSingle(no)} : rater.Bisect(yes, no);
+    answers.push_back(static_cast<double>(b.yes));
+    const float face_yes = ContactRatiosOf(rater.Rate(static_cast<double>(b.yes)).rating).face;
+    const float face_no = ContactRatiosOf(rater.Rate(static_cast<double>(b.no)).rating).face;
+    notes.push_back((face_yes > 1.0f) != (face_no > 1.0f)
+                        ? "the face contact ratio passes 1 at this boundary (" + Text(static_cast<double>(face_yes)) + " to " +
+                              Text(static_cast<double>(face_no)) + ")"
+                        : std::string());
   }
   const std::string span = " from " + Text(low) + " to " + Text(high);
   if (answers.empty()) {
     SolveRow row = NoBoundaryRow(options, xs, carried[0], best, span);
-    row.result = rater.Rate(row.value);
+    row.rated = rater.Rate(row.value);
     rows.push_back(row);
     return true;
   }
   for (std::size_t k = 0; k < answers.size(); ++k) {
     SolveRow row;
     row.value = answers[k];
-    row.result = rater.Rate(row.value);
+    row.rated = rater.Rate(row.value);
     if (answers.size() > 1)
       row.note = "boundary " + std::to_string(k + 1) + " of " + std::to_string(answers.size()) + span;
+    if (!notes[k].empty()) row.note = row.note.empty() ? notes[k] : row.note + "; " + notes[k];
     rows.push_back(row);
   }
   return true;

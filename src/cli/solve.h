@@ -6,6 +6,7 @@
 
 #include "cli/point_rater.h"
 #include "cli/rate_options.h"
+#include "cli/rated_point.h"
 
 namespace mesher {
 
@@ -18,12 +19,12 @@ void SetSolvedField(GearSetDescription& g, const FieldInfo& field, double value)
 
 struct SolveRow {
   double value = 0.0;  // the field's value at the boundary, on the carrying side
-  RatingResult result;
+  RatedPoint rated;     // the set rated at that value
   std::string note;    // a boundary among several, or no value in the range carries
 };
 
 // Scans the range (the options' own, or the one the field's entry screen accepts) and refines
-// every boundary between carrying the load and not carrying it by bisection to 1e-6 relative,
+// every boundary between carrying the load and not carrying it by bisection to adjacent singles,
 // or to the single step of a whole-number field. On a range that cannot be used returns false
 // with the reason in `error`.
 bool SolveField(const GearSetDescription& base, const RateOptions& options, const BuiltInTables& tables,

@@ -295,7 +295,7 @@ py::list Solve(const GearSet& gs, const std::string& field, const py::object& po
   if (!solved) throw py::value_error("--solve: " + error);
   py::list ratings;
   for (const SolveRow& row : rows)
-    ratings.append(RatingOf(row.result, options, {{options.solve->name, row.value}}, row.note));
+    ratings.append(RatingOf(row.rated.rating, options, {{options.solve->name, row.value}}, row.note));
   return ratings;
 }
 

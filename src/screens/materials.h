@@ -18,11 +18,6 @@ struct MemberMaterial {
   float rockwell = 0.0f;       // Rc
 };
 
-// Allowable stress numbers of through-hardened steel from the Brinell hardness, in multiples
-// of 200 psi rounded down.
-float SacFromBrinell(float brinell);
-float SatFromBrinell(float brinell);
-
 enum class Member { kGear, kPinion };
 std::string_view MemberName(Member member);  // "GEAR" or "PINION", as the prompts name it
 

@@ -128,8 +128,10 @@ TEST(TickTexts, OneFormatForEveryTickOfAnAxis) {
 // markers at places of its own.
 TEST_F(ChartFaults, CoincidingCurvesStayVisible) {
   std::vector<std::map<std::string, std::string>> rows;
-  const std::string svg = Chart({"--defaults", "--set", "gear_sac=114400", "--set", "pinion_brinell=180", "--vary",
-                                 "face_width=0.25:3:0.01"},
+  // The pinion's Sac is given too: a Brinell value set on a through-hardened member would
+  // otherwise work its stress numbers out again.
+  const std::string svg = Chart({"--defaults", "--set", "gear_sac=114400", "--set", "pinion_sac=114400", "--set",
+                                 "pinion_brinell=180", "--vary", "face_width=0.25:3:0.01"},
                                 &rows);
   ASSERT_EQ(rows.size(), 276u);
   for (const auto& row : rows) ASSERT_EQ(row.at("gear_pitting_hp"), row.at("pinion_pitting_hp"));

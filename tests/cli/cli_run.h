@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -124,5 +125,20 @@ class ScratchFolderTest : public ::testing::Test {
  private:
   std::string prefix_;
 };
+
+// The csv rows of a run, each as a map from column name to cell.
+inline std::vector<std::map<std::string, std::string>> CsvRows(const std::string& out) {
+  const std::vector<std::string> lines = Lines(out);
+  std::vector<std::map<std::string, std::string>> rows;
+  if (lines.empty()) return rows;
+  const std::vector<std::string> header = SplitCsv(lines[0]);
+  for (std::size_t i = 1; i < lines.size(); ++i) {
+    const std::vector<std::string> cells = SplitCsv(lines[i]);
+    std::map<std::string, std::string> row;
+    for (std::size_t k = 0; k < header.size() && k < cells.size(); ++k) row[header[k]] = cells[k];
+    rows.push_back(row);
+  }
+  return rows;
+}
 
 }  // namespace mesher::cli_testing

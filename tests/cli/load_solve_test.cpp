@@ -16,24 +16,11 @@ namespace {
 
 namespace fs = std::filesystem;
 using cli_testing::CliRun;
+using cli_testing::CsvRows;
 using cli_testing::Lines;
 using cli_testing::RunCli;
 using cli_testing::SplitCsv;
 
-// The csv rows of a run, each as a map from column name to cell.
-std::vector<std::map<std::string, std::string>> CsvRows(const std::string& out) {
-  const std::vector<std::string> lines = Lines(out);
-  std::vector<std::map<std::string, std::string>> rows;
-  if (lines.empty()) return rows;
-  const std::vector<std::string> header = SplitCsv(lines[0]);
-  for (std::size_t i = 1; i < lines.size(); ++i) {
-    const std::vector<std::string> cells = SplitCsv(lines[i]);
-    std::map<std::string, std::string> row;
-    for (std::size_t k = 0; k < header.size() && k < cells.size(); ++k) row[header[k]] = cells[k];
-    rows.push_back(row);
-  }
-  return rows;
-}
 
 float Factor(float hp, double power) { return static_cast<float>(static_cast<double>(hp) / power); }
 
@@ -81,11 +68,13 @@ TEST(LoadCheck, TextLineAndJson) {
   const CliRun at12 = RunCli({"--defaults", "--power", "1.2"});
   EXPECT_EQ(at12.status, 3);
   const std::vector<std::string> lines = Lines(at12.out);
-  ASSERT_EQ(lines.size(), 10u);
+  // The load line follows the report's nine rows; the rows of the set at its load come after it.
+  ASSERT_EQ(lines.size(), 17u);
   EXPECT_EQ(lines[9], "Gear pitting governs: rated 1.00 hp, SF 0.836: does not carry 1.2 hp x SF 1.");
+  EXPECT_EQ(lines[10].rfind("Tangential load Wt 302.4 lb", 0), 0u) << lines[10];
   const CliRun at05 = RunCli({"--defaults", "--power", "0.5"});
   EXPECT_EQ(at05.status, 0);
-  EXPECT_EQ(Lines(at05.out).back(), "Gear pitting governs: rated 1.00 hp, SF 2.006: carries 0.5 hp x SF 1.");
+  EXPECT_EQ(Lines(at05.out)[9], "Gear pitting governs: rated 1.00 hp, SF 2.006: carries 0.5 hp x SF 1.");
   // Without --power the report keeps its rows only.
   EXPECT_EQ(Lines(RunCli({"--defaults"}).out).size(), 9u);
 
@@ -94,7 +83,7 @@ TEST(LoadCheck, TextLineAndJson) {
   EXPECT_NE(json.out.find("\"problem\": null, \"power\": 0.5, \"service_factor\": 1, \"rated_hp\": "),
             std::string::npos);
   EXPECT_NE(json.out.find("\"governing\": \"gear pitting\""), std::string::npos);
-  EXPECT_NE(json.out.find("\"carries\": true}"), std::string::npos);
+  EXPECT_NE(json.out.find("\"carries\": true, \"tangential_load\": 126, "), std::string::npos);
 }
 
 TEST(LoadCheck, SetWithoutRatingDoesNotCarryAndSaysWhy) {
@@ -125,8 +114,8 @@ TEST(LoadCheck, SetWithoutRatingDoesNotCarryAndSaysWhy) {
   EXPECT_NE(no_j_rows[0].at("gear_bending_sf"), "");
   EXPECT_EQ(no_j_rows[0].at("rated_hp"), "");
   EXPECT_NE(no_j_rows[0].at("problem").find("NO CRITICAL SECTION FOUND FOR PINION"), std::string::npos);
-  EXPECT_EQ(Lines(RunCli(five_teeth).out).back(),
-            "Does not carry 1e-05 hp x SF 1: no J found for the pinion.");
+  EXPECT_NE(RunCli(five_teeth).out.find("\nDoes not carry 1e-05 hp x SF 1: no J found for the pinion.\n"),
+            std::string::npos);
   // An unreadable file keeps status 1 over a load not carried.
   EXPECT_EQ(RunCli({"--defaults", "--power", "5", "/nonexistent/x.ors"}).status, 1);
 }
@@ -144,7 +133,7 @@ TEST(LoadCheck, AFactorBeyondTheSingleRangeIsEmptyOrNull) {
   EXPECT_EQ(rows[0].at("governing"), "gear pitting");
   const CliRun json = RunCli({"--defaults", "--format", "json", "--power", "1e-300"});
   EXPECT_NE(json.out.find("\"gear_pitting_sf\": null, \"pinion_pitting_sf\": null, \"gear_bending_sf\": null, "
-                          "\"pinion_bending_sf\": null, \"carries\": true}"),
+                          "\"pinion_bending_sf\": null, \"carries\": true, "),
             std::string::npos)
       << json.out;
   EXPECT_EQ(json.out.find("inf"), std::string::npos);

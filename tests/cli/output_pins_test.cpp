@@ -23,7 +23,16 @@ struct Pinned {
   const char* args;
   int status;
   const char* md5;
+  // A filter of the output before its md5: with --power, the columns and rows the load adds
+  // after those it has long had are left out, so that the pin holds the old ones' bytes.
+  const char* old_part = "";
 };
+
+// The 19 cells of the load's stresses, lives and contact ratios at the end of each csv line;
+// the json members after "carries"; the text rows from the load to the contact ratios.
+#define MESHER_OLD_CSV " | sed -E \"s/(,[^,]*){19}$//\""
+#define MESHER_OLD_JSON " | sed -E \"s/, \\\"tangential_load\\\": [^}]*[}]/}/\""
+#define MESHER_OLD_TEXT " | sed \"/^Tangential load Wt/,/^Contact ratios:/d\""
 
 #define MESHER_SPUR_SWEEP \
   " --defaults --vary pinion_protuberance_factor=0:1.6:0.1 --vary face_width=0.5:3:0.25" \
@@ -37,30 +46,35 @@ const Pinned kPinned[] = {
     {"json spur sweep", MESHER_SPUR_SWEEP " --format json", 0, "549af35b1d4415e011334ebc947c3d7b"},
     {"csv helical sweep", MESHER_HELICAL_SWEEP, 0, "e3be89979c19fbb3402fd8c3275dec52"},
     {"json helical sweep", MESHER_HELICAL_SWEEP " --format json", 0, "cd643f521882c011a8f7c60c0f4c3dcf"},
-    {"csv spur sweep with a load", MESHER_SPUR_SWEEP " --power 1.2 --service-factor 1.1", 3, "d5d1d2d9d131c0df5ff1062b7c896f71"},
-    {"json spur sweep with a load", MESHER_SPUR_SWEEP " --format json --power 1.2", 3, "a0b79ca6c86ba8b1399b237a36ab042f"},
-    {"csv helical sweep with a load", MESHER_HELICAL_SWEEP " --power 1.2", 3, "212171e501c86967a245edf42f31c6bb"},
-    {"json helical sweep with a load", MESHER_HELICAL_SWEEP " --format json --power 1.2 --service-factor 1.1", 3, "0e7e40858d5f6415f169b7dabea31c47"},
-    {"csv shard", MESHER_SPUR_SWEEP " --shard 2/7 --power 1.2", 3, "c1a23d9be4e26a18de921438f923bec0"},
+    {"csv spur sweep with a load", MESHER_SPUR_SWEEP " --power 1.2 --service-factor 1.1", 3, "d5d1d2d9d131c0df5ff1062b7c896f71", MESHER_OLD_CSV},
+    {"json spur sweep with a load", MESHER_SPUR_SWEEP " --format json --power 1.2", 3, "a0b79ca6c86ba8b1399b237a36ab042f", MESHER_OLD_JSON},
+    {"csv helical sweep with a load", MESHER_HELICAL_SWEEP " --power 1.2", 3, "212171e501c86967a245edf42f31c6bb", MESHER_OLD_CSV},
+    {"json helical sweep with a load", MESHER_HELICAL_SWEEP " --format json --power 1.2 --service-factor 1.1", 3, "0e7e40858d5f6415f169b7dabea31c47", MESHER_OLD_JSON},
+    {"csv shard", MESHER_SPUR_SWEEP " --shard 2/7 --power 1.2", 3, "c1a23d9be4e26a18de921438f923bec0", MESHER_OLD_CSV},
     {"json shard", MESHER_HELICAL_SWEEP " --shard 0/3 --format json", 0, "13ff2a37442d109cb33369077a851eb7"},
     {"text spur", " --defaults", 0, "352e1db4ed34691d04fb0a4389b48a3d"},
     {"text helical", " --defaults --set helix_angle=20 --set helical_flag=1", 0, "88574a2ca8fbf500d2dcc06202a1d814"},
-    {"text spur with a load", " --defaults --power 1.2", 3, "d69b4d7a56dbb070d1c355ca1d374654"},
-    {"text helical with a load", " --defaults --set helix_angle=20 --set helical_flag=1 --power 2", 3, "82a54319eec6da2019d2a2a6e5344962"},
-    {"text without J", " --defaults --set pinion_protuberance_factor=1.6 --power 1", 3, "7b6913b20387630f0978a6d6c9bf2cc3"},
-    {"text that cannot be rated", " --defaults --set pinion_rpm=-150 --power 1", 3, "319ded478781b87bf07cc44611aa7ee3"},
+    {"text spur with a load", " --defaults --power 1.2", 3, "d69b4d7a56dbb070d1c355ca1d374654", MESHER_OLD_TEXT},
+    {"text helical with a load", " --defaults --set helix_angle=20 --set helical_flag=1 --power 2", 3, "82a54319eec6da2019d2a2a6e5344962", MESHER_OLD_TEXT},
+    {"text without J", " --defaults --set pinion_protuberance_factor=1.6 --power 1", 3, "7b6913b20387630f0978a6d6c9bf2cc3", MESHER_OLD_TEXT},
+    {"text that cannot be rated", " --defaults --set pinion_rpm=-150 --power 1", 3, "319ded478781b87bf07cc44611aa7ee3", MESHER_OLD_TEXT},
     {"csv one set", " --defaults --format csv --set pinion_protuberance_factor=1.6", 0, "9dd96250022d4d2d1412297954de0549"},
-    {"json one set with a load", " --defaults --format json --power 1.2 --set pinion_rpm=-150", 3, "5fc8db89b644f0f90930066bbcd4acf7"},
-    {"text solve", " --defaults --power 1.2 --service-factor 1.25 --solve face_width", 0, "3cd60cd04aa02b7789a0448c3a313e1d"},
-    {"text solve of the pitch", " --defaults --power 1.2 --solve normal_diametral_pitch", 3, "f8421b449651c1662e679671129008ac"},
-    {"csv solve", " --defaults --format csv --power 1.2 --solve quality_number", 3, "9c247809536786111a168dc813e1bafd"},
-    {"json solve", " --defaults --format json --power 5 --solve face_width=0.1:2", 3, "a28d91edf3ac63191333fc252f3e8338"},
-    // --help as it reads since it lists the fields with their units and accepted values, and
-    // the options --detail and --tooth.
-    {"help", " --help", 0, "a8545107a20271f0463acf34d8afaf6e"},
+    {"json one set with a load", " --defaults --format json --power 1.2 --set pinion_rpm=-150", 3, "5fc8db89b644f0f90930066bbcd4acf7", MESHER_OLD_JSON},
+    // The solve's bisection now ends on adjacent singles, not at 1e-6 relative: its answer moved
+    // from 1.5505944 to 1.5505934, the least single that carries.
+    {"text solve", " --defaults --power 1.2 --service-factor 1.25 --solve face_width", 0, "7c101376e5dd7ef2c2b67128f2ab94e8", MESHER_OLD_TEXT},
+    {"text solve of the pitch", " --defaults --power 1.2 --solve normal_diametral_pitch", 3, "f8421b449651c1662e679671129008ac", MESHER_OLD_TEXT},
+    {"csv solve", " --defaults --format csv --power 1.2 --solve quality_number", 3, "9c247809536786111a168dc813e1bafd", MESHER_OLD_CSV},
+    {"json solve", " --defaults --format json --power 5 --solve face_width=0.1:2", 3, "a28d91edf3ac63191333fc252f3e8338", MESHER_OLD_JSON},
+    // --help as it reads since it lists the fields with their units and accepted values, the
+    // options --detail and --tooth, and the rating factor options, --units and --with-inputs.
+    {"help", " --help", 0, "d8e1d0faf75dd4e1b3bfddbdb7c6e805"},
     {"version", " --version", 0, "073041f28991e644d08877f235c89c10"},
 };
 
+#undef MESHER_OLD_CSV
+#undef MESHER_OLD_JSON
+#undef MESHER_OLD_TEXT
 #undef MESHER_SPUR_SWEEP
 #undef MESHER_HELICAL_SWEEP
 
@@ -68,7 +82,7 @@ TEST(OutputPins, StandardOutputAndStatusAsRecorded) {
   for (const Pinned& p : kPinned) {
     SCOPED_TRACE(p.what);
     const cli_testing::CliRun run = RunShell(std::string("bash -o pipefail -c '") + MESHER_RATE_BINARY + p.args +
-                                             " --threads 3 2>/dev/null | md5sum'");
+                                             " --threads 3 2>/dev/null" + p.old_part + " | md5sum'");
     EXPECT_EQ(run.status, p.status) << p.args;
     EXPECT_EQ(run.out.substr(0, 32), p.md5) << p.args;
   }

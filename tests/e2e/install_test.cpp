@@ -31,6 +31,19 @@ TEST(InstalledMesher, HelpAndVersionPrintWithoutATerminal) {
       EXPECT_NE(r.output.find("Usage: mesher"), std::string::npos) << r.output;
   }
   EXPECT_EQ(RunCommand(ShellQuote(MESHER_BINARY) + " </dev/null").status, 2) << "no terminal";
+  // Any other argument is refused with the usage, before the terminal is looked for.
+  const std::pair<const char*, const char*> refused[] = {
+      {"--frobnicate", "mesher: unknown option '--frobnicate'"},
+      {"-x", "mesher: unknown option '-x'"},
+      {"GEARFACT.ORS", "mesher: takes no argument like 'GEARFACT.ORS'"},
+  };
+  for (const auto& [argument, message] : refused) {
+    SCOPED_TRACE(argument);
+    const CommandResult r = RunCommand(ShellQuote(MESHER_BINARY) + " " + argument + " </dev/null 2>&1");
+    EXPECT_EQ(r.status, 2) << r.output;
+    EXPECT_NE(r.output.find(message), std::string::npos) << r.output;
+    EXPECT_NE(r.output.find("Usage: mesher"), std::string::npos) << r.output;
+  }
 }
 
 TEST(InstalledMesher, FindsTheInstalledDescriptionFromAnyFolder) {

@@ -11,6 +11,7 @@
 
 #include "rating/rating.h"
 #include "rating/report.h"
+#include "rating/stress_numbers.h"
 #include "model/numtext.h"
 #include "screens/materials_fixture.h"
 #include "support/harness.h"

@@ -1,0 +1,121 @@
+#include "design/units.h"
+
+#include <cstring>
+
+#include "model/numtext.h"
+
+namespace mesher {
+
+namespace {
+
+constexpr double kFahrenheitPerCelsius = 1.8;
+constexpr double kFahrenheitAtFreezing = 32.0;
+
+// The SI multiple of one US unit, for the units that convert by a factor.
+double Factor(Unit unit) {
+  switch (unit) {
+    case Unit::kInch:
+      return kMillimetresPerInch;
+    case Unit::kPsi:
+      return kMegapascalsPerPsi;
+    case Unit::kHorsepower:
+      return kKilowattsPerHorsepower;
+    case Unit::kPound:
+      return kNewtonsPerPound;
+    case Unit::kPoundInch:
+      return kNewtonMetresPerPoundInch;
+    case Unit::kFeetPerMinute:
+      return kMetresPerSecondPerFootPerMinute;
+    case Unit::kMicroinch:
+      return kMicrometresPerMicroinch;
+    case Unit::kNone:
+    case Unit::kFahrenheit:
+    case Unit::kDiametralPitch:
+      break;
+  }
+  return 1.0;
+}
+
+const char* SiSuffix(Unit unit) {
+  switch (unit) {
+    case Unit::kInch:
+      return "_mm";
+    case Unit::kPsi:
+      return "_mpa";
+    case Unit::kHorsepower:
+      return "_kw";
+    case Unit::kPound:
+      return "_n";
+    case Unit::kPoundInch:
+      return "_n_m";
+    case Unit::kFeetPerMinute:
+      return "_m_s";
+    case Unit::kFahrenheit:
+      return "_c";
+    case Unit::kMicroinch:
+      return "_um";
+    case Unit::kDiametralPitch:
+      return "_mm";
+    case Unit::kNone:
+      break;
+  }
+  return "";
+}
+
+bool EndsWith(const std::string& text, const char* end) {
+  const std::size_t n = std::strlen(end);
+  return text.size() >= n && text.compare(text.size() - n, n, end) == 0;
+}
+
+}  // namespace
+
+double SiFromUs(Unit unit, double us) {
+  if (unit == Unit::kFahrenheit) return (us - kFahrenheitAtFreezing) / kFahrenheitPerCelsius;
+  if (unit == Unit::kDiametralPitch) return kMillimetresPerInch / us;
+  return us * Factor(unit);
+}
+
+double UsFromSi(Unit unit, double si) {
+  if (unit == Unit::kFahrenheit) return kFahrenheitPerCelsius * si + kFahrenheitAtFreezing;
+  if (unit == Unit::kDiametralPitch) return kMillimetresPerInch / si;
+  return si / Factor(unit);
+}
+
+float SiSingle(Unit unit, double us) { return ToSingle(SiFromUs(unit, us)); }
+float UsSingle(Unit unit, double si) { return ToSingle(UsFromSi(unit, si)); }
+
+std::string SiName(const std::string& us_name, Unit unit) {
+  if (unit == Unit::kNone) return us_name;
+  if (unit == Unit::kDiametralPitch) return std::string(kNormalModuleField) + SiSuffix(unit);
+  std::string name = us_name;
+  const char* us_suffix = unit == Unit::kHorsepower ? "_hp" : unit == Unit::kInch ? "_in" : nullptr;
+  if (us_suffix != nullptr && EndsWith(name, us_suffix)) name.resize(name.size() - std::strlen(us_suffix));
+  return name + SiSuffix(unit);
+}
+
+Unit FieldUnit(const std::string& field) {
+  struct FieldUnitRow {
+    const char* field;
+    Unit unit;
+  };
+  static constexpr FieldUnitRow kRows[] = {
+      {"pinion_diameter", Unit::kInch},        {"gear_diameter", Unit::kInch},
+      {"face_width", Unit::kInch},             {"gear_sac", Unit::kPsi},
+      {"gear_sat", Unit::kPsi},                {"pinion_sac", Unit::kPsi},
+      {"pinion_sat", Unit::kPsi},              {"pinion_surface_finish", Unit::kMicroinch},
+      {"normal_diametral_pitch", Unit::kDiametralPitch},
+  };
+  for (const FieldUnitRow& row : kRows)
+    if (field == row.field) return row.unit;
+  return Unit::kNone;
+}
+
+Unit ColumnUnit(const std::string& column) {
+  if (const Unit unit = FieldUnit(column); unit != Unit::kNone) return unit;
+  if (column == "center_distance") return Unit::kInch;
+  if (column == "pitch_line_velocity" || column == "max_pitch_line_velocity") return Unit::kFeetPerMinute;
+  if (column == "power" || EndsWith(column, "_hp")) return Unit::kHorsepower;
+  return Unit::kNone;
+}
+
+}  // namespace mesher
