@@ -356,8 +356,9 @@ pitch_line_velocity, max_pitch_line_velocity, over_velocity_limit, I, J_gear, J_
 Cm, Cp, CH, gear_pitting_hp, pinion_pitting_hp, gear_bending_hp, pinion_bending_hp, problem,
 then those of the factor options, of \fB\-\-power\fR and of \fB\-\-with\-inputs\fR (see there).
 A set that cannot be rated has its reason in problem and empty values, except the geometry
-columns, which hold what the summary panel would show. A number with no finite value is an
-empty csv cell and a json null.)",
+columns, which hold what the summary panel would show. The problem text ends with the record
+fields to change in parentheses, where the program's screens name a main menu choice. A number
+with no finite value is an empty csv cell and a json null.)",
      TakeFormat},
     {"--set", nullptr, "F=V", R"(" FIELD" = VALUE)",
      "override record field F with the number V (repeatable)",

@@ -6,7 +6,9 @@
 // pinion's search at protuberance factors 1.1, 1.3 and 1.4 ends on a root off the fillet (theta
 // outside its quarter turn), so those rows have no pinion J: their md5 were taken again then, and
 // only those rows' pinion J, pinion bending and problem cells (and, with a load, the cells that
-// follow from them) moved.
+// follow from them) moved. The sweeps' md5 were taken once more when the problem cells came to
+// name the record fields to change in place of the screens' main-menu choices; a comparison of
+// the rows before and after found no other cell moved.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -42,24 +44,24 @@ struct Pinned {
   " --vary face_width=0.5:3:0.25 --vary pinion_rpm=-150:10000:250"
 
 const Pinned kPinned[] = {
-    {"csv spur sweep", MESHER_SPUR_SWEEP, 0, "1451b95eeb5550d165a5ddf7edaf73b2"},
-    {"json spur sweep", MESHER_SPUR_SWEEP " --format json", 0, "549af35b1d4415e011334ebc947c3d7b"},
-    {"csv helical sweep", MESHER_HELICAL_SWEEP, 0, "e3be89979c19fbb3402fd8c3275dec52"},
-    {"json helical sweep", MESHER_HELICAL_SWEEP " --format json", 0, "cd643f521882c011a8f7c60c0f4c3dcf"},
-    {"csv spur sweep with a load", MESHER_SPUR_SWEEP " --power 1.2 --service-factor 1.1", 3, "d5d1d2d9d131c0df5ff1062b7c896f71", MESHER_OLD_CSV},
-    {"json spur sweep with a load", MESHER_SPUR_SWEEP " --format json --power 1.2", 3, "a0b79ca6c86ba8b1399b237a36ab042f", MESHER_OLD_JSON},
-    {"csv helical sweep with a load", MESHER_HELICAL_SWEEP " --power 1.2", 3, "212171e501c86967a245edf42f31c6bb", MESHER_OLD_CSV},
-    {"json helical sweep with a load", MESHER_HELICAL_SWEEP " --format json --power 1.2 --service-factor 1.1", 3, "0e7e40858d5f6415f169b7dabea31c47", MESHER_OLD_JSON},
-    {"csv shard", MESHER_SPUR_SWEEP " --shard 2/7 --power 1.2", 3, "c1a23d9be4e26a18de921438f923bec0", MESHER_OLD_CSV},
-    {"json shard", MESHER_HELICAL_SWEEP " --shard 0/3 --format json", 0, "13ff2a37442d109cb33369077a851eb7"},
+    {"csv spur sweep", MESHER_SPUR_SWEEP, 0, "62cbf48648e94aac29544b30e5d4b81d"},
+    {"json spur sweep", MESHER_SPUR_SWEEP " --format json", 0, "f6512ee3f7b3bb82c13f15326dd53804"},
+    {"csv helical sweep", MESHER_HELICAL_SWEEP, 0, "4dfdef3aecd98e3b46c92afb1077c197"},
+    {"json helical sweep", MESHER_HELICAL_SWEEP " --format json", 0, "1125d99f99c7b26e739896773f0afcf0"},
+    {"csv spur sweep with a load", MESHER_SPUR_SWEEP " --power 1.2 --service-factor 1.1", 3, "edc39335130d041f9cc8d3e15eec69b5", MESHER_OLD_CSV},
+    {"json spur sweep with a load", MESHER_SPUR_SWEEP " --format json --power 1.2", 3, "4e66937eed5335f0e8a9e1ab617b5673", MESHER_OLD_JSON},
+    {"csv helical sweep with a load", MESHER_HELICAL_SWEEP " --power 1.2", 3, "3b63d265f40270ae1797b767e0749e6b", MESHER_OLD_CSV},
+    {"json helical sweep with a load", MESHER_HELICAL_SWEEP " --format json --power 1.2 --service-factor 1.1", 3, "9f2b92910c33f70cbf4078dd82db6ec0", MESHER_OLD_JSON},
+    {"csv shard", MESHER_SPUR_SWEEP " --shard 2/7 --power 1.2", 3, "17a8dcc2c68f34c9f1911ca49ce4a731", MESHER_OLD_CSV},
+    {"json shard", MESHER_HELICAL_SWEEP " --shard 0/3 --format json", 0, "de1c0efcd0c6c7a508e7ca2277d2d685"},
     {"text spur", " --defaults", 0, "352e1db4ed34691d04fb0a4389b48a3d"},
     {"text helical", " --defaults --set helix_angle=20 --set helical_flag=1", 0, "88574a2ca8fbf500d2dcc06202a1d814"},
     {"text spur with a load", " --defaults --power 1.2", 3, "d69b4d7a56dbb070d1c355ca1d374654", MESHER_OLD_TEXT},
     {"text helical with a load", " --defaults --set helix_angle=20 --set helical_flag=1 --power 2", 3, "82a54319eec6da2019d2a2a6e5344962", MESHER_OLD_TEXT},
     {"text without J", " --defaults --set pinion_protuberance_factor=1.6 --power 1", 3, "7b6913b20387630f0978a6d6c9bf2cc3", MESHER_OLD_TEXT},
     {"text that cannot be rated", " --defaults --set pinion_rpm=-150 --power 1", 3, "319ded478781b87bf07cc44611aa7ee3", MESHER_OLD_TEXT},
-    {"csv one set", " --defaults --format csv --set pinion_protuberance_factor=1.6", 0, "9dd96250022d4d2d1412297954de0549"},
-    {"json one set with a load", " --defaults --format json --power 1.2 --set pinion_rpm=-150", 3, "5fc8db89b644f0f90930066bbcd4acf7", MESHER_OLD_JSON},
+    {"csv one set", " --defaults --format csv --set pinion_protuberance_factor=1.6", 0, "de0353bc77e29475d5aeac3d17c1ef66"},
+    {"json one set with a load", " --defaults --format json --power 1.2 --set pinion_rpm=-150", 3, "0f68fca255e19c39a550ed6984419615", MESHER_OLD_JSON},
     // The solve's bisection now ends on adjacent singles, not at 1e-6 relative: its answer moved
     // from 1.5505944 to 1.5505934, the least single that carries.
     {"text solve", " --defaults --power 1.2 --service-factor 1.25 --solve face_width", 0, "7c101376e5dd7ef2c2b67128f2ab94e8", MESHER_OLD_TEXT},

@@ -128,7 +128,12 @@ TEST_F(RateCliTest, AMemberWithoutJInEveryFormat) {
       {"5-tooth pinion whose search finds no critical section", testing::PinionWithoutCriticalSection},
       {"6-tooth pinion whose section has no thickness, J not finite", testing::PinionSectionWithoutThickness},
   };
+  // The text format prints the report's rows, as the screen says them; a csv or json row names the
+  // record fields to change.
   const std::string note = "NOTE: NO CRITICAL SECTION FOUND FOR PINION; CHECK DEDENDUM, HOB TIP (CHOICE 4).";
+  const std::string row_note =
+      "NOTE: NO CRITICAL SECTION FOUND FOR PINION; CHECK DEDENDUM, HOB TIP (pinion_dedendum_factor, "
+      "pinion_hob_tip_radius_factor).";
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     GearSetDescription g{};
@@ -161,14 +166,14 @@ TEST_F(RateCliTest, AMemberWithoutJInEveryFormat) {
     EXPECT_GT(std::stof(cell("J_gear")), 0.0f);
     EXPECT_GT(std::stof(cell("gear_bending_hp")), 0.0f);
     EXPECT_GT(std::stof(cell("pinion_pitting_hp")), 0.0f);
-    EXPECT_EQ(cell("problem"), note);
+    EXPECT_EQ(cell("problem"), row_note);
 
     const CliRun json = RunCli({"--format", "json", Path("nojp.ors")});
     ASSERT_EQ(json.status, 0) << json.err;
     EXPECT_NE(json.out.find("\"J_pinion\": null, "), std::string::npos) << json.out;
     EXPECT_NE(json.out.find("\"pinion_bending_hp\": null, "), std::string::npos) << json.out;
     EXPECT_EQ(json.out.find("\"J_gear\": null"), std::string::npos) << json.out;
-    EXPECT_NE(json.out.find("\"problem\": \"" + note + "\"}"), std::string::npos) << json.out;
+    EXPECT_NE(json.out.find("\"problem\": \"" + row_note + "\"}"), std::string::npos) << json.out;
   }
 }
 
