@@ -24,9 +24,9 @@ SWEEPS = {
 }
 
 
-def values(spec):
+def values(sweep):
     import numpy as np
-    start, stop, step = (float(x) for x in spec.split("=")[1].split(":"))
+    start, stop, step = (float(x) for x in sweep.split("=")[1].split(":"))
     count = math.floor((stop - start) / step + 1e-6) + 1
     return start + np.arange(count, dtype=np.float64) * step
 
@@ -51,10 +51,10 @@ def main():
 
     gs = mesher.GearSet.defaults()
     rate = os.path.join(args.build, "mesher-rate")
-    for name, specs in SWEEPS.items():
-        fields = {spec.split("=")[0]: values(spec) for spec in specs}
+    for name, sweeps in SWEEPS.items():
+        fields = {sweep.split("=")[0]: values(sweep) for sweep in sweeps}
         points = math.prod(len(v) for v in fields.values())
-        vary = [a for spec in specs for a in ("--vary", spec)]
+        vary = [a for sweep in sweeps for a in ("--vary", sweep)]
         for threads in args.threads:
             def cli():
                 with open(os.devnull, "wb") as null:

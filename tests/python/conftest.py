@@ -33,7 +33,7 @@ def vary_values(text):
 
 def vary_args(fields):
     """--vary options for a {field: "FROM:TO:STEP"} mapping, in its order."""
-    return [a for name, spec in fields.items() for a in ("--vary", f"{name}={spec}")]
+    return [a for name, sweep in fields.items() for a in ("--vary", f"{name}={sweep}")]
 
 
 def single_bits(cells):

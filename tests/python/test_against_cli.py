@@ -120,8 +120,8 @@ def test_defaults_print_as_mesher_rate_writes_them(defaults):
     ("pinion_diameter", 2.0, 1.0, (0.5, 6.0)),
 ])
 def test_solve_equals_csv_rows(defaults, field, power, sf, bounds):
-    spec = field if bounds is None else f"{field}={bounds[0]}:{bounds[1]}"
-    columns = run_rate("--defaults", "--power", str(power), "--service-factor", str(sf), "--solve", spec)
+    solve_arg = field if bounds is None else f"{field}={bounds[0]}:{bounds[1]}"
+    columns = run_rate("--defaults", "--power", str(power), "--service-factor", str(sf), "--solve", solve_arg)
     low, high = bounds if bounds else (None, None)
     rows = mesher.solve(defaults, field, power, sf, low=low, high=high)
     assert len(rows) == len(columns["problem"]) >= 1
