@@ -55,17 +55,8 @@ const char* const kSearchColumns[] = {"load_radius", "load_angle", "theta", "pas
 class DetailAndTooth : public cli_testing::ScratchFolderTest {
  protected:
   DetailAndTooth() : ScratchFolderTest("mesher_detail_") {}
-  static GearSetDescription Defaults() {
-    GearSetDescription g{};
-    SetDefaults(g);
-    return g;
-  }
-  static std::string Slurp(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-  }
+  static GearSetDescription Defaults() { return DefaultGearSet(); }
+  static std::string Slurp(const std::string& path) { return cli_testing::Slurp(path); }
   // The text of the element of the SVG with this id, without xmllint's line end.
   static std::string SvgText(const std::string& svg, const std::string& id) {
     std::string text = RunShell("xmllint --xpath \"string(//*[@id='" + id + "'])\" '" + svg + "' 2>/dev/null").out;
