@@ -158,7 +158,7 @@ std::optional<MemberDetails> DetailsFor(const RateOptions& options, const PointR
 // A report and, with --detail, the table of the J working values under it.
 std::string ReportWithDetail(const std::string& heading, const RatedPoint& p, const RateOptions& options,
                              const std::optional<MemberDetails>& details) {
-  return TextReport(heading, p, options) + (details ? DetailText(*details) : std::string());
+  return TextReport(heading, p, options) + (details ? DetailText(*details, options.si) : std::string());
 }
 
 // --tooth: the drawing of both teeth of a rated set.
@@ -173,7 +173,7 @@ void WriteToothDrawing(RunState& run, const std::string& file, const GearSetDesc
   const ToothDrawing drawing{file, GearSetCaption(g, r.geometry, run.tables), g.normal_diametral_pitch,
                              ToothOutlineOf(in.pinion), ToothOutlineOf(in.gear)};
   std::string reason;
-  if (!WriteOutputFile(name, ToothSvg(drawing), reason)) {
+  if (!WriteOutputFile(name, ToothSvg(drawing, run.options.si), reason)) {
     std::fprintf(run.err, "mesher-rate: %s: cannot write the tooth drawing: %s\n", name.c_str(), reason.c_str());
     run.status = 1;
   }
