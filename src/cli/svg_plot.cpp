@@ -125,8 +125,10 @@ std::string RequiredCrossings(const FieldSweep& xs, PlotSamples& samples, double
     const char* anchor = near_right ? "end" : near_left ? "start" : "middle";
     s += "<circle class=\"crossing\" cx=\"" + Coord(cx) + "\" cy=\"" + Coord(cy) +
          "\" r=\"5\" fill=\"white\" stroke=\"black\" stroke-width=\"1.5\"/>\n";
+    // Four digits, or as many as tell it from the points either side, a tenth of a step.
+    const int digits = std::clamp(static_cast<int>(std::ceil(std::log10(std::fabs(x) / std::fabs(xs.step)))) + 1, 4, 9);
     char value[32];
-    std::snprintf(value, sizeof value, "%.4g", x);
+    std::snprintf(value, sizeof value, "%.*g", digits, x);
     const std::string shown = solved ? " = " + ShortestText(static_cast<float>(x)) : std::string(" \u2248 ") + value;
     // On a white halo, legible over the curves.
     s += "<text class=\"crossing\" x=\"" + Coord(cx) + "\" y=\"" + Coord(cy - 9) + "\" text-anchor=\"" + anchor +
