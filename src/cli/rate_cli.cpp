@@ -170,7 +170,7 @@ void WriteToothDrawing(RunState& run, const std::string& file, const GearSetDesc
     return;
   }
   const BendingInputPair in = BendingInputsOf(g, r.geometry, r);
-  const ToothDrawing drawing{file, GearSetCaption(g, r.geometry, run.tables), g.normal_diametral_pitch,
+  const ToothDrawing drawing{file, GearSetCaption(g, r.geometry, run.tables, run.options.si), g.normal_diametral_pitch,
                              ToothOutlineOf(in.pinion), ToothOutlineOf(in.gear)};
   std::string reason;
   if (!WriteOutputFile(name, ToothSvg(drawing, run.options.si), reason)) {

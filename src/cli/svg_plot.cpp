@@ -108,11 +108,14 @@ std::string MarkerAt(const CurveStyle& style, double x, double y) {
 }
 
 // Where the least of the four curves crosses the required power, between two neighbouring points
-// of the sweep: a ring on the line and the field's value there, the boundary --solve finds when
-// `boundary` can say, else the straight line's between the points.
+// of the sweep: a ring on the line and the field's value there with its unit, the boundary
+// --solve finds when `boundary` can say, else the straight line's between the points. The value
+// stands below the line on the side where every curve is above it, clear of them, when it has
+// room there; else above the ring, on a white halo over the curves.
 template <typename X, typename Y>
 std::string RequiredCrossings(const FieldSweep& xs, PlotSamples& samples, double required, long panel,
                               const BoundaryFinder& boundary, X px, Y py, double left, double right) {
+  const std::string unit = FieldUnit(*xs.field);
   std::string s;
   for (const PlotSamples::Crossing& c : samples.RequiredPassed(panel)) {
     const double a = c.before, b = c.after;
@@ -121,19 +124,31 @@ std::string RequiredCrossings(const FieldSweep& xs, PlotSamples& samples, double
     const bool solved = std::isfinite(found);
     const double x = solved ? found : from + (required - a) / (b - a) * xs.step;
     const double cx = px(x), cy = py(required);
-    const bool near_right = cx > right - 60, near_left = cx < left + 60;
-    const char* anchor = near_right ? "end" : near_left ? "start" : "middle";
     s += "<circle class=\"crossing\" cx=\"" + Coord(cx) + "\" cy=\"" + Coord(cy) +
          "\" r=\"5\" fill=\"white\" stroke=\"black\" stroke-width=\"1.5\"/>\n";
     // Four digits, or as many as tell it from the points either side, a tenth of a step.
     const int digits = std::clamp(static_cast<int>(std::ceil(std::log10(std::fabs(x) / std::fabs(xs.step)))) + 1, 4, 9);
     char value[32];
     std::snprintf(value, sizeof value, "%.*g", digits, x);
-    const std::string shown = solved ? " = " + ShortestText(static_cast<float>(x)) : std::string(" \u2248 ") + value;
-    // On a white halo, legible over the curves.
-    s += "<text class=\"crossing\" x=\"" + Coord(cx) + "\" y=\"" + Coord(cy - 9) + "\" text-anchor=\"" + anchor +
-         "\" font-size=\"11\" stroke=\"white\" stroke-width=\"3\" paint-order=\"stroke\">" +
-         Escape(std::string(xs.field->name) + shown) + "</text>\n";
+    const std::string shown = (solved ? " = " + ShortestText(static_cast<float>(x)) : std::string(" \u2248 ") + value) +
+                              (unit.empty() ? "" : " " + unit);
+    const std::string label = std::string(xs.field->name) + shown;
+    // The page side of the point that carries the load: every curve is above the line there.
+    const double side = (b >= required ? px(to) : px(from)) >= cx ? 1.0 : -1.0;
+    const auto characters = std::count_if(label.begin(), label.end(), [](char ch) { return (ch & 0xC0) != 0x80; });
+    const double width = static_cast<double>(characters) * 6.3;  // of 11 px text
+    const double below = cy + 16;
+    const bool clear = below + 3 <= py(0.0) && (side > 0 ? cx + 8 + width <= right : cx - 8 - width >= left);
+    double tx = cx, ty = cy - 9;
+    const char* anchor = cx > right - 60 ? "end" : cx < left + 60 ? "start" : "middle";
+    if (clear) {
+      tx = cx + side * 8;
+      ty = below;
+      anchor = side > 0 ? "start" : "end";
+    }
+    s += "<text class=\"crossing\" x=\"" + Coord(tx) + "\" y=\"" + Coord(ty) + "\" text-anchor=\"" + anchor +
+         "\" font-size=\"11\" stroke=\"white\" stroke-width=\"3\" paint-order=\"stroke\">" + Escape(label) +
+         "</text>\n";
   }
   return s;
 }

@@ -243,10 +243,17 @@ TEST_F(ChartFaults, TheCrossingOfTheRequiredPowerIsMarkedWithItsValue) {
   const std::string solved = SplitCsv(lines.at(1)).at(column);
   for (const char* sweep : {"face_width=0.25:3:0.05", "face_width=0.25:3:0.0001"}) {
     SCOPED_TRACE(sweep);
-    const std::vector<Element> marks =
-        Elements(Chart({"--defaults", "--threads", "5", "--power", "1.2", "--vary", sweep}), "<text class=\"crossing\"");
+    const std::string svg = Chart({"--defaults", "--threads", "5", "--power", "1.2", "--vary", sweep});
+    const std::vector<Element> marks = Elements(svg, "<text class=\"crossing\"");
     ASSERT_EQ(marks.size(), 1u);
-    EXPECT_EQ(marks[0].text, "face_width = " + solved);
+    EXPECT_EQ(marks[0].text, "face_width = " + solved + " in");
+    // Below the line and right of the ring, where a wider face carries the load: every curve is
+    // above the line there.
+    const std::vector<Element> rings = Elements(svg, "<circle class=\"crossing\"");
+    ASSERT_EQ(rings.size(), 1u);
+    EXPECT_GT(std::stod(Attribute(marks[0].tag, "y")), std::stod(Attribute(rings[0].tag, "cy")));
+    EXPECT_GT(std::stod(Attribute(marks[0].tag, "x")), std::stod(Attribute(rings[0].tag, "cx")));
+    EXPECT_EQ(Attribute(marks[0].tag, "text-anchor"), "start");
   }
 
   // The speed, which --solve does not take: the load carried at 2 hp from about 529 rpm, on the
