@@ -127,7 +127,8 @@ std::string RequiredCrossings(const FieldSweep& xs, PlotSamples& samples, double
     s += "<circle class=\"crossing\" cx=\"" + Coord(cx) + "\" cy=\"" + Coord(cy) +
          "\" r=\"5\" fill=\"white\" stroke=\"black\" stroke-width=\"1.5\"/>\n";
     // Four digits, or as many as tell it from the points either side, a tenth of a step.
-    const int digits = std::clamp(static_cast<int>(std::ceil(std::log10(std::fabs(x) / std::fabs(xs.step)))) + 1, 4, 9);
+    const double steps = std::fabs(x) / std::fabs(xs.step);
+    const int digits = steps > 1.0 ? std::clamp(static_cast<int>(std::ceil(std::log10(steps))) + 1, 4, 9) : 4;
     char value[32];
     std::snprintf(value, sizeof value, "%.*g", digits, x);
     const std::string shown = (solved ? " = " + ShortestText(static_cast<float>(x)) : std::string(" \u2248 ") + value) +
