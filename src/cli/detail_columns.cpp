@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <limits>
 
+#include "design/units.h"
 #include "model/numtext.h"
 
 namespace mesher {
@@ -11,7 +12,7 @@ namespace mesher {
 namespace {
 
 // One working value of a member: its name, and its value from the member's search, in inches
-// when `inches`. `section`: a value of the critical section, which a search that found none
+// (or mm) when `inches`. `section`: a value of the critical section, which a search that found none
 // does not have.
 struct DetailColumn {
   const char* name;
@@ -39,44 +40,51 @@ const DetailColumn kMemberColumns[] = {
 constexpr std::size_t kPerMember = std::size(kMemberColumns);
 static_assert(2 * kPerMember == kDetailColumnCount);
 
-double MemberValue(const DetailColumn& c, const BendingDetail& d, float Pn) {
+double MemberValue(const DetailColumn& c, const BendingDetail& d, float Pn, bool si) {
   if (c.section && !d.converged) return std::numeric_limits<double>::quiet_NaN();
   const float v = c.value(d);
-  return static_cast<double>(c.inches ? LengthInInches(v, Pn) : v);
+  return static_cast<double>(c.inches ? PitchLength(v, Pn, si) : v);
+}
+
+// A column's name, its "_in" as "_mm" under `si`.
+std::string ColumnName(const DetailColumn& c, bool si) {
+  return si && c.inches ? SiName(c.name, Unit::kInch) : std::string(c.name);
 }
 
 }  // namespace
 
-const std::array<std::string, kDetailColumnCount>& DetailColumnNames() {
-  static const std::array<std::string, kDetailColumnCount> names = [] {
+const std::array<std::string, kDetailColumnCount>& DetailColumnNames(bool si) {
+  static const auto names_in = [](bool in_si) {
     std::array<std::string, kDetailColumnCount> n;
     for (std::size_t k = 0; k < kPerMember; ++k) {
-      n[k] = std::string("gear_") + kMemberColumns[k].name;
-      n[kPerMember + k] = std::string("pinion_") + kMemberColumns[k].name;
+      n[k] = "gear_" + ColumnName(kMemberColumns[k], in_si);
+      n[kPerMember + k] = "pinion_" + ColumnName(kMemberColumns[k], in_si);
     }
     return n;
-  }();
-  return names;
+  };
+  static const std::array<std::string, kDetailColumnCount> us = names_in(false), metric = names_in(true);
+  return si ? metric : us;
 }
 
-std::array<double, kDetailColumnCount> DetailValues(const MemberDetails& d) {
+std::array<double, kDetailColumnCount> DetailValues(const MemberDetails& d, bool si) {
   std::array<double, kDetailColumnCount> values{};
   for (std::size_t k = 0; k < kPerMember; ++k) {
-    values[k] = MemberValue(kMemberColumns[k], d.gear, d.normal_diametral_pitch);
-    values[kPerMember + k] = MemberValue(kMemberColumns[k], d.pinion, d.normal_diametral_pitch);
+    values[k] = MemberValue(kMemberColumns[k], d.gear, d.normal_diametral_pitch, si);
+    values[kPerMember + k] = MemberValue(kMemberColumns[k], d.pinion, d.normal_diametral_pitch, si);
   }
   return values;
 }
 
-std::string DetailText(const MemberDetails& d) {
-  const std::array<double, kDetailColumnCount> values = DetailValues(d);
+std::string DetailText(const MemberDetails& d, bool si) {
+  const std::array<double, kDetailColumnCount> values = DetailValues(d, si);
   auto cell = [](double v) { return std::isfinite(v) ? ShortestText(static_cast<float>(v)) : std::string("-"); };
   char line[96];
-  std::snprintf(line, sizeof line, "%-28s%16s%16s\n", "J WORKING VALUES (x Pn; in)", "GEAR", "PINION");
+  std::snprintf(line, sizeof line, "%-28s%16s%16s\n", si ? "J WORKING VALUES (x Pn; mm)" : "J WORKING VALUES (x Pn; in)",
+                "GEAR", "PINION");
   std::string text = line;
   for (std::size_t k = 0; k < kPerMember; ++k) {
-    std::snprintf(line, sizeof line, "%-28s%16s%16s\n", kMemberColumns[k].name, cell(values[k]).c_str(),
-                  cell(values[kPerMember + k]).c_str());
+    std::snprintf(line, sizeof line, "%-28s%16s%16s\n", ColumnName(kMemberColumns[k], si).c_str(),
+                  cell(values[k]).c_str(), cell(values[kPerMember + k]).c_str());
     text += line;
   }
   return text;

@@ -158,7 +158,7 @@ std::optional<MemberDetails> DetailsFor(const RateOptions& options, const PointR
 // A report and, with --detail, the table of the J working values under it.
 std::string ReportWithDetail(const std::string& heading, const RatedPoint& p, const RateOptions& options,
                              const std::optional<MemberDetails>& details) {
-  return TextReport(heading, p, options) + (details ? DetailText(*details) : std::string());
+  return TextReport(heading, p, options) + (details ? DetailText(*details, options.si) : std::string());
 }
 
 // --tooth: the drawing of both teeth of a rated set.
@@ -170,10 +170,10 @@ void WriteToothDrawing(RunState& run, const std::string& file, const GearSetDesc
     return;
   }
   const BendingInputPair in = BendingInputsOf(g, r.geometry, r);
-  const ToothDrawing drawing{file, GearSetCaption(g, r.geometry, run.tables), g.normal_diametral_pitch,
+  const ToothDrawing drawing{file, GearSetCaption(g, r.geometry, run.tables, run.options.si), g.normal_diametral_pitch,
                              ToothOutlineOf(in.pinion), ToothOutlineOf(in.gear)};
   std::string reason;
-  if (!WriteOutputFile(name, ToothSvg(drawing), reason)) {
+  if (!WriteOutputFile(name, ToothSvg(drawing, run.options.si), reason)) {
     std::fprintf(run.err, "mesher-rate: %s: cannot write the tooth drawing: %s\n", name.c_str(), reason.c_str());
     run.status = 1;
   }

@@ -523,17 +523,17 @@ the varied field, with HP x SF as a dotted line when \fB\-\-power\fR is given an
 a point has no value; with two, one chart per value of the first (slower) field, at most 24,
 on one horsepower scale. The data still goes to standard output. One gear set only. A sweep of
 more than 2000 points is drawn by the lowest and highest value of each curve in each of 1000
-runs of neighbouring points, so that no peak is lost and the chart stays small. The chart is
-written as a gear set is saved: the whole new file or the old one untouched, its permissions
-kept. A FIFO, a device or a folder is refused (exit 1); a \fIFILE.svg\fR that is the same file
+runs of neighbouring points, so that no peak is lost and the chart stays small; the crossings
+marked below are still found between neighbouring points. The chart is written as a gear set
+is saved: the whole new file or the old one untouched, its permissions kept. A FIFO, a device or a folder is refused (exit 1); a \fIFILE.svg\fR that is the same file
 as an input or the output (the same inode, or the same path once links are resolved) is a usage
 error. Each curve has a colour, a width, a dash and a marker of its own, so that curves that
 coincide (gear and pinion pitting of equal stress numbers) both show; the ticks are round values
 written alike; a long file name is shortened in the middle; a line under the title names the set
 (tooth numbers, pitch, angles, face width, speed, materials and hardness) and the varied fields;
 the points over the velocity limit of the quality number are shaded; with \fB\-\-power\fR, where
-the least allowable power crosses HP x SF is marked with the field's value there: the boundary
-\fB\-\-solve\fR gives for a field it solves for (but the diameters, which it moves together), else
+the least allowable power crosses HP x SF is marked with the field's value there (below the
+line where it has room): the boundary \fB\-\-solve\fR gives for a field it solves for (but the diameters, which it moves together), else
 the straight line's between the two points either side, written after \(~~; and a dashed line
 marks where a helical set's face contact ratio passes 1, where J and I take another load point.)",
      TakePlot},
@@ -548,9 +548,10 @@ the smallest radius of the fillet), gear_theta (the hob-tip angle at which the s
 not reduced by whole turns), gear_passes, gear_stress_correction (Kf), gear_form_factor (Y)
 and gear_virtual_teeth (Nn, the tooth number of the virtual spur gear of a helical member),
 then gear_load_radius_in, gear_critical_thickness_in, gear_lewis_height_in and
-gear_fillet_radius_in in inches, and the same for the pinion, after every other column. The
-values of the critical section are empty for a member whose search found none, and every
-value is empty for a set that cannot be rated. The text format adds a table of them.)",
+gear_fillet_radius_in in inches (with \fB\-\-units si\fR gear_load_radius_mm and so on, in
+mm), and the same for the pinion, after every other column. The values of the critical
+section are empty for a member whose search found none, and every value is empty for a set
+that cannot be rated. The text format adds a table of them.)",
      TakeDetail},
     {"--tooth", nullptr, "FILE.svg", R"(" FILE.svg")",
      "draw the pinion's and the gear's tooth with the critical\n"
@@ -561,8 +562,9 @@ flank to the outside circle, the fillet the hob tip generates, the root circle),
 section with its two tangency points and sF, the Lewis parabola, the load point and the load
 line at phiL with hF, the smallest fillet radius as a circle, and for comparison the section
 of ISO 6336 at its 30-degree tangents, dashed; labelled with J, sF, hF, rhoF and phiL in
-inches, the same values as \fB\-\-detail\fR. A member whose J was not found is drawn
-without its section, with the reason. One gear set, not a sweep; FILE must end in .svg.)",
+inches (in mm with \fB\-\-units si\fR), the same values as \fB\-\-detail\fR. A member whose
+J was not found is drawn without its section, with the reason. One gear set, not a sweep;
+FILE must end in .svg.)",
      TakeTooth},
     {"--shard", nullptr, "K/N", R"(" K" / N)",
      "rate only the sweep points whose index i has i mod N = K,\n"

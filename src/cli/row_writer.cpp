@@ -114,13 +114,13 @@ void LoadCells(Cells<kJson>& cells, const RateOptions& options, const RatingResu
 
 // The J working values of --detail, all empty without the searches of a rated set.
 template <bool kJson>
-void DetailCells(Cells<kJson>& cells, const MemberDetails* details) {
-  const std::array<std::string, kDetailColumnCount>& names = DetailColumnNames();
+void DetailCells(Cells<kJson>& cells, const MemberDetails* details, bool si) {
+  const std::array<std::string, kDetailColumnCount>& names = DetailColumnNames(si);
   if (details == nullptr) {
     for (const std::string& name : names) cells.Empty(name.c_str());
     return;
   }
-  const std::array<double, kDetailColumnCount> values = DetailValues(*details);
+  const std::array<double, kDetailColumnCount> values = DetailValues(*details, si);
   for (std::size_t k = 0; k < kDetailColumnCount; ++k) cells.Number(names[k].c_str(), values[k]);
 }
 
@@ -260,7 +260,7 @@ std::string RowWriter::Header() const {
   }
   for (const std::string& name : DesignColumnNames(options_, point_columns_)) h += "," + name;
   if (options_.detail)
-    for (const std::string& name : DetailColumnNames()) h += "," + name;
+    for (const std::string& name : DetailColumnNames(options_.si)) h += "," + name;
   return h + "\n";
 }
 
@@ -294,7 +294,7 @@ void WriteRow(std::string& out, const RateOptions& options, const std::vector<Fi
   FactorCells(cells, options, p);
   if (options.power_given) LoadCells(cells, options, r);
   DesignCells(cells, options, point_columns, p);
-  if (options.detail) DetailCells(cells, details);
+  if (options.detail) DetailCells(cells, details, options.si);
   out += kJson ? "}" : "\n";
 }
 

@@ -108,43 +108,48 @@ std::string MarkerAt(const CurveStyle& style, double x, double y) {
 }
 
 // Where the least of the four curves crosses the required power, between two neighbouring points
-// of a sweep that keeps every point: a ring on the line and the field's value there, the
-// boundary --solve finds when `boundary` can say, else the straight line's between the points.
+// of the sweep: a ring on the line and the field's value there with its unit, the boundary
+// --solve finds when `boundary` can say, else the straight line's between the points. The value
+// stands below the line on the side where every curve is above it, clear of them, when it has
+// room there; else above the ring, on a white halo over the curves.
 template <typename X, typename Y>
-std::string RequiredCrossings(const FieldSweep& xs, const std::vector<PlotSamples::Sample> (&curves)[kModeCount],
-                              double required, long panel, const BoundaryFinder& boundary, X px, Y py, double left,
-                              double right) {
-  const std::size_t n = curves[0].size();
-  for (const auto& curve : curves)
-    if (curve.size() != n || static_cast<long>(n) != xs.count) return "";  // a long sweep, thinned
-  auto least = [&](std::size_t j, double& value) {
-    value = std::numeric_limits<double>::infinity();
-    for (const auto& curve : curves) {
-      if (!curve[j].known) return false;
-      value = std::min(value, static_cast<double>(curve[j].hp));
-    }
-    return true;
-  };
+std::string RequiredCrossings(const FieldSweep& xs, PlotSamples& samples, double required, long panel,
+                              const BoundaryFinder& boundary, X px, Y py, double left, double right) {
+  const std::string unit = FieldUnit(*xs.field);
   std::string s;
-  for (std::size_t j = 0; j + 1 < n; ++j) {
-    double a = 0.0, b = 0.0;
-    if (!least(j, a) || !least(j + 1, b) || (a >= required) == (b >= required)) continue;
-    const double from = xs.At(static_cast<long>(j)), to = xs.At(static_cast<long>(j) + 1);
+  for (const PlotSamples::Crossing& c : samples.RequiredPassed(panel)) {
+    const double a = c.before, b = c.after;
+    const double from = xs.At(c.position), to = xs.At(c.position + 1);
     const double found = boundary ? boundary(panel, from, to) : std::numeric_limits<double>::quiet_NaN();
     const bool solved = std::isfinite(found);
     const double x = solved ? found : from + (required - a) / (b - a) * xs.step;
     const double cx = px(x), cy = py(required);
-    const bool near_right = cx > right - 60, near_left = cx < left + 60;
-    const char* anchor = near_right ? "end" : near_left ? "start" : "middle";
     s += "<circle class=\"crossing\" cx=\"" + Coord(cx) + "\" cy=\"" + Coord(cy) +
          "\" r=\"5\" fill=\"white\" stroke=\"black\" stroke-width=\"1.5\"/>\n";
+    // Four digits, or as many as tell it from the points either side, a tenth of a step.
+    const double steps = std::fabs(x) / std::fabs(xs.step);
+    const int digits = steps > 1.0 ? std::clamp(static_cast<int>(std::ceil(std::log10(steps))) + 1, 4, 9) : 4;
     char value[32];
-    std::snprintf(value, sizeof value, "%.4g", x);
-    const std::string shown = solved ? " = " + ShortestText(static_cast<float>(x)) : std::string(" \u2248 ") + value;
-    // On a white halo, legible over the curves.
-    s += "<text class=\"crossing\" x=\"" + Coord(cx) + "\" y=\"" + Coord(cy - 9) + "\" text-anchor=\"" + anchor +
-         "\" font-size=\"11\" stroke=\"white\" stroke-width=\"3\" paint-order=\"stroke\">" +
-         Escape(std::string(xs.field->name) + shown) + "</text>\n";
+    std::snprintf(value, sizeof value, "%.*g", digits, x);
+    const std::string shown = (solved ? " = " + ShortestText(static_cast<float>(x)) : std::string(" \u2248 ") + value) +
+                              (unit.empty() ? "" : " " + unit);
+    const std::string label = std::string(xs.field->name) + shown;
+    // The page side of the point that carries the load: every curve is above the line there.
+    const double side = (b >= required ? px(to) : px(from)) >= cx ? 1.0 : -1.0;
+    const auto characters = std::count_if(label.begin(), label.end(), [](char ch) { return (ch & 0xC0) != 0x80; });
+    const double width = static_cast<double>(characters) * 6.3;  // of 11 px text
+    const double below = cy + 16;
+    const bool clear = below + 3 <= py(0.0) && (side > 0 ? cx + 8 + width <= right : cx - 8 - width >= left);
+    double tx = cx, ty = cy - 9;
+    const char* anchor = cx > right - 60 ? "end" : cx < left + 60 ? "start" : "middle";
+    if (clear) {
+      tx = cx + side * 8;
+      ty = below;
+      anchor = side > 0 ? "start" : "end";
+    }
+    s += "<text class=\"crossing\" x=\"" + Coord(tx) + "\" y=\"" + Coord(ty) + "\" text-anchor=\"" + anchor +
+         "\" font-size=\"11\" stroke=\"white\" stroke-width=\"3\" paint-order=\"stroke\">" + Escape(label) +
+         "</text>\n";
   }
   return s;
 }
@@ -300,16 +305,43 @@ void PlotSamples::Bin::Merge(const Bin& other) {
 PlotSamples::PlotSamples(const RateOptions& options, unsigned workers)
     : per_panel_(std::max(1L, options.sweeps.empty() ? 1L : options.sweeps.back().count)),
       panels_(options.sweeps.size() == 2 ? std::max(1L, options.sweeps[0].count) : 1L),
-      exact_(per_panel_ <= kPlotExactPoints) {
+      exact_(per_panel_ <= kPlotExactPoints),
+      neighbours_(options.shard_count <= 1) {
+  if (options.power_given) required_ = options.power * options.service_factor;
   if (exact_) {
     points_.resize(static_cast<std::size_t>(panels_ * per_panel_));
   } else {
     bins_.resize(static_cast<std::size_t>(panels_ * kPlotBins * kModeCount));
     over_bins_.resize(static_cast<std::size_t>(panels_ * kPlotBins));
-    contact_bins_.assign(static_cast<std::size_t>(panels_ * kPlotBins),
-                         {std::numeric_limits<float>::infinity(), -std::numeric_limits<float>::infinity()});
+    required_bins_.resize(static_cast<std::size_t>(panels_ * kPlotBins));
+    contact_bins_.resize(static_cast<std::size_t>(panels_ * kPlotBins));
     pending_.resize(std::max(1u, workers));
   }
+}
+
+PlotSamples::Edge PlotSamples::EdgeOf(const PlotPoint& p) {
+  Edge e;
+  e.contact = p.face_contact_ratio;
+  e.least_known = true;
+  e.least = std::numeric_limits<float>::infinity();
+  for (int m = 0; m < kModeCount; ++m) {
+    e.least_known = e.least_known && p.known[m];
+    e.least = std::min(e.least, p.hp[m]);
+  }
+  return e;
+}
+
+void PlotSamples::Pair(long index, const Edge& a, const Edge& b, Crossing& required, Crossing& contact) const {
+  const long position = index % per_panel_;
+  auto keep = [position](Crossing& slot, double before, double after) {
+    if (slot.position < 0 || position < slot.position) slot = Crossing{position, before, after};
+  };
+  const auto least_a = static_cast<double>(a.least), least_b = static_cast<double>(b.least);
+  if (a.least_known && b.least_known && (least_a >= required_) != (least_b >= required_))
+    keep(required, least_a, least_b);
+  const auto contact_a = static_cast<double>(a.contact), contact_b = static_cast<double>(b.contact);
+  if (std::isfinite(contact_a) && std::isfinite(contact_b) && (contact_a > 1.0) != (contact_b > 1.0))
+    keep(contact, contact_a, contact_b);
 }
 
 void PlotSamples::Add(unsigned worker, long index, const PlotPoint& p) {
@@ -326,10 +358,49 @@ void PlotSamples::Add(unsigned worker, long index, const PlotPoint& p) {
   }
   for (int m = 0; m < kModeCount; ++m) pending.bins[m].Take(position, p.hp[m], p.known[m]);
   pending.over_velocity = pending.over_velocity || p.over_velocity;
-  if (std::isfinite(p.face_contact_ratio)) {
-    pending.contact_low = std::min(pending.contact_low, p.face_contact_ratio);
-    pending.contact_high = std::max(pending.contact_high, p.face_contact_ratio);
+  if (!neighbours_) return;
+  const Edge edge = EdgeOf(p);
+  if (pending.last >= 0 && pending.last + 1 == index) {
+    Pair(pending.last, pending.last_edge, edge, pending.required, pending.contact);
+  } else {
+    // Not the neighbour of the run's last point (the worker took another chunk): the run so far
+    // ends there, and another starts.
+    if (pending.first >= 0) {
+      const std::lock_guard<std::mutex> lock(mutex_);
+      CloseEnds(pending);
+    }
+    pending.first = index;
+    pending.first_edge = edge;
   }
+  pending.last = index;
+  pending.last_edge = edge;
+}
+
+void PlotSamples::CloseEnds(Pending& pending) {
+  const long total = panels_ * per_panel_;
+  // The run's first point and the point before it, its last and the point after, when both are
+  // in (the neighbour of a chart's first or last point is on another chart).
+  if (pending.first % per_panel_ != 0) {
+    const auto before = open_lasts_.find(pending.first - 1);
+    if (before != open_lasts_.end()) {
+      const std::size_t slot = SlotOf(before->first);
+      Pair(before->first, before->second, pending.first_edge, required_bins_[slot], contact_bins_[slot]);
+      open_lasts_.erase(before);
+    } else {
+      open_firsts_[pending.first] = pending.first_edge;
+    }
+  }
+  if ((pending.last + 1) % per_panel_ != 0 && pending.last + 1 < total) {
+    const auto after = open_firsts_.find(pending.last + 1);
+    if (after != open_firsts_.end()) {
+      const std::size_t slot = SlotOf(pending.last);
+      Pair(pending.last, pending.last_edge, after->second, required_bins_[slot], contact_bins_[slot]);
+      open_firsts_.erase(after);
+    } else {
+      open_lasts_[pending.last] = pending.last_edge;
+    }
+  }
+  pending.first = pending.last = -1;
 }
 
 void PlotSamples::Flush(Pending& pending) {
@@ -339,9 +410,11 @@ void PlotSamples::Flush(Pending& pending) {
     for (int m = 0; m < kModeCount; ++m)
       bins_[static_cast<std::size_t>(pending.key * kModeCount + m)].Merge(pending.bins[m]);
     if (pending.over_velocity) over_bins_[static_cast<std::size_t>(pending.key)] = 1;
-    auto& [low, high] = contact_bins_[static_cast<std::size_t>(pending.key)];
-    low = std::min(low, pending.contact_low);
-    high = std::max(high, pending.contact_high);
+    const auto slot = static_cast<std::size_t>(pending.key);
+    for (auto [run, shared] : {std::pair{&pending.required, &required_bins_[slot]},
+                               std::pair{&pending.contact, &contact_bins_[slot]}})
+      if (run->position >= 0 && (shared->position < 0 || run->position < shared->position)) *shared = *run;
+    if (pending.first >= 0) CloseEnds(pending);
   }
   pending = Pending{};
 }
@@ -405,34 +478,31 @@ std::vector<std::pair<long, long>> PlotSamples::OverVelocity(long panel) {
   return stretches;
 }
 
-std::vector<double> PlotSamples::FaceContactPassesOne(long panel) {
+std::vector<PlotSamples::Crossing> PlotSamples::Crossings(long panel, bool required) {
   FlushAll();
-  std::vector<double> at;
+  std::vector<Crossing> found;
   if (exact_) {
     for (long k = 0; k + 1 < per_panel_; ++k) {
-      const auto a = static_cast<double>(points_[static_cast<std::size_t>(panel * per_panel_ + k)].face_contact_ratio);
-      const auto b =
-          static_cast<double>(points_[static_cast<std::size_t>(panel * per_panel_ + k + 1)].face_contact_ratio);
-      if (std::isfinite(a) && std::isfinite(b) && (a > 1.0) != (b > 1.0))
-        at.push_back(static_cast<double>(k) + (1.0 - a) / (b - a));
+      const long index = panel * per_panel_ + k;
+      Crossing passed[2];
+      Pair(index, EdgeOf(points_[static_cast<std::size_t>(index)]), EdgeOf(points_[static_cast<std::size_t>(index + 1)]),
+           passed[0], passed[1]);
+      if (const Crossing& c = passed[required ? 0 : 1]; c.position >= 0) found.push_back(c);
     }
-    return at;
+    return found;
   }
-  // A run whose points reach both sides of 1, or two neighbouring runs on either side of it.
-  auto contact = [&](long b) { return contact_bins_[static_cast<std::size_t>(panel * kPlotBins + b)]; };
-  auto middle = [&](long b) { return (static_cast<double>(b) + 0.5) * static_cast<double>(per_panel_) / kPlotBins; };
-  for (long b = 0; b < kPlotBins; ++b) {
-    const auto [low, high] = contact(b);
-    if (!(low <= high)) continue;
-    if (low <= 1.0f && high > 1.0f) {
-      at.push_back(middle(b));
-    } else if (b + 1 < kPlotBins) {
-      const auto [next_low, next_high] = contact(b + 1);
-      const bool rises = high <= 1.0f && next_low > 1.0f && next_low <= next_high;
-      const bool falls = low > 1.0f && next_high <= 1.0f && next_low <= next_high;
-      if (rises || falls) at.push_back((middle(b) + middle(b + 1)) / 2.0);
-    }
-  }
+  const std::vector<Crossing>& bins = required ? required_bins_ : contact_bins_;
+  for (long b = 0; b < kPlotBins; ++b)
+    if (const Crossing& c = bins[static_cast<std::size_t>(panel * kPlotBins + b)]; c.position >= 0) found.push_back(c);
+  return found;
+}
+
+std::vector<PlotSamples::Crossing> PlotSamples::RequiredPassed(long panel) { return Crossings(panel, true); }
+
+std::vector<double> PlotSamples::FaceContactPassesOne(long panel) {
+  std::vector<double> at;
+  for (const Crossing& c : Crossings(panel, false))
+    at.push_back(static_cast<double>(c.position) + (1.0 - c.before) / (c.after - c.before));
   return at;
 }
 
@@ -624,11 +694,9 @@ std::string SweepPlotSvg(const RateOptions& options, const std::string& title, c
     s += PanelFrame(options, p);
     s += OverVelocityShades(xs, samples, panel, p.Area(), px);
     s += PanelTicks(options, p);
-    std::vector<PlotSamples::Sample> curves[kModeCount];
-    for (int m = 0; m < kModeCount; ++m) curves[m] = samples.Curve(panel, m);
-    for (int m = 0; m < kModeCount; ++m) s += PanelCurve(xs, p, m, curves[m]);
+    for (int m = 0; m < kModeCount; ++m) s += PanelCurve(xs, p, m, samples.Curve(panel, m));
     if (options.power_given)
-      s += RequiredCrossings(xs, curves, scales.required, panel, boundary, px, py, p.ox + kLeft, p.ox + kLeft + p.plot_w);
+      s += RequiredCrossings(xs, samples, scales.required, panel, boundary, px, py, p.ox + kLeft, p.ox + kLeft + p.plot_w);
     s += FaceContactMarks(xs, samples, panel, p.Area(), px);
     s += "</g>\n";
   }

@@ -3,6 +3,7 @@
 
 #include <functional>
 #include <limits>
+#include <map>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -51,8 +52,19 @@ class PlotSamples {
   // The stretches of chart `panel`'s positions, first and last, whose points are over the
   // velocity limit (to a run of points in a long sweep). Only after every Add has returned.
   std::vector<std::pair<long, long>> OverVelocity(long panel);
+  // Where a value passes a level between the neighbouring points at `position` and
+  // `position + 1`, and its values there.
+  struct Crossing {
+    long position = -1;  // -1: none
+    double before = 0.0, after = 0.0;
+  };
+  // Where along chart `panel` the least of the four curves passes the required power (HP x SF)
+  // between two points that have all four, in order. Without a load, none. A long sweep finds
+  // them from every pair of neighbouring points, as a short one does, and keeps the first of each
+  // run of points. Only after every Add has returned.
+  std::vector<Crossing> RequiredPassed(long panel);
   // Where along chart `panel` a helical set's face contact ratio passes 1 (where J and I change
-  // their load point), as positions between two points, or a run's middle in a long sweep.
+  // their load point), as positions between two points (the first of each run in a long sweep).
   std::vector<double> FaceContactPassesOne(long panel);
 
  private:
@@ -64,15 +76,35 @@ class PlotSamples {
     void Take(long position, float hp, bool known);
     void Merge(const Bin& other);
   };
-  // A worker's run in progress, merged into the shared bins when the worker leaves it.
+  // What a crossing needs of one point: the least of its four curves (when it has all four) and
+  // its face contact ratio.
+  struct Edge {
+    float least = 0.0f;
+    bool least_known = false;
+    float contact = std::numeric_limits<float>::quiet_NaN();
+  };
+  static Edge EdgeOf(const PlotPoint& p);
+  // The crossings between the points of sweep index `index` and `index + 1`, each kept in its
+  // slot when it is the first there.
+  void Pair(long index, const Edge& a, const Edge& b, Crossing& required, Crossing& contact) const;
+  // A worker's run in progress, merged into the shared bins when the worker leaves it: its first
+  // and last point of neighbouring sweep indices wait for the points either side, which other
+  // workers may rate.
   struct Pending {
     long key = -1;  // panel * kPlotBins + bin; -1: none
     Bin bins[kModeCount];
     bool over_velocity = false;
-    float contact_low = std::numeric_limits<float>::infinity();  // mF over the run
-    float contact_high = -std::numeric_limits<float>::infinity();
+    long first = -1, last = -1;  // sweep indices; -1: none
+    Edge first_edge, last_edge;
+    Crossing required, contact;  // the first in the run
   };
   long BinOf(long position) const { return position * kPlotBins / per_panel_; }
+  // The shared slot of the run of the point of sweep index `index`.
+  std::size_t SlotOf(long index) const {
+    return static_cast<std::size_t>(index / per_panel_ * kPlotBins + BinOf(index % per_panel_));
+  }
+  void CloseEnds(Pending& pending);  // under the lock
+  std::vector<Crossing> Crossings(long panel, bool required);
   void Flush(Pending& pending);
   void FlushAll();
 
@@ -82,7 +114,13 @@ class PlotSamples {
   std::vector<PlotPoint> points_;  // a short sweep: every point
   std::vector<Bin> bins_;          // a long one: [(panel * kPlotBins + bin) * kModeCount + mode]
   std::vector<unsigned char> over_bins_;  // and whether a point of [panel * kPlotBins + bin] is over
-  std::vector<std::pair<float, float>> contact_bins_;  // and the least and greatest mF there
+  std::vector<Crossing> required_bins_, contact_bins_;  // and the first crossings there
+  // The ends of the runs added so far whose neighbour is not yet: by sweep index, a run's first
+  // point waiting for the point before it, and its last one for the point after. As workers take
+  // neighbouring chunks in order, only a few wait at a time.
+  std::map<long, Edge> open_firsts_, open_lasts_;
+  double required_ = std::numeric_limits<double>::quiet_NaN();  // HP x SF; NaN without a load
+  bool neighbours_ = true;  // false for a shard, whose points are not neighbours
   std::vector<Pending> pending_;   // per worker
   std::mutex mutex_;
 };

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "model/numtext.h"
+#include "rating/tooth_outline.h"
 
 namespace mesher {
 
@@ -83,6 +84,11 @@ double UsFromSi(Unit unit, double si) {
 
 float SiSingle(Unit unit, double us) { return ToSingle(SiFromUs(unit, us)); }
 float UsSingle(Unit unit, double si) { return ToSingle(UsFromSi(unit, si)); }
+
+float PitchLength(float length_n, float normal_diametral_pitch, bool si) {
+  const float inches = LengthInInches(length_n, normal_diametral_pitch);
+  return si ? SiSingle(Unit::kInch, static_cast<double>(inches)) : inches;
+}
 
 std::string SiName(const std::string& us_name, Unit unit) {
   if (unit == Unit::kNone) return us_name;

@@ -41,6 +41,10 @@ double UsFromSi(Unit unit, double si);
 float SiSingle(Unit unit, double us);
 float UsSingle(Unit unit, double si);
 
+// A length of the tooth in units of 1/Pn (the J search's) in inches, or under `si` in mm: the
+// inches rounded once to single, then converted.
+float PitchLength(float length_n, float normal_diametral_pitch, bool si);
+
 // The name of a column or field in SI: its US unit suffix ("_hp", "_in") replaced, or the SI
 // suffix appended ("face_width" -> "face_width_mm", "gear_pitting_hp" -> "gear_pitting_kw",
 // "pinion_critical_thickness_in" -> "pinion_critical_thickness_mm"); the pitch becomes the

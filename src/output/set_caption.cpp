@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "design/units.h"
 #include "model/numtext.h"
 
 namespace mesher {
@@ -24,13 +25,17 @@ std::string Hardness(float kind, float brinell, float rockwell) {
 
 }  // namespace
 
-std::string GearSetCaption(const GearSetDescription& g, const DerivedGeometry& geometry, const BuiltInTables& tables) {
+std::string GearSetCaption(const GearSetDescription& g, const DerivedGeometry& geometry, const BuiltInTables& tables,
+                           bool si) {
+  const auto pn = static_cast<double>(g.normal_diametral_pitch), face = static_cast<double>(g.face_width);
   std::string s;
   if (std::isfinite(geometry.pinion_teeth) && std::isfinite(geometry.gear_teeth))
     s += ShortestText(geometry.pinion_teeth) + "/" + ShortestText(geometry.gear_teeth) + " teeth, ";
-  s += "Pn " + ShortestText(g.normal_diametral_pitch) + ", " + ShortestText(g.normal_pressure_angle) + "° PA, ";
+  s += si ? "mn " + ShortestText(SiSingle(Unit::kDiametralPitch, pn)) + " mm, " : "Pn " + ShortestText(g.normal_diametral_pitch) + ", ";
+  s += ShortestText(g.normal_pressure_angle) + "° PA, ";
   s += g.helix_angle == 0.0f ? std::string("spur") : "helix " + ShortestText(g.helix_angle) + "°";
-  s += ", face " + ShortestText(g.face_width) + " in, " + ShortestText(g.pinion_rpm) + " rpm; pinion " +
+  s += ", face " + (si ? ShortestText(SiSingle(Unit::kInch, face)) + " mm, " : ShortestText(g.face_width) + " in, ") +
+       ShortestText(g.pinion_rpm) + " rpm; pinion " +
        Material(tables, g.pinion_material) + Hardness(g.pinion_hardness_kind, g.pinion_brinell, g.pinion_rockwell) +
        ", gear " + Material(tables, g.gear_material) + Hardness(g.gear_hardness_kind, g.gear_brinell, g.gear_rockwell);
   return s;

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <limits>
 
+#include "design/units.h"
 #include "model/numtext.h"
 #include "output/xml_text.h"
 
@@ -99,9 +100,20 @@ PageMap MapOf(const Extent& e, double scale, int panel) {
   return m;
 }
 
-// A length of about `pixels` on the page in whole 1, 2 or 5 times a power of ten of inches.
-double ScaleBarInches(double pixels_per_inch) {
-  const double raw = kScaleBarPixels / pixels_per_inch;
+// The labels' lengths: the J search's (x Pn) in inches, or under SI in mm, as --detail gives them.
+struct Lengths {
+  float Pn;
+  bool si;
+  const char* Name() const { return si ? "mm" : "in"; }
+  // The id of a length's label: the name of its --detail column ("pinion_lewis_height_in").
+  std::string Id(const std::string& inch_column) const { return si ? SiName(inch_column, Unit::kInch) : inch_column; }
+  std::string Text(float length_n) const { return ShortestText(PitchLength(length_n, Pn, si)) + " " + Name(); }
+};
+
+// A length of about kScaleBarPixels on the page in whole 1, 2 or 5 times a power of ten of the
+// unit.
+double ScaleBarLength(double pixels_per_unit) {
+  const double raw = kScaleBarPixels / pixels_per_unit;
   const double power = std::pow(10.0, std::floor(std::log10(raw)));
   for (double step : {5.0, 2.0, 1.0})
     if (step * power <= raw) return step * power;
@@ -201,7 +213,8 @@ std::string Decimals(double v, int places) {
 }
 
 // The member's heading above its area and its J working values below it.
-void MemberLabels(Page& page, const ToothOutline& t, const char* name, const char* prefix, float Pn, int panel) {
+void MemberLabels(Page& page, const ToothOutline& t, const char* name, const char* prefix, const Lengths& lengths,
+                  int panel) {
   const double x = panel * kPanelWidth + kAreaLeft;
   const BendingDetail& d = t.detail;
   const std::string heading = std::string(name) + ", " + ShortestText(t.inputs.own_teeth) + " teeth";
@@ -221,12 +234,10 @@ void MemberLabels(Page& page, const ToothOutline& t, const char* name, const cha
   const std::string p = prefix;
   if (d.converged) {
     row(std::string("J_") + prefix, "J = " + ShortestText(d.J), "bending strength geometry factor");
-    row(p + "_critical_thickness_in", Symbol("s", "F") + " = " + ShortestText(LengthInInches(d.sF, Pn)) + " in",
+    row(lengths.Id(p + "_critical_thickness_in"), Symbol("s", "F") + " = " + lengths.Text(d.sF),
         "critical section thickness");
-    row(p + "_lewis_height_in", Symbol("h", "F") + " = " + ShortestText(LengthInInches(d.hF, Pn)) + " in",
-        "Lewis parabola height");
-    row(p + "_fillet_radius_in", Symbol("ρ", "F") + " = " + ShortestText(LengthInInches(d.rhoF, Pn)) + " in",
-        "smallest fillet radius");
+    row(lengths.Id(p + "_lewis_height_in"), Symbol("h", "F") + " = " + lengths.Text(d.hF), "Lewis parabola height");
+    row(lengths.Id(p + "_fillet_radius_in"), Symbol("ρ", "F") + " = " + lengths.Text(d.rhoF), "smallest fillet radius");
   } else {
     page.Label(x, y, "No J: no critical section", "id=\"" + p + "_no_j\" " + value + " fill=\"" + kSectionInk + "\"");
     y += kLineHeight;
@@ -241,8 +252,9 @@ void MemberLabels(Page& page, const ToothOutline& t, const char* name, const cha
     page.Label(x, y, "The fillets cut the tooth through: no tooth is left below its tip.",
                "id=\"" + p + "_cut_through\" font-size=\"12\" fill=\"" + kSectionInk + "\"");
   if (t.has_iso_section) {
-    const float sFn = LengthInInches(static_cast<float>(t.iso_thickness), Pn);
-    page.Label(x, y, "ISO 6336 section at the 30° tangents: " + Symbol("s", "Fn") + " = " + ShortestText(sFn) + " in",
+    page.Label(x, y,
+               "ISO 6336 section at the 30° tangents: " + Symbol("s", "Fn") + " = " +
+                   lengths.Text(static_cast<float>(t.iso_thickness)),
                note);
   }
 }
@@ -271,16 +283,18 @@ void Legend(Page& page) {
   }
 }
 
-void ScaleBar(Page& page, double pixels_per_inch) {
-  const double inches = ScaleBarInches(pixels_per_inch);
-  const double length = inches * pixels_per_inch;
+void ScaleBar(Page& page, double pixels_per_unit, const Lengths& lengths) {
+  const double units = ScaleBarLength(pixels_per_unit);
+  const double length = units * pixels_per_unit;
   const double x = kPageWidth - 30 - length;
   const double y = kLegendTop + 54;
   page.text += "<path id=\"scale_bar\" fill=\"none\" " + Stroke(kInk, 1.4) + " d=\"M" + Px(x) + "," + Px(y - 5) + " V" + Px(y) +
                " H" + Px(x + length) + " V" + Px(y - 5) + "\"/>\n";
-  page.Label(x + length / 2, y - 8, ShortestText(static_cast<float>(inches)) + " in",
+  page.Label(x + length / 2, y - 8, ShortestText(static_cast<float>(units)) + " " + lengths.Name(),
              "id=\"scale_bar_length\" font-size=\"12\" text-anchor=\"middle\"");
-  page.Label(20, y, "Both teeth to the same scale. Lengths in inches; angles in radians.",
+  page.Label(20, y,
+             std::string("Both teeth to the same scale. Lengths in ") + (lengths.si ? "millimetres" : "inches") +
+                 "; angles in radians.",
              "font-size=\"12\" fill=\"" + std::string(kNoteInk) + "\"");
 }
 
@@ -305,7 +319,8 @@ std::string Subtitle(const ToothDrawing& drawing) { return ShortenedInTheMiddle(
 
 }  // namespace
 
-std::string ToothSvg(const ToothDrawing& drawing) {
+std::string ToothSvg(const ToothDrawing& drawing, bool si) {
+  const Lengths lengths{drawing.normal_diametral_pitch, si};
   Page page;
   page.text = Header(drawing);
   page.Label(20, 30, XmlText("Tooth form and critical section for J: " + ShortenedInTheMiddle(drawing.title, kTitleLength)),
@@ -324,11 +339,12 @@ std::string ToothSvg(const ToothDrawing& drawing) {
   for (int panel = 0; panel < 2; ++panel) {
     if (extents[panel].Valid() && std::isfinite(scale))
       DrawTooth(page, *members[panel], MapOf(extents[panel], scale, panel), prefixes[panel], panel);
-    MemberLabels(page, *members[panel], names[panel], prefixes[panel], drawing.normal_diametral_pitch, panel);
+    MemberLabels(page, *members[panel], names[panel], prefixes[panel], lengths, panel);
   }
   Legend(page);
-  const double pixels_per_inch = scale * static_cast<double>(drawing.normal_diametral_pitch);
-  if (std::isfinite(pixels_per_inch) && pixels_per_inch > 0.0) ScaleBar(page, pixels_per_inch);
+  const double pixels_per_unit =
+      scale * static_cast<double>(drawing.normal_diametral_pitch) / (si ? kMillimetresPerInch : 1.0);
+  if (std::isfinite(pixels_per_unit) && pixels_per_unit > 0.0) ScaleBar(page, pixels_per_unit, lengths);
   page.text += "</svg>\n";
   return page.text;
 }

@@ -12,14 +12,15 @@ namespace mesher {
 struct ToothDrawing {
   std::string title;                   // what the set is: its file name, "(defaults)", ...
   std::string caption;                 // the set in a line (GearSetCaption)
-  float normal_diametral_pitch = 0.0f;  // Pn, 1/inch: the labels' lengths are in inches
+  float normal_diametral_pitch = 0.0f;  // Pn, 1/inch: the labels' lengths are in inches, or mm
   ToothOutline pinion;
   ToothOutline gear;
 };
 
 // The drawing as an SVG document. Each labelled value is the text of an element whose id is the
-// value's column name (`J_pinion`, `pinion_critical_thickness_in`, `gear_load_angle`, ...), as
-// the shortest text that reads back as the same single.
-std::string ToothSvg(const ToothDrawing& drawing);
+// value's --detail column name (`J_pinion`, `pinion_critical_thickness_in`, `gear_load_angle`,
+// ...), as the shortest text that reads back as the same single. Under `si` the lengths and the
+// scale bar are in mm, their ids those of the SI columns (`pinion_critical_thickness_mm`).
+std::string ToothSvg(const ToothDrawing& drawing, bool si = false);
 
 }  // namespace mesher

@@ -16,6 +16,7 @@
 #include <fstream>
 #include <functional>
 #include <thread>
+#include <vector>
 
 #include "cli/bounded_input.h"
 #include "cli/cli_run.h"
@@ -239,6 +240,69 @@ TEST(PlotSamples, AShortSweepKeepsEveryPoint) {
       EXPECT_EQ(curve[static_cast<std::size_t>(i)].known, i % 5 != 3);
     }
   }
+}
+
+// A sweep too long to keep every point still finds where the least allowable power passes the
+// required power and where the face contact ratio passes 1 from neighbouring points, wherever
+// the two fall: inside a run, across two runs, across two workers' chunks; never across two
+// charts, and not beside a point without all four ratings.
+TEST(PlotSamples, ALongSweepFindsItsCrossingsFromNeighbouringPoints) {
+  constexpr long kPerChart = 100000;
+  RateOptions options;
+  options.sweeps.push_back(FieldSweep{FindField("face_width"), 1.0, 2.0, 1.0, 2});
+  options.sweeps.push_back(FieldSweep{FindField("pinion_rpm"), 0.0, kPerChart - 1.0, 1.0, kPerChart});
+  options.power_given = true;
+  options.power = 1.0;
+  options.service_factor = 2.0;  // the required power: 2 hp
+  // The least rating steps between 1 and 3 hp after each of these positions: in a run of
+  // points, across runs (49999 | 50000), across chunks of 4096 sweep indices (4095 | 4096, and
+  // on the second chart 2399 | 2400, index 102400). At 70000 it has no pinion bending. The face
+  // contact ratio passes 1 on the first chart only, and differs across the two charts' meeting.
+  const std::vector<long> steps[2] = {{4095, 12345, 49999, 69999, 70000}, {2399}};
+  const auto point = [&](long i) {
+    const long chart = i / kPerChart, k = i % kPerChart;
+    long passed = 0;
+    for (long s : steps[chart]) passed += k > s ? 1 : 0;
+    PlotPoint p;
+    const float least = (passed + chart) % 2 == 0 ? 1.0f : 3.0f;
+    for (int m = 0; m < kModeCount; ++m) {
+      p.hp[m] = m == 2 ? least : 10.0f;
+      p.known[m] = !(chart == 0 && k == 70000 && m == 3);
+    }
+    p.face_contact_ratio = chart == 0 && k > 77777 ? 1.1f : 0.9f;
+    return p;
+  };
+  PlotSamples in_order(options, 1), shuffled(options, 3);
+  AddSweep(in_order, 2 * kPerChart, point, false);
+  AddSweep(shuffled, 2 * kPerChart, point, true);
+  const struct {
+    long position;
+    double before, after;
+  } expected[2][3] = {{{4095, 1.0, 3.0}, {12345, 3.0, 1.0}, {49999, 1.0, 3.0}}, {{2399, 3.0, 1.0}}};
+  const std::size_t expected_count[2] = {3, 1};
+  for (PlotSamples* samples : {&in_order, &shuffled}) {
+    SCOPED_TRACE(samples == &in_order ? "one worker, in order" : "three workers, out of order");
+    for (long chart = 0; chart < 2; ++chart) {
+      SCOPED_TRACE(chart);
+      const std::vector<PlotSamples::Crossing> passed = samples->RequiredPassed(chart);
+      ASSERT_EQ(passed.size(), expected_count[chart]);
+      for (std::size_t j = 0; j < passed.size(); ++j) {
+        EXPECT_EQ(passed[j].position, expected[chart][j].position);
+        EXPECT_EQ(passed[j].before, expected[chart][j].before);
+        EXPECT_EQ(passed[j].after, expected[chart][j].after);
+      }
+      const std::vector<double> contact = samples->FaceContactPassesOne(chart);
+      ASSERT_EQ(contact.size(), chart == 0 ? 1u : 0u);
+      if (chart == 0) {
+        EXPECT_NEAR(contact[0], 77777.5, 1e-6);
+      }
+    }
+  }
+  // Without a load, nothing to cross.
+  options.power_given = false;
+  PlotSamples unloaded(options, 3);
+  AddSweep(unloaded, 2 * kPerChart, point, true);
+  EXPECT_TRUE(unloaded.RequiredPassed(0).empty());
 }
 
 TEST_F(Bounds, AChartsSizeAndMemoryDoNotGrowWithTheSweep) {

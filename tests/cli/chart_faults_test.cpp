@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <set>
 #include <sstream>
@@ -232,28 +233,48 @@ TEST_F(ChartFaults, TheSetIsNamedUnderTheTitle) {
 
 // The value marked where the least allowable power crosses HP x SF is the boundary --solve
 // gives, for a field it solves for; for another, the straight line's between the two points
-// either side, said to be near.
+// either side, said to be near. A sweep too long to keep every point (thinned to runs, rated by
+// several workers) marks it the same way.
 TEST_F(ChartFaults, TheCrossingOfTheRequiredPowerIsMarkedWithItsValue) {
-  const std::string svg = Chart({"--defaults", "--power", "1.2", "--vary", "face_width=0.25:3:0.05"});
-  const std::vector<Element> marks = Elements(svg, "<text class=\"crossing\"");
-  ASSERT_EQ(marks.size(), 1u);
   const CliRun solve = RunCli({"--defaults", "--format", "csv", "--power", "1.2", "--solve", "face_width"});
   const std::vector<std::string> lines = Lines(solve.out);
   const std::vector<std::string> header = SplitCsv(lines.at(0));
   const std::size_t column = std::find(header.begin(), header.end(), "face_width") - header.begin();
-  EXPECT_EQ(marks[0].text, "face_width = " + SplitCsv(lines.at(1)).at(column));
+  const std::string solved = SplitCsv(lines.at(1)).at(column);
+  for (const char* sweep : {"face_width=0.25:3:0.05", "face_width=0.25:3:0.0001"}) {
+    SCOPED_TRACE(sweep);
+    const std::string svg = Chart({"--defaults", "--threads", "5", "--power", "1.2", "--vary", sweep});
+    const std::vector<Element> marks = Elements(svg, "<text class=\"crossing\"");
+    ASSERT_EQ(marks.size(), 1u);
+    EXPECT_EQ(marks[0].text, "face_width = " + solved + " in");
+    // Below the line and right of the ring, where a wider face carries the load: every curve is
+    // above the line there.
+    const std::vector<Element> rings = Elements(svg, "<circle class=\"crossing\"");
+    ASSERT_EQ(rings.size(), 1u);
+    EXPECT_GT(std::stod(Attribute(marks[0].tag, "y")), std::stod(Attribute(rings[0].tag, "cy")));
+    EXPECT_GT(std::stod(Attribute(marks[0].tag, "x")), std::stod(Attribute(rings[0].tag, "cx")));
+    EXPECT_EQ(Attribute(marks[0].tag, "text-anchor"), "start");
+  }
 
-  // The speed, which --solve does not take: the load carried at 2 hp from about 529 rpm, worked
-  // out from the straight line between 500 and 600 rpm.
-  const std::vector<Element> near = Elements(Chart({"--defaults", "--power", "2", "--vary", "pinion_rpm=100:1000:100"},
-                                                   nullptr, "rpm.svg"),
-                                             "<text class=\"crossing\"");
-  ASSERT_EQ(near.size(), 1u);
-  const std::string prefix = "pinion_rpm \u2248 ";
-  ASSERT_EQ(near[0].text.rfind(prefix, 0), 0u) << near[0].text;
-  const double marked = std::stod(near[0].text.substr(prefix.size()));
-  EXPECT_GT(marked, 500.0);
-  EXPECT_LT(marked, 600.0);
+  // The speed, which --solve does not take: the load carried at 2 hp from about 529 rpm, on the
+  // straight line between the last point that does not carry it and the first that does.
+  for (const char* sweep : {"pinion_rpm=100:1000:100", "pinion_rpm=100:1000:0.05"}) {
+    SCOPED_TRACE(sweep);
+    std::vector<std::map<std::string, std::string>> rows;
+    const std::vector<Element> near =
+        Elements(Chart({"--defaults", "--threads", "5", "--power", "2", "--vary", sweep}, &rows, "rpm.svg"),
+                 "<text class=\"crossing\"");
+    ASSERT_EQ(near.size(), 1u);
+    const std::string prefix = "pinion_rpm \u2248 ";
+    ASSERT_EQ(near[0].text.rfind(prefix, 0), 0u) << near[0].text;
+    const double marked = std::stod(near[0].text.substr(prefix.size()));
+    const auto first_carrying =
+        std::find_if(rows.begin(), rows.end(), [](const auto& r) { return r.at("carries") == "true"; });
+    ASSERT_NE(first_carrying, rows.begin());
+    ASSERT_NE(first_carrying, rows.end());
+    EXPECT_GE(marked, std::stod(std::prev(first_carrying)->at("pinion_rpm")));
+    EXPECT_LE(marked, std::stod(first_carrying->at("pinion_rpm")));
+  }
   EXPECT_EQ(Elements(Chart({"--defaults", "--vary", "face_width=0.25:3:0.05"}, nullptr, "no_load.svg"),
                      "<text class=\"crossing\"")
                 .size(),
@@ -261,7 +282,8 @@ TEST_F(ChartFaults, TheCrossingOfTheRequiredPowerIsMarkedWithItsValue) {
 }
 
 // A helical face-width sweep marks where the face contact ratio F / px passes 1: at one axial
-// pitch, px = pi / (Pn sin psi), in a short sweep and in one thinned to runs; a spur one does not.
+// pitch, px = pi / (Pn sin psi), between the two points either side in a short sweep and in one
+// thinned to runs; a spur one does not.
 TEST_F(ChartFaults, WhereTheFaceContactRatioPassesOneIsMarked) {
   const double axial_pitch = 3.14159265358979 / (12.0 * std::sin(20.0 * 3.14159265358979 / 180.0));  // 0.7655 in
   const struct {
@@ -271,7 +293,7 @@ TEST_F(ChartFaults, WhereTheFaceContactRatioPassesOneIsMarked) {
     double tolerance;  // in inches of face width
   } cases[] = {
       {"helical", {"--set", "helix_angle=20", "--vary", "face_width=0.25:3:0.05"}, 1, 0.001},
-      {"helical, thinned", {"--set", "helix_angle=20", "--vary", "face_width=0.25:3:0.0001"}, 1, 0.003},
+      {"helical, thinned", {"--threads", "5", "--set", "helix_angle=20", "--vary", "face_width=0.25:3:0.0001"}, 1, 0.0001},
       {"spur", {"--vary", "face_width=0.25:3:0.05"}, 0, 0.0},
   };
   for (const auto& c : cases) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -119,6 +120,37 @@ TEST_F(DetailAndTooth, DetailValuesAreThoseOfTheSearchThatGaveJ) {
   }
 }
 
+// Under SI the four lengths are in mm: their inches rounded once to single, times 25.4, rounded
+// once more, in columns named _mm, in csv, json and the text table alike.
+TEST_F(DetailAndTooth, DetailLengthsAreInMillimetresUnderSi) {
+  for (const std::vector<std::string>& settings :
+       {std::vector<std::string>{}, std::vector<std::string>{"--set", "helix_angle=20", "--set", "helical_flag=1"}}) {
+    SCOPED_TRACE(settings.empty() ? "spur" : "helical");
+    std::vector<std::string> args = {"--defaults", "--format", "csv", "--detail"};
+    args.insert(args.end(), settings.begin(), settings.end());
+    const Row us = CsvRows(RunCli(args).out).at(0);
+    args.insert(args.end(), {"--units", "si"});
+    const Row si = CsvRows(RunCli(args).out).at(0);
+    for (const char* member : kMembers) {
+      for (const char* length : {"load_radius", "critical_thickness", "lewis_height", "fillet_radius"}) {
+        const std::string p = std::string(member) + "_" + length;
+        SCOPED_TRACE(p);
+        ASSERT_EQ(si.count(p + "_in"), 0u);
+        const float mm = static_cast<float>(static_cast<double>(Single(us.at(p + "_in"))) * 25.4);
+        EXPECT_EQ(Single(si.at(p + "_mm")), mm);
+        EXPECT_EQ(si.at(p), us.at(p)) << "the lengths x Pn have no unit";
+      }
+    }
+  }
+  const std::string json = RunCli({"--defaults", "--format", "json", "--detail", "--units", "si"}).out;
+  const Row csv = CsvRows(RunCli({"--defaults", "--format", "csv", "--detail", "--units", "si"}).out).at(0);
+  EXPECT_NE(json.find("\"pinion_critical_thickness_mm\": " + csv.at("pinion_critical_thickness_mm")), std::string::npos);
+  const std::string text = RunCli({"--defaults", "--detail", "--units", "si"}).out;
+  EXPECT_NE(text.find("J WORKING VALUES (x Pn; mm)"), std::string::npos);
+  EXPECT_NE(text.find("critical_thickness_mm"), std::string::npos);
+  EXPECT_EQ(text.find("critical_thickness_in"), std::string::npos);
+}
+
 TEST_F(DetailAndTooth, DefaultSetAgainstHandWorkedLoadLines) {
   // Worked in double precision with the rating's stored constants (pi as 3.14159, pi / 2 as
   // 1.5708 in the operating pressure angle): each member's highest point of single tooth
@@ -195,7 +227,7 @@ TEST_F(DetailAndTooth, SweepSolveAndJsonRowsMatchTheSetRatedAlone) {
   for (const std::string& line : Lines(text.out)) EXPECT_LE(line.size(), 80u) << line;
 }
 
-// The drawing's labels are the --detail values of the same set, in inches.
+// The drawing's labels are the --detail values of the same set, in inches, or in mm under SI.
 TEST_F(DetailAndTooth, ToothDrawingLabelsAreTheDetailValues) {
   if (!HaveTool("xmllint")) GTEST_SKIP() << "xmllint is absent (Debian's libxml2-utils): the drawing cannot be read";
   GearSetDescription without_j = Defaults();
@@ -208,12 +240,16 @@ TEST_F(DetailAndTooth, ToothDrawingLabelsAreTheDetailValues) {
       {"spur", {}, Defaults()},
       {"helical", {"--set", "helix_angle=20", "--set", "helical_flag=1"}, Defaults()},
       {"pinion_without_j", {}, without_j},
+      {"spur_si", {"--units", "si"}, Defaults()},
+      {"helical_si", {"--units", "si", "--set", "helix_angle=20", "--set", "helical_flag=1"}, Defaults()},
   };
   for (const auto& set : sets) {
     SCOPED_TRACE(set.name);
     const std::string svg = Path(std::string(set.name) + ".svg");
     std::vector<std::string> args = {"--format", "csv", "--detail", "--tooth", svg, Write("set.ORS", set.g)};
     args.insert(args.end(), set.settings.begin(), set.settings.end());
+    const bool si = std::find(args.begin(), args.end(), "si") != args.end();
+    const std::string unit = si ? "mm" : "in";
     const CliRun run = RunCli(args);
     ASSERT_EQ(run.status, 0) << run.err;
     const Row row = CsvRows(run.out).at(0);
@@ -230,9 +266,16 @@ TEST_F(DetailAndTooth, ToothDrawingLabelsAreTheDetailValues) {
       const std::string J = row.at("J_" + p);
       EXPECT_EQ(labelled("J_" + p), J);
       EXPECT_EQ(SvgText(svg, p + "_no_j").empty(), !J.empty());
-      for (const char* length : {"_critical_thickness_in", "_lewis_height_in", "_fillet_radius_in"})
-        EXPECT_EQ(labelled(p + length), row.at(p + length)) << length;
+      for (const char* length : {"_critical_thickness_", "_lewis_height_", "_fillet_radius_"}) {
+        const std::string column = p + length + unit;
+        ASSERT_EQ(row.count(column), 1u) << column;
+        EXPECT_EQ(labelled(column), row.at(column)) << column;
+        if (!row.at(column).empty()) {
+          EXPECT_NE(SvgText(svg, column).find(" " + unit), std::string::npos) << column;
+        }
+      }
     }
+    EXPECT_NE(SvgText(svg, "scale_bar_length").find(" " + unit), std::string::npos);
     if (!HaveTool("rsvg-convert")) continue;
     const std::string png = Path(std::string(set.name) + ".png");
     ASSERT_EQ(RunShell("rsvg-convert -o '" + png + "' '" + svg + "' 2>&1").status, 0);

@@ -59,9 +59,9 @@ BendingInputs PinionWithoutJ() {
 class ToothSvgFile : public cli_testing::ScratchFolderTest {
  protected:
   ToothSvgFile() : ScratchFolderTest("mesher_tooth_svg_") {}
-  std::string WriteSvg(const std::string& name, const ToothDrawing& drawing) {
+  std::string WriteSvg(const std::string& name, const ToothDrawing& drawing, bool si = false) {
     const std::string path = Path(name);
-    std::ofstream(path, std::ios::binary) << ToothSvg(drawing);
+    std::ofstream(path, std::ios::binary) << ToothSvg(drawing, si);
     return path;
   }
   // The text of the element with this id (empty when there is none), or an attribute of it.
@@ -152,40 +152,52 @@ TEST_F(ToothSvgFile, ParsesRendersAndLabelsTheSearchValues) {
 }
 
 // The page heights of the two outlines, over the heights of the teeth in the plane, are one
-// scale, and the scale bar shows the same number of pixels per inch.
+// scale, and the scale bar shows the same number of pixels per inch, or per mm under SI.
 TEST_F(ToothSvgFile, BothTeethAreDrawnToTheScaleOfTheScaleBar) {
-  const float Pn = 12.0f;
-  const ToothDrawing drawing = Drawing("scale", Pn, Inputs(24.0f, 60.0f, 0.0f, 1.0f), Inputs(60.0f, 24.0f, 0.0f, 1.0f));
-  const std::string svg = WriteSvg("scale.svg", drawing);
-  auto height = [](const std::string& points) {
-    std::istringstream in(points);
-    double low = 1e9, high = -1e9;
-    for (std::string pair; in >> pair;) {
-      const double y = std::stod(pair.substr(pair.find(',') + 1));
-      low = std::min(low, y);
-      high = std::max(high, y);
-    }
-    return high - low;
-  };
-  auto plane_height = [](const Polyline& line) {
-    double low = 1e9, high = -1e9;
-    for (const PlanePoint& p : line) {
-      low = std::min(low, p.y);
-      high = std::max(high, p.y);
-    }
-    return high - low;
-  };
-  const double pinion_scale = height(XPathString(svg, "pinion_outline", "points")) / plane_height(drawing.pinion.outline);
-  const double gear_scale = height(XPathString(svg, "gear_outline", "points")) / plane_height(drawing.gear.outline);
-  EXPECT_NEAR(pinion_scale, gear_scale, 0.01 * gear_scale);  // the page rounds to 0.01 px
+  for (const bool si : {false, true}) {
+    SCOPED_TRACE(si ? "mm" : "inches");
+    const float Pn = 12.0f;
+    const ToothDrawing drawing = Drawing("scale", Pn, Inputs(24.0f, 60.0f, 0.0f, 1.0f), Inputs(60.0f, 24.0f, 0.0f, 1.0f));
+    const std::string svg = WriteSvg("scale.svg", drawing, si);
+    auto height = [](const std::string& points) {
+      std::istringstream in(points);
+      double low = 1e9, high = -1e9;
+      for (std::string pair; in >> pair;) {
+        const double y = std::stod(pair.substr(pair.find(',') + 1));
+        low = std::min(low, y);
+        high = std::max(high, y);
+      }
+      return high - low;
+    };
+    auto plane_height = [](const Polyline& line) {
+      double low = 1e9, high = -1e9;
+      for (const PlanePoint& p : line) {
+        low = std::min(low, p.y);
+        high = std::max(high, p.y);
+      }
+      return high - low;
+    };
+    const double pinion_scale = height(XPathString(svg, "pinion_outline", "points")) / plane_height(drawing.pinion.outline);
+    const double gear_scale = height(XPathString(svg, "gear_outline", "points")) / plane_height(drawing.gear.outline);
+    EXPECT_NEAR(pinion_scale, gear_scale, 0.01 * gear_scale);  // the page rounds to 0.01 px
 
-  // "M x,y V y H x2 V y": x2 - x pixels for the labelled number of inches.
-  const std::string bar = XPathString(svg, "scale_bar", "d");
-  const double x = std::stod(bar.substr(1));
-  const double x2 = std::stod(bar.substr(bar.find('H') + 1));
-  const double inches = std::stod(LabelledNumber("bar = " + XPathString(svg, "scale_bar_length")));
-  const double per_inch = pinion_scale * static_cast<double>(Pn);
-  EXPECT_NEAR((x2 - x) / inches, per_inch, 0.01 * per_inch);
+    // "M x,y V y H x2 V y": x2 - x pixels for the labelled length.
+    const std::string bar = XPathString(svg, "scale_bar", "d");
+    const double x = std::stod(bar.substr(1));
+    const double x2 = std::stod(bar.substr(bar.find('H') + 1));
+    const std::string bar_label = XPathString(svg, "scale_bar_length");
+    EXPECT_EQ(bar_label.substr(bar_label.size() - 3), si ? " mm" : " in");
+    const double units = std::stod(LabelledNumber("bar = " + bar_label));
+    const double per_unit = pinion_scale * static_cast<double>(Pn) / (si ? 25.4 : 1.0);
+    EXPECT_NEAR((x2 - x) / units, per_unit, 0.01 * per_unit);
+    // The labelled lengths in the same unit as the bar.
+    const std::string thickness = XPathString(svg, si ? "pinion_critical_thickness_mm" : "pinion_critical_thickness_in");
+    EXPECT_EQ(std::stof(LabelledNumber(thickness)),
+              si ? static_cast<float>(static_cast<double>(drawing.pinion.detail.sF / Pn) * 25.4)
+                 : drawing.pinion.detail.sF / Pn);
+    EXPECT_NE(RunShell("xmllint --xpath 'string(/*)' '" + svg + "'").out.find(si ? "Lengths in millimetres" : "Lengths in inches"),
+              std::string::npos);
+  }
 }
 
 TEST_F(ToothSvgFile, TitleOfAnyBytesGivesValidXml) {
