@@ -230,6 +230,10 @@ void WriteReport(RunState& run, const std::string& file, const RatedPoint& p, co
   in.set = p.set;
   in.rating = p.rating;
   in.design = p.design;
+  // The contact ratios and the factors, which a run without factor options, load or inputs
+  // leaves out of its rows (its rating is the engine's).
+  if (!o.factors.Any() && !o.power_given && !o.with_inputs)
+    in.design = DesignValuesOf(p.set, p.rating, o.factors, false, 0.0, 1.0);
   in.factors = o.factors;
   in.power_given = o.power_given;
   in.power = o.power;
