@@ -40,12 +40,14 @@ table.about code { word-break: break-all; }
 .verdict.short { border-color: #c62828; background: #fbeeee; }
 ul.notes li { margin: .2em 0; }
 figure { margin: .8em 0; }
-figure svg { display: block; max-width: 100%; height: auto; }
+figure svg { display: block; width: 100%; height: auto; }
+figure.chart svg { max-width: 40em; }
 figcaption { font-size: .9em; color: #444; margin-top: .3em; }
 footer { margin-top: 2em; font-size: .85em; color: #555; border-top: 1px solid #ccc; padding-top: .4em; }
 @media print {
   body { max-width: none; margin: 0; padding: 0; font-size: 9.5pt; }
-  table, figure, .verdict { break-inside: avoid; page-break-inside: avoid; }
+  table, figure, section.figure, .verdict { break-inside: avoid; page-break-inside: avoid; }
+  figure.chart svg { max-width: 75%; }
   h2 { break-after: avoid; page-break-after: avoid; }
   th { background: #eee; -webkit-print-color-adjust: exact; print-color-adjust: exact; }
 }
@@ -449,8 +451,9 @@ std::string Inline(const std::string& svg) {
   return element;
 }
 
+// The drawing and the chart, each with its heading in a section that a page break does not cut.
 std::string Figures(const ReportInput& in) {
-  std::string s = "<h2>Tooth form and critical section</h2>\n";
+  std::string s = "<section class=\"figure\">\n<h2>Tooth form and critical section</h2>\n";
   if (in.tooth_svg.empty()) {
     s += "<p>No drawing: " + Html(in.tooth_note) + "</p>\n";
   } else {
@@ -459,9 +462,11 @@ std::string Figures(const ReportInput& in) {
          "J, the Lewis parabola, the load line and the smallest fillet radius; dashed, ISO 6336's 30-degree "
          "tangents for comparison. Lengths in inches.</figcaption>\n</figure>\n";
   }
+  s += "</section>\n";
   if (!in.chart_svg.empty()) {
-    s += "<h2>Sweep</h2>\n<p>" + Html(in.sweep) + "</p>\n<figure class=\"chart\">\n" + Inline(in.chart_svg) +
-         "<figcaption>Allowable transmitted power of each mode along the sweep.</figcaption>\n</figure>\n";
+    s += "<section class=\"figure\">\n<h2>Sweep</h2>\n<p>" + Html(in.sweep) + "</p>\n<figure class=\"chart\">\n" +
+         Inline(in.chart_svg) +
+         "<figcaption>Allowable transmitted power of each mode along the sweep.</figcaption>\n</figure>\n</section>\n";
   }
   return s;
 }
