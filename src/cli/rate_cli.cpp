@@ -221,7 +221,7 @@ std::string SweepText(const RateOptions& options) {
 void WriteReport(RunState& run, const std::string& file, const RatedPoint& p, const std::string& chart_svg) {
   const RateOptions& o = run.options;
   ReportInput in;
-  in.title = o.title_given ? o.title : file;
+  in.title = o.title_given ? o.title : file == "-" ? std::string("(standard input)") : file;
   in.program = ProgramText();
   in.date = ReportDate(std::getenv("SOURCE_DATE_EPOCH"), std::time(nullptr));
   in.command_line = CommandLineText("mesher-rate", run.args);

@@ -118,7 +118,9 @@ TEST_F(Report, EveryCsvValueIsInTheReportAsTheCsvWritesIt) {
 TEST_F(Report, ASweepsReportIsTheSetAsGivenWithItsChart) {
   CliRun run;
   const std::string html =
-      ReportOf({"--defaults", "--power", "0.8", "--vary", "face_width=0.5:2:0.25", "--title", "Face study"}, &run);
+      ReportOf({"--defaults", "--power", "0.8", "--vary", "face_width=0.5:2:0.25", "--title", "Face study", "--plot",
+                Path("chart.svg")},
+               &run);
   EXPECT_EQ(run.status, 3) << run.err;  // the narrow faces do not carry
   EXPECT_EQ(cli_testing::Lines(run.out).size(), 8u);  // the header and seven rows
   const std::vector<std::map<std::string, std::string>> alone =
@@ -127,8 +129,36 @@ TEST_F(Report, ASweepsReportIsTheSetAsGivenWithItsChart) {
   for (const char* column : {"face_width", "gear_pitting_hp", "rated_hp", "carries"})
     EXPECT_EQ(AsCsv(cells.at(column)), alone[0].at(column)) << column;
   EXPECT_EQ(cli_testing::Count(html, "<svg"), 2u);  // the tooth drawing and the chart
+  // The chart is --plot's, without its XML declaration and the namespace HTML gives it.
+  std::string chart = Slurp(Path("chart.svg"));
+  chart.erase(0, chart.find("<svg"));
+  chart.erase(chart.find(" xmlns=\"http://www.w3.org/2000/svg\""), 35);
+  EXPECT_NE(html.find(chart), std::string::npos);
   EXPECT_NE(html.find("The rows vary face_width from 0.5 to 2 in steps of 0.25 (7 points"), std::string::npos);
   EXPECT_NE(html.find("<h1>Face study</h1>"), std::string::npos);
+  // The parts in their order, each once.
+  std::size_t at = 0;
+  for (const char* heading : {"Ratings", "Notes", "Rating factors", "Derived geometry",
+                              "Tooth form and critical section", "Sweep", "Inputs"}) {
+    const std::string h2 = std::string("<h2>") + heading + "</h2>";
+    EXPECT_EQ(cli_testing::Count(html, h2), 1u) << heading;
+    const std::size_t found = html.find(h2);
+    ASSERT_NE(found, std::string::npos) << heading;
+    EXPECT_GT(found, at) << heading << " is out of order";
+    at = found;
+  }
+}
+
+// Without --title the report is titled by the file it rates, or as standard input.
+TEST_F(Report, TheTitleIsTheFileNameByDefault) {
+  const std::string set = Write("drive & co.ors", DefaultGearSet());
+  EXPECT_NE(ReportOf({set}).find("<h1>" + XmlText(set) + "</h1>"), std::string::npos);
+  const cli_testing::CliRun piped = cli_testing::RunShell(std::string(MESHER_RATE_BINARY) + " - --report '" +
+                                                          Path("piped.html") + "' < '" + set + "'");
+  EXPECT_EQ(piped.status, 0);
+  const std::string html = Slurp(Path("piped.html"));
+  EXPECT_NE(html.find("<h1>(standard input)</h1>"), std::string::npos);
+  EXPECT_NE(html.find("data-column=\"file\">-<"), std::string::npos);
 }
 
 // Each input row holds the field's name, its value, its unit and its meaning from the field
