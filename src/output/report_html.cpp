@@ -313,8 +313,9 @@ std::string Factors(const ReportInput& in) {
   std::string temperature = "1: not given";
   if (o.temperature_factor) temperature = "given (--temperature-factor)";
   else if (o.temperature)
-    temperature = "AGMA 2001 at " + ShortestText(static_cast<float>(InUnits(Unit::kFahrenheit, *o.temperature, in.si))) +
-                  " " + UnitText(Unit::kFahrenheit, in.si) + " (--temperature): 1 up to 160 &#176;F, (460 + T)/620 above";
+    temperature = "at " + ShortestText(static_cast<float>(InUnits(Unit::kFahrenheit, *o.temperature, in.si))) + " " +
+                  UnitText(Unit::kFahrenheit, in.si) +
+                  " (--temperature), by the rule of AGMA 218.01's time: 1 up to 160 &#176;F, (460 + T)/620 above";
   factor("K<sub>T</sub> = C<sub>T</sub>", "temperature factor", "KT", f.KT, temperature);
   factor("K<sub>R</sub>", "reliability factor, bending", "KR", f.KR,
          o.reliability ? "AGMA 2001 reliability factor table at R = " + ShortestText(static_cast<float>(*o.reliability)) +
