@@ -1,6 +1,7 @@
 # The two commands of the project: `make run` and `make test`. Both build through the presets of
 # CMakePresets.json: `release` (build/) for the program, `dev` (build-test/, sanitizers) for the tests.
-# `make test LABEL=unit` runs one label only (unit, screen, tmux, soak, terminal, package, python).
+# `make test LABEL=unit` runs one label only (unit, screen, tmux, soak, terminal, package, python,
+# report).
 JOBS  ?= $(shell nproc 2>/dev/null || echo 2)
 LABEL ?=
 

@@ -115,13 +115,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (const std::string& f : options.files)
     if (!InFolder(f)) return 0;
   if (!options.plot.empty() && !InFolder(options.plot)) return 0;
+  if (!options.tooth.empty() && !InFolder(options.tooth)) return 0;
+  if (!options.report.empty() && !InFolder(options.report)) return 0;
   const long sets = static_cast<long>(options.files.size()) + (options.defaults ? 1 : 0);
   if (points * sets > kMaxRunPoints) return 0;
   const int status = RunRate(args, out, err);
-  // The chart may have been written over a seed file the run did not read; the folder holds
+  // A chart, a drawing or a report may have been written over a seed file the run did not read; the folder holds
   // only the seed files for the next run.
   EmptyWorkingFolder({"GEARFACT.ORS", "short.ors"});
-  if (!options.plot.empty()) WriteSeedFiles();
+  if (!options.plot.empty() || !options.tooth.empty() || !options.report.empty()) WriteSeedFiles();
   // A chart refused before anything is rated: in place of a file the run reads or writes (2),
   // or where no file can be (1).
   const bool chart_refused = !options.plot.empty() && out.empty() &&

@@ -11,6 +11,9 @@ command -v rsvg-convert >/dev/null || missing+=(librsvg2-bin)  # renders mesher-
 command -v parallel >/dev/null || missing+=(parallel)          # runs the sharded-sweep test
 command -v xmllint >/dev/null  || missing+=(libxml2-utils)     # checks the charts are well-formed XML
 command -v setfacl >/dev/null  || missing+=(acl)               # access lists a save must keep, in tests
+command -v chromium >/dev/null || missing+=(chromium)          # renders and prints mesher-rate's report in tests
+command -v pdftotext >/dev/null && command -v pdftoppm >/dev/null ||
+  missing+=(poppler-utils)                                     # reads the printed report back
 command -v clang++ >/dev/null  || missing+=(clang)           # builds the fuzz targets
 ls /usr/lib/llvm-*/lib/clang/*/lib/linux/libclang_rt.fuzzer-x86_64.a >/dev/null 2>&1 ||
   [ "$(uname -m)" != x86_64 ] || missing+=(libclang-rt-dev)      # libFuzzer's runtime

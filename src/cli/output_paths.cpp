@@ -75,6 +75,7 @@ int CheckOutputPaths(const RateOptions& options, std::FILE* out, std::FILE* err)
   std::vector<Output> outputs;
   if (!options.plot.empty()) outputs.push_back({"--plot", "the chart", options.plot});
   if (!options.tooth.empty()) outputs.push_back({"--tooth", "the tooth drawing", options.tooth});
+  if (!options.report.empty()) outputs.push_back({"--report", "the report", options.report});
   if (outputs.empty()) return 0;
 
   // What an output must not be: the files read, standard input when read, the output stream.

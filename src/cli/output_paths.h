@@ -1,6 +1,6 @@
-// The files mesher-rate writes besides its output stream (the chart, the tooth drawing): checked
-// before anything is rated, so that neither can take the place of a gear-set file it reads, and
-// a path that is no file (a FIFO that would block, a device, a folder) is refused at once.
+// The files mesher-rate writes besides its output stream (the chart, the tooth drawing, the
+// report): checked before anything is rated, so that none can take the place of a gear-set file
+// it reads, and a path that is no file (a FIFO that would block, a device, a folder) is refused at once.
 #pragma once
 
 #include <cstdio>

@@ -4,7 +4,9 @@
 #include <cctype>
 #include <chrono>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <limits>
 #include <map>
 #include <memory>
@@ -30,6 +32,7 @@
 #include "model/record.h"
 #include "model/tables.h"
 #include "model/version.h"
+#include "output/report_html.h"
 #include "output/set_caption.h"
 #include "output/tooth_svg.h"
 #include "rating/load_check.h"
@@ -42,6 +45,7 @@ namespace {
 // What the modes of one run share: the options, the tables and the row writer, the streams,
 // and what the rows written so far have found.
 struct RunState {
+  const std::vector<std::string>& args;  // the command line, without the program's name
   const RateOptions& options;
   const BuiltInTables& tables;
   const RowWriter& writer;
@@ -161,6 +165,16 @@ std::string ReportWithDetail(const std::string& heading, const RatedPoint& p, co
   return TextReport(heading, p, options) + (details ? DetailText(*details, options.si) : std::string());
 }
 
+// The drawing of both teeth of a rated set, as SVG.
+std::string ToothDrawingSvg(const RunState& run, const std::string& file, const GearSetDescription& g,
+                            const RatingResult& r) {
+  const BendingInputPair in = BendingInputsOf(g, r.geometry, r);
+  const ToothDrawing drawing{file, GearSetCaption(g, r.geometry, run.tables, run.options.si),
+                             g.normal_diametral_pitch,
+                             ToothOutlineOf(in.pinion), ToothOutlineOf(in.gear)};
+  return ToothSvg(drawing, run.options.si);
+}
+
 // --tooth: the drawing of both teeth of a rated set.
 void WriteToothDrawing(RunState& run, const std::string& file, const GearSetDescription& g, const RatingResult& r) {
   const std::string& name = run.options.tooth;
@@ -169,12 +183,73 @@ void WriteToothDrawing(RunState& run, const std::string& file, const GearSetDesc
     run.status = 1;
     return;
   }
-  const BendingInputPair in = BendingInputsOf(g, r.geometry, r);
-  const ToothDrawing drawing{file, GearSetCaption(g, r.geometry, run.tables, run.options.si), g.normal_diametral_pitch,
-                             ToothOutlineOf(in.pinion), ToothOutlineOf(in.gear)};
   std::string reason;
-  if (!WriteOutputFile(name, ToothSvg(drawing, run.options.si), reason)) {
+  if (!WriteOutputFile(name, ToothDrawingSvg(run, file, g, r), reason)) {
     std::fprintf(run.err, "mesher-rate: %s: cannot write the tooth drawing: %s\n", name.c_str(), reason.c_str());
+    run.status = 1;
+  }
+}
+
+// The program and its version, as --version and the report give them.
+std::string ProgramText() {
+  return std::string("mesher-rate ") + kVersion + " (MESHER " + kVersion + ", AGMA 218.01-1982)";
+}
+
+// The line that names a set: its tooth numbers, pitch, angles, face, speed and materials.
+std::string SetCaption(const RunState& run, const GearSetDescription& set) {
+  GearSetDescription g = set;
+  DerivedGeometry geometry;
+  DeriveGeometry(g, geometry);
+  return GearSetCaption(g, geometry, run.tables, run.options.si);
+}
+
+// What a sweep varies, in words: each field from its first value to its last by its step.
+std::string SweepText(const RateOptions& options) {
+  long points = 1;
+  std::string text = "The rows vary";
+  for (std::size_t k = 0; k < options.sweeps.size(); ++k) {
+    const FieldSweep& s = options.sweeps[k];
+    points *= s.count;
+    text += std::string(k == 0 ? " " : " and, for each of its values, ") + s.field->name + " from " +
+            ShortestText(static_cast<float>(s.At(0))) + " to " + ShortestText(static_cast<float>(s.At(s.count - 1))) +
+            " in steps of " + ShortestText(static_cast<float>(s.step));
+  }
+  return text + " (" + std::to_string(points) + " points, on standard output); the report above is that of the set "
+                "as given.";
+}
+
+// --report: the design report of a rated (or unratable) set, with a sweep's chart when given.
+void WriteReport(RunState& run, const std::string& file, const RatedPoint& p, const std::string& chart_svg) {
+  const RateOptions& o = run.options;
+  ReportInput in;
+  in.title = o.title_given ? o.title : file == "-" ? std::string("(standard input)") : file;
+  in.program = ProgramText();
+  in.date = ReportDate(std::getenv("SOURCE_DATE_EPOCH"), std::time(nullptr));
+  in.command_line = CommandLineText("mesher-rate", run.args);
+  in.set_name = file;
+  in.caption = SetCaption(run, p.set);
+  in.set = p.set;
+  in.rating = p.rating;
+  in.design = p.design;
+  // The contact ratios and the factors, which a run without factor options, load or inputs
+  // leaves out of its rows (its rating is the engine's).
+  if (!o.factors.Any() && !o.power_given && !o.with_inputs)
+    in.design = DesignValuesOf(p.set, p.rating, o.factors, false, 0.0, 1.0);
+  in.factors = o.factors;
+  in.power_given = o.power_given;
+  in.power = o.power;
+  in.service_factor = o.service_factor;
+  if (o.power_given) in.load_line = LoadLine(o, p.rating);
+  in.si = o.si;
+  if (p.rating.status == RatingStatus::kRated) in.tooth_svg = ToothDrawingSvg(run, file, p.set, p.rating);
+  else in.tooth_note = "the set has no rating";
+  if (!chart_svg.empty()) {
+    in.sweep = SweepText(o);
+    in.chart_svg = chart_svg;
+  }
+  std::string reason;
+  if (!WriteOutputFile(o.report, ReportHtml(in), reason)) {
+    std::fprintf(run.err, "mesher-rate: %s: cannot write the report: %s\n", o.report.c_str(), reason.c_str());
     run.status = 1;
   }
 }
@@ -231,6 +306,7 @@ void RateOneSet(RunState& run, const std::string& file, const GearSetDescription
   }
   std::fputs(text.c_str(), run.out);
   if (!run.options.tooth.empty()) WriteToothDrawing(run, file, p.set, p.rating);
+  if (!run.options.report.empty()) WriteReport(run, file, p, std::string());
 }
 
 // What one sweep worker keeps from point to point: its rater with the J it last computed, the
@@ -290,10 +366,7 @@ class SweepProgress {
 
 // The line under a chart's title: the set as given, and the fields the sweep varies.
 std::string ChartCaption(const RunState& run, const GearSetDescription& base) {
-  GearSetDescription g = base;
-  DerivedGeometry geometry;
-  DeriveGeometry(g, geometry);
-  std::string caption = GearSetCaption(g, geometry, run.tables) + "; varied:";
+  std::string caption = SetCaption(run, base) + "; varied:";
   for (const FieldSweep& s : run.options.sweeps) caption += std::string(" ") + s.field->name;
   return caption;
 }
@@ -348,8 +421,10 @@ bool RateSweep(RunState& run, const std::string& file, const GearSetDescription&
   std::vector<SweepWorker> workers;
   workers.reserve(threads);
   for (unsigned w = 0; w < threads; ++w) workers.emplace_back(run.tables);
-  std::unique_ptr<PlotSamples> plot =
-      options.plot.empty() ? nullptr : std::make_unique<PlotSamples>(options, threads);
+  // The chart's samples, for --plot and for the report's chart.
+  std::unique_ptr<PlotSamples> plot = options.plot.empty() && options.report.empty()
+                                          ? nullptr
+                                          : std::make_unique<PlotSamples>(options, threads);
   const bool first_of_output = run.first_row;
   auto rate_run = [&](unsigned w, long from, long to, std::string& part) {
     std::vector<double> point(options.sweeps.size());
@@ -374,12 +449,16 @@ bool RateSweep(RunState& run, const std::string& file, const GearSetDescription&
   if (local > 0) run.first_row = false;
   for (const SweepWorker& worker : workers)
     if (worker.short_of_load) run.short_of_load = true;
+  const std::string chart =
+      plot ? SweepPlotSvg(options, file, ChartCaption(run, base), *plot, ChartBoundary(run, base)) : std::string();
   std::string reason;
-  if (plot && !WriteOutputFile(options.plot,
-                               SweepPlotSvg(options, file, ChartCaption(run, base), *plot, ChartBoundary(run, base)),
-                               reason)) {
+  if (!options.plot.empty() && !WriteOutputFile(options.plot, chart, reason)) {
     std::fprintf(run.err, "mesher-rate: %s: cannot write the chart: %s\n", options.plot.c_str(), reason.c_str());
     run.status = 1;
+  }
+  if (!options.report.empty()) {
+    PointRater rater(run.tables);
+    WriteReport(run, file, RatePoint(rater, base, options.point_inputs, options), chart);
   }
   return true;
 }
@@ -453,7 +532,7 @@ int RunRateCli(const std::vector<std::string>& args, std::FILE* out, std::FILE* 
   }
   if (options.help || options.version) {
     if (options.help) std::fputs(RateUsageText().c_str(), out);
-    else std::fprintf(out, "mesher-rate %s (MESHER %s, AGMA 218.01-1982)\n", kVersion, kVersion);
+    else std::fprintf(out, "%s\n", ProgramText().c_str());
     return PrintedStatus(out, err, "mesher-rate");
   }
   if (const int refused = CheckBeforeRating(options, out, err)) return refused;
@@ -464,7 +543,7 @@ int RunRateCli(const std::vector<std::string>& args, std::FILE* out, std::FILE* 
   std::vector<FieldSweep> point_columns = options.sweeps;
   if (options.solve) point_columns.push_back(FieldSweep{options.solve, 0.0, 0.0, 0.0, 1, options.solve_unit});
   const RowWriter writer(options, point_columns);
-  RunState run{options, tables, writer, out, err, show_progress};
+  RunState run{args, options, tables, writer, out, err, show_progress};
   std::fputs(writer.Header().c_str(), out);
 
   const std::vector<std::string> sources = Sources(options);

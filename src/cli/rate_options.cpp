@@ -327,6 +327,25 @@ bool TakeTooth(const std::string& v, RateOptions& options, std::string& error) {
   return true;
 }
 
+bool TakeReport(const std::string& v, RateOptions& options, std::string& error) {
+  options.report = v;
+  if (v.size() <= 5 || v.compare(v.size() - 5, 5, ".html") != 0) {
+    error = "--report: expected a file name ending in .html";
+    return false;
+  }
+  return true;
+}
+
+bool TakeTitle(const std::string& v, RateOptions& options, std::string& error) {
+  options.title = v;
+  options.title_given = true;
+  if (v.empty()) {
+    error = "--title: expected a text";
+    return false;
+  }
+  return true;
+}
+
 bool TakeShard(const std::string& v, RateOptions& options, std::string& error) {
   const std::size_t slash = v.find('/');
   double k = -1, n = 0;
@@ -566,6 +585,30 @@ inches (in mm with \fB\-\-units si\fR), the same values as \fB\-\-detail\fR. A m
 J was not found is drawn without its section, with the reason. One gear set, not a sweep;
 FILE must end in .svg.)",
      TakeTooth},
+    {"--report", nullptr, "FILE.html", R"(" FILE.html")",
+     "write a design report of one gear set (with --vary, its\n"
+     "chart too) as one self-contained HTML file",
+     R"(Writes a design report of the gear set as one HTML file that needs nothing outside itself (its
+style and its pictures inline, no script) and prints on any paper size: the title (see
+\fB\-\-title\fR), the program and its version, the date (that of \fBSOURCE_DATE_EPOCH\fR when it is
+set, else the present time, in UTC) and the command line; the verdict; the four allowable powers
+and, with \fB\-\-power\fR, the safety factors in power and in stress, the stresses and their
+allowables, each mode's life, the rated power, the governing mode, whether the set carries the
+load, the tangential load and the torque; the rating's notes (over speed, no J) as its report
+rows word them; every factor used with its value and its source (the method, an AGMA 2001 curve
+or table, or the option that gave it); the derived geometry (teeth, diameters, center distance,
+contact ratios, pitch line velocity and its limit); every record field with its unit and meaning;
+and the tooth drawing of \fB\-\-tooth\fR. With one or two \fB\-\-vary\fR the report is that of the set
+as given, with the sweep's chart of \fB\-\-plot\fR, and the rows still go to standard output. Each
+number that is a csv column is written as the csv writes it, in SI units under \fB\-\-units si\fR
+(the drawings stay in inches; a sweep under SI is refused, as its chart is drawn in US units).
+One gear set, not with \fB\-\-solve\fR; FILE must end in .html. Written as a gear set is saved,
+and checked as the path of \fB\-\-plot\fR is.)",
+     TakeReport},
+    {"--title", nullptr, "TEXT", R"(" TEXT")", "the report's title (default: the gear set's file name)",
+     R"(The title of the report of \fB\-\-report\fR; by default the file name of the gear set (or
+(defaults)).)",
+     TakeTitle},
     {"--shard", nullptr, "K/N", R"(" K" / N)",
      "rate only the sweep points whose index i has i mod N = K,\n"
      "with an index column to merge the shards by",
@@ -596,6 +639,35 @@ says what was rated.)",
     {"--version", nullptr, nullptr, nullptr, nullptr, R"(Shows the version.)", TakeVersion},
 };
 
+// Whether the sweep can be charted, for `option` (--plot, or --report with a sweep): one or two
+// fields, in US units, the whole sweep of one gear set, and no more charts than a page takes.
+bool ChartTakes(const std::string& option, const RateOptions& options, std::string& error) {
+  const bool plot = option == "--plot";
+  if (options.si) {
+    error = plot ? "--plot: the chart is drawn in US units; not with --units si"
+                 : option + ": the sweep's chart is drawn in US units; not --vary with --units si";
+    return false;
+  }
+  if (options.sweeps.empty() || options.sweeps.size() > 2) {
+    error = option + ": needs one or two --vary";
+    return false;
+  }
+  if (options.shard_count > 0) {
+    error = option + ": not with --shard (" + (plot ? "plot" : "chart") + " the whole sweep)";
+    return false;
+  }
+  if (options.files.size() + (options.defaults ? 1 : 0) != 1) {
+    error = option + ": plots the sweep of one gear set";
+    return false;
+  }
+  if (options.sweeps.size() == 2 && options.sweeps[0].count > kMaxPlotPanels) {
+    error = option + ": " + options.sweeps[0].field->name + " has more than " + std::to_string(kMaxPlotPanels) +
+            " values, one chart each";
+    return false;
+  }
+  return true;
+}
+
 // Options that only make sense together, or not at all together.
 bool CheckCombination(RateOptions& options, std::string& error) {
   if (options.service_factor_given && !options.power_given) {
@@ -624,29 +696,18 @@ bool CheckCombination(RateOptions& options, std::string& error) {
       return false;
     }
   }
-  if (!options.plot.empty()) {
-    if (options.si) {
-      error = "--plot: the chart is drawn in US units; not with --units si";
+  if (!options.report.empty()) {
+    if (options.solve || options.files.size() + (options.defaults ? 1 : 0) != 1) {
+      error = "--report: reports on one gear set (one file or --defaults; not with --solve)";
       return false;
     }
-    if (options.sweeps.empty() || options.sweeps.size() > 2) {
-      error = "--plot: needs one or two --vary";
-      return false;
-    }
-    if (options.shard_count > 0) {
-      error = "--plot: not with --shard (plot the whole sweep)";
-      return false;
-    }
-    if (options.files.size() + (options.defaults ? 1 : 0) != 1) {
-      error = "--plot: plots the sweep of one gear set";
-      return false;
-    }
-    if (options.sweeps.size() == 2 && options.sweeps[0].count > kMaxPlotPanels) {
-      error = std::string("--plot: ") + options.sweeps[0].field->name + " has more than " +
-              std::to_string(kMaxPlotPanels) + " values, one chart each";
-      return false;
-    }
+    if (!options.sweeps.empty() && !ChartTakes("--report", options, error)) return false;
   }
+  if (options.title_given && options.report.empty()) {
+    error = "--title: names the report; give --report";
+    return false;
+  }
+  if (!options.plot.empty() && !ChartTakes("--plot", options, error)) return false;
   return true;
 }
 

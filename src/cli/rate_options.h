@@ -54,6 +54,9 @@ struct RateOptions {
   std::string plot;  // an SVG chart of the sweep, when not empty
   bool detail = false;  // each member's J working values in every row
   std::string tooth;    // an SVG drawing of both teeth of one set, when not empty
+  std::string report;   // an HTML design report of one set (and its sweep), when not empty
+  std::string title;    // the report's title; the file name when not given
+  bool title_given = false;
 
   // The rating factors that AGMA 218.01's screens take as 1, applied to the allowable powers.
   FactorOptions factors;
