@@ -4,6 +4,8 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
+#include <string_view>
 
 #include "cli/text_wrap.h"
 #include "cli/detail_columns.h"
@@ -16,11 +18,8 @@ namespace mesher {
 
 namespace {
 
-void AppendCsvText(std::string& out, const std::string& text) {
-  if (text.find_first_of(",\"\n\r") == std::string::npos) {
-    out += text;
-    return;
-  }
+// A csv cell quoted, its quotes doubled.
+void AppendQuotedCsvText(std::string& out, const std::string& text) {
   out += '"';
   for (char c : text) {
     if (c == '"') out += '"';
@@ -29,68 +28,138 @@ void AppendCsvText(std::string& out, const std::string& text) {
   out += '"';
 }
 
+// Whether a text goes into a csv cell or a json string as it is: no character to quote or escape.
+// One pass over the text: a search for any of a set of characters looks for each in turn.
+bool IsPlainCsvText(std::string_view text) {
+  for (char c : text)
+    if (c == ',' || c == '"' || c == '\n' || c == '\r') return false;
+  return true;
+}
+bool IsPlainJsonText(std::string_view text) {
+  for (char c : text) {
+    const unsigned char u = static_cast<unsigned char>(c);
+    if (u < 0x20 || u >= 0x80 || c == '"' || c == '\\') return false;
+  }
+  return true;
+}
+
+// Where a row's text gathers before it goes to the caller's string: one buffer per thread, as
+// many write rows at once; a row's own buffer on the stack would do, but the compiler cannot see
+// that no byte of it is read before it is written.
+constexpr std::size_t kRowBufferSize = 2048;
+char* RowBuffer() {
+  thread_local char buffer[kRowBufferSize];
+  return buffer;
+}
+
 // The cells of one row in either format: csv cells after a comma, json members after their key.
-// The format is a template argument, as a sweep writes millions of cells.
+// The format is a template argument, as a sweep writes millions of cells. The row gathers in a
+// buffer of its own and goes to `out` in a few appends (usually one, at Finish): an append to a
+// string for every piece of a cell checks the string's room and copies through the library.
 template <bool kJson>
 class Cells {
  public:
   Cells(std::string& out, NumberTexts* texts) : out_(out), texts_(texts) {}
 
+  // Text that is no cell: json's braces between the members.
+  void Raw(std::string_view text) { Put(text); }
+
   // Names are plain identifiers, quoted as they are.
-  void Key(const char* name) {
-    if (!first_) {
-      if (kJson) out_.append(", ", 2);
-      else out_ += ',';
+  void Key(std::string_view name) {
+    if (!kJson) {
+      if (!first_) Put(',');
+      first_ = false;
+      return;
     }
+    if (first_) Put('"');
+    else Put(", \"");
     first_ = false;
-    if (!kJson) return;
-    out_ += '"';
-    out_ += name;
-    out_.append("\": ", 3);
+    Put(name);
+    Put("\": ");
   }
-  // A number; no value, or one that is not finite, is an empty csv cell and a json null.
-  // `column` names the value's slot in the text cache.
-  void Number(const char* name, double v, bool has_value = true, std::size_t column = kNoColumn) {
+  // A number; no value, or one that is not finite, is an empty csv cell and a json null. Each
+  // number of the row has the next slot in the text cache, whether it has a value or not.
+  void Number(std::string_view name, double v, bool has_value = true) {
+    const std::size_t column = column_++;
     const float single = static_cast<float>(v);
     if (!has_value || !std::isfinite(single)) {
       Empty(name);
       return;
     }
     Key(name);
-    if (texts_ && column != kNoColumn) {
-      texts_->Append(out_, column, single);
-    } else {
-      char buf[32];
-      out_.append(buf, ShortestText(buf, buf + sizeof buf, single));
-    }
+    Room(kNumberRoom);
+    if (texts_) end_ = texts_->Write(end_, column, single);
+    else end_ = ShortestText(end_, end_ + kNumberRoom, single);
   }
   // A text; in json an empty one is null when `empty_is_null`.
-  void Text(const char* name, const std::string& text, bool empty_is_null = false) {
+  void Text(std::string_view name, const std::string& text, bool empty_is_null = false) {
     Key(name);
-    if (!kJson) AppendCsvText(out_, text);
-    else if (empty_is_null && text.empty()) out_ += "null";
-    else AppendJsonString(out_, text);
+    if (kJson && empty_is_null && text.empty()) {
+      Put("null");
+    } else if (!kJson && IsPlainCsvText(text)) {
+      Put(text);
+    } else if (kJson && IsPlainJsonText(text)) {
+      Put('"');
+      Put(text);
+      Put('"');
+    } else {
+      Flush();
+      if (kJson) AppendJsonString(out_, text);
+      else AppendQuotedCsvText(out_, text);
+    }
   }
-  void Empty(const char* name) {
+  void Empty(std::string_view name) {
     Key(name);
-    if (kJson) out_ += "null";
+    if (kJson) Put("null");
   }
-  void Bool(const char* name, bool value) {
+  void Bool(std::string_view name, bool value) {
     Key(name);
-    if (value) out_.append("true", 4);
-    else out_.append("false", 5);
+    Put(value ? std::string_view("true") : std::string_view("false"));
   }
-  void Whole(const char* name, long value) {
+  void Whole(std::string_view name, long value) {
     Key(name);
-    out_ += std::to_string(value);
+    Room(kNumberRoom);
+    end_ = std::to_chars(end_, end_ + kNumberRoom, value).ptr;
   }
-
-  static constexpr std::size_t kNoColumn = static_cast<std::size_t>(-1);
+  // The row's text to `out`.
+  void Finish() { Flush(); }
 
  private:
+  // The room a number's text needs: a single's shortest text, a long's digits.
+  static constexpr std::size_t kNumberRoom = 32;
+  static_assert(kNumberRoom >= NumberTexts::kRoom);
+
+  std::size_t Left() const { return static_cast<std::size_t>(buf_ + kRowBufferSize - end_); }
+  void Flush() {
+    if (end_ == buf_) return;
+    out_.append(buf_, static_cast<std::size_t>(end_ - buf_));
+    end_ = buf_;
+  }
+  void Room(std::size_t n) {
+    if (Left() < n) Flush();
+  }
+  void Put(char c) {
+    Room(1);
+    *end_++ = c;
+  }
+  void Put(std::string_view text) {
+    if (Left() < text.size()) {
+      Flush();
+      if (text.size() > kRowBufferSize / 2) {
+        out_.append(text);
+        return;
+      }
+    }
+    std::memcpy(end_, text.data(), text.size());
+    end_ += text.size();
+  }
+
   std::string& out_;
   NumberTexts* texts_;
   bool first_ = true;
+  std::size_t column_ = 0;
+  char* const buf_ = RowBuffer();
+  char* end_ = buf_;
 };
 
 // The cells of the load: what was asked, the rated power and its mode, each mode's factor.
@@ -117,11 +186,11 @@ template <bool kJson>
 void DetailCells(Cells<kJson>& cells, const MemberDetails* details, bool si) {
   const std::array<std::string, kDetailColumnCount>& names = DetailColumnNames(si);
   if (details == nullptr) {
-    for (const std::string& name : names) cells.Empty(name.c_str());
+    for (const std::string& name : names) cells.Number(name, 0.0, false);
     return;
   }
   const std::array<double, kDetailColumnCount> values = DetailValues(*details, si);
-  for (std::size_t k = 0; k < kDetailColumnCount; ++k) cells.Number(names[k].c_str(), values[k]);
+  for (std::size_t k = 0; k < kDetailColumnCount; ++k) cells.Number(names[k], values[k]);
 }
 
 // The factor options as given, for --with-inputs: a number each (no value when not given).
@@ -189,7 +258,7 @@ void DesignCells(Cells<kJson>& cells, const RateOptions& options, const std::vec
                  const RatedPoint& p) {
   if (options.power_given)
     for (const DesignColumn& c : LoadColumns())
-      cells.Number(ColumnName(c, options.si).c_str(), static_cast<double>(ColumnValue(c, p.design, options.si)));
+      cells.Number(ColumnName(c, options.si), static_cast<double>(ColumnValue(c, p.design, options.si)));
   if (!options.with_inputs) return;
   // The record as rated: the diameters as the geometry snapped them.
   GearSetDescription rated = p.set;
@@ -199,12 +268,12 @@ void DesignCells(Cells<kJson>& cells, const RateOptions& options, const std::vec
     if (IsPointColumn(f, point_columns)) continue;
     const double us = f.single ? static_cast<double>(rated.*f.single) : static_cast<double>(rated.*f.integer);
     const Unit unit = FieldUnit(f.name);
-    cells.Number(InputName(f.name, unit, options.si).c_str(), InputValue(us, unit, options.si));
+    cells.Number(InputName(f.name, unit, options.si), InputValue(us, unit, options.si));
   }
   for (const FactorOptionColumn& c : kFactorOptionColumns) {
     const std::optional<double>& v = options.factors.*c.value;
     const Unit unit = FactorOptionUnit(c);
-    cells.Number(InputName(c.name, unit, options.si).c_str(), InputValue(v.value_or(0.0), unit, options.si),
+    cells.Number(InputName(c.name, unit, options.si), InputValue(v.value_or(0.0), unit, options.si),
                  v.has_value());
   }
   cells.Text("life_class", options.factors.nitrided ? "nitrided" : "carburized");
@@ -278,16 +347,16 @@ void WriteRow(std::string& out, const RateOptions& options, const std::vector<Fi
               const RatedPoint& p, bool first, long index, const std::string& note, NumberTexts* texts,
               const MemberDetails* details) {
   const RatingResult& r = p.rating;
-  if (kJson) out += first ? "\n  {" : ",\n  {";
   Cells<kJson> cells(out, texts);
+  if (kJson) cells.Raw(first ? "\n  {" : ",\n  {");
   if (options.shard_count > 0) cells.Whole("index", index);
   cells.Text("file", file);
-  for (std::size_t k = 0; k < point.size(); ++k) cells.Number(names.point[k].c_str(), point[k], true, k);
+  for (std::size_t k = 0; k < point.size(); ++k) cells.Number(names.point[k], point[k]);
   const std::span<const ResultColumn> columns = ResultColumns();
   for (std::size_t k = 0; k < columns.size(); ++k) {
     const ResultColumn& c = columns[k];
     const double v = names.units[k] == Unit::kNone ? c.value(r) : SiFromUs(names.units[k], c.value(r));
-    cells.Number(names.columns[k].c_str(), v, HasValue(c, r), point.size() + k);
+    cells.Number(names.columns[k], v, HasValue(c, r));
     if (c.limit_follows) cells.Bool(kOverVelocityColumn, r.over_velocity_limit);
   }
   cells.Text("problem", ProblemText(r, note), true);
@@ -295,7 +364,8 @@ void WriteRow(std::string& out, const RateOptions& options, const std::vector<Fi
   if (options.power_given) LoadCells(cells, options, r);
   DesignCells(cells, options, point_columns, p);
   if (options.detail) DetailCells(cells, details, options.si);
-  out += kJson ? "}" : "\n";
+  cells.Raw(kJson ? "}" : "\n");
+  cells.Finish();
 }
 
 }  // namespace

@@ -12,17 +12,10 @@
 
 namespace mesher {
 
-void NumberTexts::Append(std::string& out, std::size_t column, float v) {
-  if (column >= slots_.size()) slots_.resize(column + 1);
-  Slot& slot = slots_[column];
-  std::uint32_t bits;
-  std::memcpy(&bits, &v, sizeof bits);
-  if (!slot.valid || slot.bits != bits) {
-    slot.size = static_cast<unsigned char>(ShortestText(slot.text, slot.text + sizeof slot.text, v) - slot.text);
-    slot.bits = bits;
-    slot.valid = true;
-  }
-  out.append(slot.text, slot.size);
+void NumberTexts::Fill(Slot& slot, std::uint32_t bits, float v) {
+  slot.size = static_cast<unsigned char>(ShortestText(slot.text, slot.text + sizeof slot.text, v) - slot.text);
+  slot.bits = bits;
+  slot.valid = true;
 }
 
 namespace {

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
@@ -14,15 +15,32 @@ namespace mesher {
 // along a sweep most columns (tooth numbers, diameters, I, J, Cp, ...) repeat from row to row.
 class NumberTexts {
  public:
-  void Append(std::string& out, std::size_t column, float v);
+  // The room a text needs where it is written: the longest shortest text of a single is 15
+  // characters ("-1.2345679e+38"), and a slot is copied whole.
+  static constexpr std::size_t kRoom = 16;
+
+  // Writes the text of `v` as column `column`'s at `at`, which has kRoom characters of room, and
+  // returns the text's end.
+  char* Write(char* at, std::size_t column, float v) {
+    if (column >= slots_.size()) slots_.resize(column + 1);
+    Slot& slot = slots_[column];
+    std::uint32_t bits;
+    std::memcpy(&bits, &v, sizeof bits);
+    if (!slot.valid || slot.bits != bits) Fill(slot, bits, v);
+    // The whole slot in one fixed-size copy: a copy of the text's own length is a loop or a
+    // string instruction, several times slower for texts this short.
+    std::memcpy(at, slot.text, sizeof slot.text);
+    return at + slot.size;
+  }
 
  private:
   struct Slot {
+    char text[kRoom] = {};
     std::uint32_t bits = 0;
     bool valid = false;
     unsigned char size = 0;
-    char text[30];
   };
+  static void Fill(Slot& slot, std::uint32_t bits, float v);
   std::vector<Slot> slots_;
 };
 

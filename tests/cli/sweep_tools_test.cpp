@@ -11,9 +11,13 @@
 #include <sstream>
 
 #include "cli/cli_run.h"
+#include "cli/rated_point.h"
+#include "cli/row_writer.h"
 #include "cli/sweep_output.h"
 #include "cli/text_wrap.h"
 #include "cli/utf8_json.h"
+#include "model/record.h"
+#include "model/tables.h"
 #include "rating/rating.h"
 
 namespace mesher {
@@ -327,12 +331,90 @@ TEST(TextWidth, HelpOverSpeedLineAndManPage) {
 TEST(NumberTexts, ReusedOnlyWhileTheBitsAreTheSame) {
   NumberTexts texts;
   std::string out;
-  const float kValues[] = {1.5f, 1.5f, -0.0f, 0.0f, 1e-7f, 1.5f, 3.4028235e38f};
+  // The widest texts a single has, one after another in a slot, and the room a write may use
+  // past its text filled with a mark that must not show.
+  const float kValues[] = {1.5f, 1.5f, -0.0f, 0.0f, 1e-7f, 1.5f, 3.4028235e38f, -1.2345679e38f, -1.1754944e-38f,
+                           -1.4e-45f, 1.5f};
   for (float v : kValues) {
-    texts.Append(out, 2, v);
+    char room[NumberTexts::kRoom + 1];
+    std::fill(std::begin(room), std::end(room), '#');
+    const char* end = texts.Write(room, 2, v);
+    EXPECT_EQ(room[NumberTexts::kRoom], '#');
+    out.append(room, static_cast<std::size_t>(end - room));
     out += ' ';
   }
-  EXPECT_EQ(out, "1.5 1.5 -0 0 1e-07 1.5 3.4028235e+38 ");
+  EXPECT_EQ(out, "1.5 1.5 -0 0 1e-07 1.5 3.4028235e+38 -1.2345679e+38 -1.1754944e-38 -1e-45 1.5 ");
+}
+
+// A row of the defaults' rating, as a sweep writes it into a chunk that already holds text.
+std::string RowOf(const RowWriter& writer, const RateOptions& options, const std::string& file,
+                  const GearSetDescription& g, NumberTexts* texts, const std::string& before = std::string()) {
+  PointRater rater(FullTables());
+  const RatedPoint p = RatePoint(rater, g, options.point_inputs, options);
+  std::string out = before;
+  writer.Row(out, file, {}, p, true, 0, std::string(), texts);
+  return out;
+}
+
+TEST(RowWriter, FileNamesQuotedOrEscapedWhateverTheirLength) {
+  // Plain names, names to quote or escape, and names longer than a row's buffer or half of it.
+  const std::string kNames[] = {"gear.ors", "a,b.ors", "say \"hi\".ors", "two\nlines", "back\\slash", "tab\there",
+                                "caf\xc3\xa9", "latin \xe9", std::string(1500, 'x'), std::string(5000, 'y') + ",z"};
+  GearSetDescription g{};
+  SetDefaults(g);
+  for (const OutputFormat format : {OutputFormat::kCsv, OutputFormat::kJson}) {
+    RateOptions options;
+    options.format = format;
+    const RowWriter writer(options, {});
+    const bool json = format == OutputFormat::kJson;
+    const std::string marker = json ? "\"@\"" : "@";
+    const std::string plain = RowOf(writer, options, "@", g, nullptr);
+    ASSERT_NE(plain.find(marker), std::string::npos);
+    for (const std::string& name : kNames) {
+      SCOPED_TRACE(name.substr(0, 20));
+      std::string cell;
+      if (json) {
+        AppendJsonString(cell, name);
+      } else if (name.find_first_of(",\"\n\r") == std::string::npos) {
+        cell = name;
+      } else {
+        cell = "\"";
+        for (char c : name) cell += c == '"' ? std::string("\"\"") : std::string(1, c);
+        cell += "\"";
+      }
+      std::string expected = plain;
+      expected.replace(expected.find(marker), marker.size(), cell);
+      NumberTexts texts;
+      EXPECT_EQ(RowOf(writer, options, name, g, &texts, "before"), "before" + expected);
+    }
+  }
+}
+
+TEST(RowWriter, CachedTextsGiveTheRowsOfFreshOnes) {
+  // Every kind of cell, along rows whose values move, repeat, lose J and cannot be rated: each
+  // row written with the worker's text cache equals the row written without one.
+  GearSetDescription g{};
+  SetDefaults(g);
+  for (const OutputFormat format : {OutputFormat::kCsv, OutputFormat::kJson}) {
+    RateOptions options;
+    options.format = format;
+    options.power_given = true;
+    options.power = 1.2;
+    options.with_inputs = true;
+    options.detail = true;
+    options.factors.application_factor = 1.25;
+    const RowWriter writer(options, {});
+    NumberTexts texts;
+    const struct {
+      float pinion_rpm, protuberance;
+    } kRows[] = {{1800, 0}, {1800, 0}, {1801, 0}, {1801, 1.6f}, {-150, 0}, {1801, 0}, {3600, 0.2f}};
+    for (const auto& row : kRows) {
+      SCOPED_TRACE(row.pinion_rpm);
+      g.pinion_rpm = row.pinion_rpm;
+      g.pinion_protuberance_factor = row.protuberance;
+      EXPECT_EQ(RowOf(writer, options, "set.ors", g, &texts), RowOf(writer, options, "set.ors", g, nullptr));
+    }
+  }
 }
 
 }  // namespace
