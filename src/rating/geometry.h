@@ -54,12 +54,16 @@ struct DynamicFactorTerms {
 };
 DynamicFactorTerms WorkOutDynamicFactor(float quality_number, float pitch_line_velocity);
 // The same, kept for the last pair of a thread: a sweep that moves neither (face width, materials,
-// hardness) works the two powers out once. Inline, so that a rating reads the kept terms from
-// where they lie rather than through a copy returned in memory.
-inline DynamicFactorTerms DynamicFactorAt(float quality_number, float pitch_line_velocity) {
+// hardness) works the two powers out once. The reference is to the thread's kept terms, good until
+// its next call; inline, so that a rating reads the terms from where they lie rather than through
+// a copy returned in memory.
+inline const DynamicFactorTerms& KeptDynamicFactor(float quality_number, float pitch_line_velocity) {
   thread_local KeptForLastInputs<DynamicFactorTerms, 2> kept;
   return kept.Get({quality_number, pitch_line_velocity},
                   [&] { return WorkOutDynamicFactor(quality_number, pitch_line_velocity); });
+}
+inline DynamicFactorTerms DynamicFactorAt(float quality_number, float pitch_line_velocity) {
+  return KeptDynamicFactor(quality_number, pitch_line_velocity);
 }
 
 GeometryRun ComputeDerivedGeometry(const GearSetDescription& g);

@@ -472,7 +472,7 @@ bool PittingStage(const GearSetDescription& g, const CorrectionFactors& factors,
   r.pinion_diameter = g.pinion_diameter;
   r.gear_diameter = g.gear_diameter;
   // Kv = Cv for the present velocity and quality number, whatever the panel kept.
-  const DynamicFactorTerms terms = DynamicFactorAt(g.quality_number, geometry.pitch_line_velocity);
+  const DynamicFactorTerms& terms = KeptDynamicFactor(g.quality_number, geometry.pitch_line_velocity);
   r.dynamic_factor = terms.dynamic_factor;
   r.quality_number = g.quality_number;
   r.max_pitch_line_velocity = terms.max_velocity;
@@ -484,7 +484,7 @@ bool PittingStage(const GearSetDescription& g, const CorrectionFactors& factors,
     return Unratable(r, std::move(fault));
 
   // Pitting geometry factor I and load sharing ratio mN.
-  r.pitting = PittingGeometry(g, geometry);
+  ComputePittingGeometry(g, geometry, r.pitting);
   if (r.pitting.mean_point_below_base)
     return Unratable(r, "PINION MEAN DIAMETER BELOW ITS BASE CIRCLE (MAIN MENU CHOICE 4).");
   if (r.pitting.contact_lines_out_of_range)
