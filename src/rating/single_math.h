@@ -191,9 +191,12 @@ inline DoubleLanes Widen(FloatLanes x) {
   return __builtin_convertvector(low, DoubleLanes);
 }
 
+// Through four doubles {a, b, a, b}, converted at once: the two singles come out of one conversion
+// and one move in place, where a pair of singles first takes moves that clear the upper lanes.
+using DoubleQuad = double __attribute__((vector_size(32)));
 inline FloatLanes Narrow(DoubleLanes y) {
-  const FloatPair rounded = __builtin_convertvector(y, FloatPair);
-  return __builtin_shufflevector(rounded, rounded, 0, 1, 0, 1);
+  const DoubleQuad twice = __builtin_shufflevector(y, y, 0, 1, 0, 1);
+  return __builtin_convertvector(twice, FloatLanes);
 }
 
 inline LaneMask InlineRangeLanes(FloatLanes x) {
