@@ -183,11 +183,8 @@ bool LoadSharing(float F, float px, PittingResult& r) {
   return true;
 }
 
-}  // namespace
-
-void ComputePittingGeometry(const GearSetDescription& g, const DerivedGeometry& geometry, PittingResult& r) {
-  static_assert(std::is_trivially_destructible_v<PittingResult>, "nothing of the old result to end");
-  std::construct_at(&r);
+// The pitting geometry into a result as a PittingResult starts.
+void FillPittingGeometry(const GearSetDescription& g, const DerivedGeometry& geometry, PittingResult& r) {
   const float F = g.face_width;
   const float px = geometry.axial_pitch;
 
@@ -214,9 +211,17 @@ void ComputePittingGeometry(const GearSetDescription& g, const DerivedGeometry& 
   r.pitting_geometry_factor = C_psi * C_psi * r.pitch_point_term * Cx / mN;
 }
 
+}  // namespace
+
+void ComputePittingGeometry(const GearSetDescription& g, const DerivedGeometry& geometry, PittingResult& out) {
+  static_assert(std::is_trivially_destructible_v<PittingResult>, "nothing of the old result to end");
+  std::construct_at(&out);
+  FillPittingGeometry(g, geometry, out);
+}
+
 PittingResult PittingGeometry(const GearSetDescription& g, const DerivedGeometry& geometry) {
   PittingResult r;
-  ComputePittingGeometry(g, geometry, r);
+  FillPittingGeometry(g, geometry, r);
   return r;
 }
 
