@@ -67,7 +67,8 @@ bool AnyWordNotFinite(const void* block, std::size_t count) {
 }
 
 // The floats of a record, with the word of its two short integers among them.
-static_assert(sizeof(GearSetDescription) % sizeof(float) == 0, "a record is whole words, without padding");
+static_assert(sizeof(GearSetDescription) == (kFieldCount - 2) * sizeof(float) + 2 * sizeof(std::int16_t),
+              "a record is its fields' words, without padding");
 bool AnyRecordWordNotFinite(const GearSetDescription& g) {
   return AnyWordNotFinite(&g, sizeof g / sizeof(float));
 }
