@@ -6,7 +6,6 @@
 
 #include "rating/angles.h"
 #include "rating/constants.h"
-#include "rating/kept.h"
 #include "rating/single_math.h"
 
 namespace mesher {
@@ -52,8 +51,6 @@ float CenterDistance(float pinion_diameter, float gear_diameter) {
   return (pinion_diameter + gear_diameter) / 2.0f;
 }
 
-namespace {
-
 DynamicFactorTerms WorkOutDynamicFactor(float Qv, float vt) {
   DynamicFactorTerms t;
   if (Qv == 5.0f) {
@@ -69,14 +66,6 @@ DynamicFactorTerms WorkOutDynamicFactor(float Qv, float vt) {
   t.max_velocity = Squared(Qv - 3.0f + A);
   t.dynamic_factor = Pow(A / (A + Sqrt(vt)), B);
   return t;
-}
-
-}  // namespace
-
-DynamicFactorTerms DynamicFactorAt(float Qv, float vt) {
-  // A sweep that moves neither (face width, materials, hardness) works the two powers out once.
-  thread_local KeptForLastInputs<DynamicFactorTerms, 2> kept;
-  return kept.Get({Qv, vt}, [&] { return WorkOutDynamicFactor(Qv, vt); });
 }
 
 GeometryRun ComputeDerivedGeometry(const GearSetDescription& g) {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "model/record.h"
+#include "rating/kept.h"
 
 namespace mesher {
 
@@ -51,7 +52,19 @@ struct DynamicFactorTerms {
   float max_velocity = 0.0f;    // vt max = (Qv - 3 + A)^2; 2500 at Qv 5
   float dynamic_factor = 0.0f;  // Kv = (A / (A + sqrt vt))^B; 50 / (50 + sqrt vt) at Qv 5
 };
-DynamicFactorTerms DynamicFactorAt(float quality_number, float pitch_line_velocity);
+DynamicFactorTerms WorkOutDynamicFactor(float quality_number, float pitch_line_velocity);
+// The same, kept for the last pair of a thread: a sweep that moves neither (face width, materials,
+// hardness) works the two powers out once. The reference is to the thread's kept terms, good until
+// its next call; inline, so that a rating reads the terms from where they lie rather than through
+// a copy returned in memory.
+inline const DynamicFactorTerms& KeptDynamicFactor(float quality_number, float pitch_line_velocity) {
+  thread_local KeptForLastInputs<DynamicFactorTerms, 2> kept;
+  return kept.Get({quality_number, pitch_line_velocity},
+                  [&] { return WorkOutDynamicFactor(quality_number, pitch_line_velocity); });
+}
+inline DynamicFactorTerms DynamicFactorAt(float quality_number, float pitch_line_velocity) {
+  return KeptDynamicFactor(quality_number, pitch_line_velocity);
+}
 
 GeometryRun ComputeDerivedGeometry(const GearSetDescription& g);
 

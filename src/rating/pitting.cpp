@@ -1,6 +1,8 @@
 #include "rating/pitting.h"
 
 #include <cmath>
+#include <memory>
+#include <type_traits>
 
 #include "rating/constants.h"
 #include "rating/kept.h"
@@ -181,10 +183,8 @@ bool LoadSharing(float F, float px, PittingResult& r) {
   return true;
 }
 
-}  // namespace
-
-PittingResult PittingGeometry(const GearSetDescription& g, const DerivedGeometry& geometry) {
-  PittingResult r;
+// The pitting geometry into a result as a PittingResult starts.
+void FillPittingGeometry(const GearSetDescription& g, const DerivedGeometry& geometry, PittingResult& r) {
   const float F = g.face_width;
   const float px = geometry.axial_pitch;
 
@@ -201,7 +201,7 @@ PittingResult PittingGeometry(const GearSetDescription& g, const DerivedGeometry
     r.contact_lines_out_of_range = true;
     r.load_sharing_ratio = 0.0f;
     r.pitting_geometry_factor = 0.0f;
-    return r;
+    return;
   }
 
   // I = C_psi^2 x cos phi sin phi mG / (2 mG + 2) x Cx / mN.
@@ -209,6 +209,19 @@ PittingResult PittingGeometry(const GearSetDescription& g, const DerivedGeometry
   const float Cx = r.contact_height_factor;
   const float mN = r.load_sharing_ratio;
   r.pitting_geometry_factor = C_psi * C_psi * r.pitch_point_term * Cx / mN;
+}
+
+}  // namespace
+
+void ComputePittingGeometry(const GearSetDescription& g, const DerivedGeometry& geometry, PittingResult& out) {
+  static_assert(std::is_trivially_destructible_v<PittingResult>, "nothing of the old result to end");
+  std::construct_at(&out);
+  FillPittingGeometry(g, geometry, out);
+}
+
+PittingResult PittingGeometry(const GearSetDescription& g, const DerivedGeometry& geometry) {
+  PittingResult r;
+  FillPittingGeometry(g, geometry, r);
   return r;
 }
 

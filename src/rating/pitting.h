@@ -56,5 +56,8 @@ constexpr int kMaxContactLines = 1000000;
 // I and mN from the record (face width, pressure angle, helix angle, addendum factors, Pn, the
 // snapped pitch diameters) and the derived geometry (psi, px, Pt, C, mG).
 PittingResult PittingGeometry(const GearSetDescription& g, const DerivedGeometry& geometry);
+// The same into `out`, whatever it held: a rating fills the pitting part of its own result with
+// it, without a copy.
+void ComputePittingGeometry(const GearSetDescription& g, const DerivedGeometry& geometry, PittingResult& out);
 
 }  // namespace mesher

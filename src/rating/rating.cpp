@@ -5,7 +5,9 @@
 #include <bit>
 #include <cctype>
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <utility>
 #include <vector>
 
@@ -35,31 +37,54 @@ constexpr const char* kContactInsideBase =
 // profile; the addenda or the tooth numbers are what to change.
 constexpr const char* kProfileContactBelowOne = "PROFILE CONTACT RATIO BELOW 1 (MAIN MENU CHOICE 4 OR 5).";
 
-RatingResult Refuse(RatingResult r, RatingStatus status, std::string message) {
+// A rating that ends here, with its status and message; false, for the stage to return.
+bool Refuse(RatingResult& r, RatingStatus status, std::string message) {
   r.status = status;
   r.message = std::move(message);
-  return r;
+  return false;
 }
 
-RatingResult Unratable(RatingResult r, std::string message) {
-  return Refuse(std::move(r), RatingStatus::kUnratable, "CANNOT RATE: " + std::move(message));
+bool Unratable(RatingResult& r, std::string message) {
+  return Refuse(r, RatingStatus::kUnratable, "CANNOT RATE: " + std::move(message));
 }
 
 bool Finite(float x) { return std::isfinite(x); }
 
-// 1 for an infinity or a NaN (all exponent bits set), else 0: or-ed over a whole table without
-// a branch per value, it tells whether the table needs its values looked at one by one.
-inline unsigned NotFiniteBit(float x) {
-  return (std::bit_cast<std::uint32_t>(x) & 0x7f800000u) == 0x7f800000u ? 1u : 0u;
+// Whether any of `count` 32-bit words from `block` has all exponent bits set, as an infinity or a
+// NaN of a single has: a whole block of floats looked at in one pass (a few instructions a word,
+// no list of members to follow), as the filter before the checks by name. A word that is no float
+// can only send a rating to those checks needlessly. Adding 2^23 to the exponent bits carries into
+// bit 31 exactly when they are all set.
+bool AnyWordNotFinite(const void* block, std::size_t count) {
+  const unsigned char* bytes = static_cast<const unsigned char*>(block);
+  std::uint32_t any = 0;
+  for (std::size_t k = 0; k < count; ++k) {
+    std::uint32_t word;
+    std::memcpy(&word, bytes + k * sizeof word, sizeof word);
+    any |= (word & 0x7f800000u) + 0x00800000u;
+  }
+  return (any & 0x80000000u) != 0;
+}
+
+// The floats of a record, with the word of its two short integers among them.
+static_assert(sizeof(GearSetDescription) == (kFieldCount - 2) * sizeof(float) + 2 * sizeof(std::int16_t),
+              "a record is its fields' words, without padding");
+bool AnyRecordWordNotFinite(const GearSetDescription& g) {
+  return AnyWordNotFinite(&g, sizeof g / sizeof(float));
+}
+
+// The floats of the pitting geometry, face_contact_ratio to pitting_geometry_factor.
+bool AnyPittingWordNotFinite(const PittingResult& p) {
+  constexpr std::size_t kFirst = offsetof(PittingResult, face_contact_ratio);
+  constexpr std::size_t kLast = offsetof(PittingResult, pitting_geometry_factor);
+  static_assert(kFirst == 0 && (kLast - kFirst) % sizeof(float) == 0);
+  return AnyWordNotFinite(&p.face_contact_ratio, (kLast - kFirst) / sizeof(float) + 1);
 }
 
 // The name of the first quantity of a table of (member, name) of s that is not a finite number,
 // or nullptr when all are.
 template <typename S, std::size_t N>
 const char* FirstNotFinite(const S& s, const std::pair<float S::*, const char*> (&quantities)[N]) {
-  unsigned any = 0;
-  for (const auto& quantity : quantities) any |= NotFiniteBit(s.*quantity.first);
-  if (any == 0) return nullptr;
   for (const auto& [member, name] : quantities)
     if (!Finite(s.*member)) return name;
   return nullptr;
@@ -171,12 +196,12 @@ std::string InputFault(const GearSetDescription& g, const DerivedGeometry& geome
     return "NORMAL DIAMETRAL PITCH IS NOT ABOVE 0 (MAIN MENU CHOICE 6).";
   if (const ChoiceCheck* choice = ChoiceFault(g)) return ChoiceRefusal(*choice);
 
-  const CheckedFields& checked = AlwaysReadFields();
-  unsigned any = 0;
-  for (int k = 0; k < checked.count; ++k) any |= NotFiniteBit(g.*checked.fields[k].member);
-  for (int k = 0; any != 0 && k < checked.count; ++k) {
-    const CheckedField& field = checked.fields[k];
-    if (!Finite(g.*field.member)) return FieldTitle(field.name) + " IS NOT A FINITE NUMBER.";
+  if (AnyRecordWordNotFinite(g)) {
+    const CheckedFields& checked = AlwaysReadFields();
+    for (int k = 0; k < checked.count; ++k) {
+      const CheckedField& field = checked.fields[k];
+      if (!Finite(g.*field.member)) return FieldTitle(field.name) + " IS NOT A FINITE NUMBER.";
+    }
   }
   switch (HardnessPathOf(g)) {
     case HardnessPath::kThroughHardened:
@@ -210,6 +235,7 @@ std::string InputFault(const GearSetDescription& g, const DerivedGeometry& geome
 // The first quantity of the pitting geometry that has no finite value, or nullptr. The mean
 // point and the base helix serve a helical set only; a spur set leaves them unread.
 const char* PittingFault(const PittingResult& p) {
+  if (!AnyPittingWordNotFinite(p)) return nullptr;
   using P = PittingResult;
   static constexpr std::pair<float P::*, const char*> kAlways[] = {
       {&P::face_contact_ratio, "FACE CONTACT RATIO"},
@@ -266,6 +292,10 @@ float ElasticCoefficient(float Ep, float Eg) {
   return kept.Get({Ep, Eg}, [&] { return WorkOutElasticCoefficient(Ep, Eg); });
 }
 
+// The row of the material table: a material the choice check let through is a whole number of its
+// range, 1 to kMaterialCount, and that number is its row (as TableIndex finds it, without a floor).
+int MaterialRow(float material) { return static_cast<int>(material); }
+
 // The material and load distribution factors: Cp, Cma, the pinion proportion ratio F / (10 d)
 // with its factor Cpf, and Cm = Km.
 void DistributionFactors(const GearSetDescription& g, const CorrectionFactors& factors,
@@ -275,8 +305,8 @@ void DistributionFactors(const GearSetDescription& g, const CorrectionFactors& f
   const float Cmc = factors.lead_correction_factor;
   const float Ce = factors.alignment_correction_factor;
   const float Cpm = factors.pinion_proportion_modifier;
-  const float Ep = tables.material_modulus[TableIndex(g.pinion_material, kMaterialCount)];
-  const float Eg = tables.material_modulus[TableIndex(g.gear_material, kMaterialCount)];
+  const float Ep = tables.material_modulus[MaterialRow(g.pinion_material)];
+  const float Eg = tables.material_modulus[MaterialRow(g.gear_material)];
 
   // Mesh alignment factor Cma = A + B F + C F^2, the coefficients of the gearset type.
   const float A = tables.cma_a[g.gearset_type];
@@ -374,14 +404,33 @@ void BendingHorsepower(const GearSetDescription& g, float Pt, RatingResult& r) {
   r.gear_bending_hp = W / (Pt * Km) * r.gear_j_factor * g.gear_sat;
 }
 
-// The quantities a finished rating checks for a finite value, in the order of their checks.
-const std::vector<const RatingQuantity*>& OutcomeChecks() {
-  static const std::vector<const RatingQuantity*> checks = [] {
-    std::vector<const RatingQuantity*> c;
+// The quantities a finished rating checks for a finite value, in the order of their checks, and
+// the block of words of a result that holds them all (from the byte offset `first`), for the filter.
+struct OutcomeCheckList {
+  std::vector<const RatingQuantity*> quantities;
+  std::size_t first = 0;
+  std::size_t words = 0;
+};
+const OutcomeCheckList& OutcomeChecks() {
+  static const OutcomeCheckList checks = [] {
+    OutcomeCheckList c;
     for (const RatingQuantity& q : RatingQuantities())
-      if (q.check_order > 0) c.push_back(&q);
-    std::sort(c.begin(), c.end(),
+      if (q.check_order > 0) c.quantities.push_back(&q);
+    std::sort(c.quantities.begin(), c.quantities.end(),
               [](const RatingQuantity* a, const RatingQuantity* b) { return a->check_order < b->check_order; });
+    const RatingResult probe;
+    const auto offset = [&probe](const RatingQuantity* q) {
+      const float& value = q->of_pitting != nullptr ? probe.pitting.*(q->of_pitting) : probe.*(q->of_result);
+      return static_cast<std::size_t>(reinterpret_cast<const char*>(&value) - reinterpret_cast<const char*>(&probe));
+    };
+    std::size_t low = sizeof probe;
+    std::size_t high = 0;
+    for (const RatingQuantity* q : c.quantities) {
+      low = std::min(low, offset(q));
+      high = std::max(high, offset(q));
+    }
+    c.first = low;
+    c.words = c.quantities.empty() ? 0 : (high - low) / sizeof(float) + 1;
     return c;
   }();
   return checks;
@@ -396,11 +445,9 @@ const char* ContactInsideBase(const PittingResult& p) {
 // Why a rating that went through cannot be shown: a factor or horsepower that is not a finite
 // number, or one below 0 (which no rating shows). Empty when every value can be shown.
 std::string OutcomeFault(const RatingResult& r) {
-  const std::vector<const RatingQuantity*>& checks = OutcomeChecks();
-  unsigned any = 0;
-  for (const RatingQuantity* q : checks) any |= NotFiniteBit(q->In(r));
-  if (any != 0)
-    for (const RatingQuantity* q : checks)
+  const OutcomeCheckList& checks = OutcomeChecks();
+  if (AnyWordNotFinite(reinterpret_cast<const char*>(&r) + checks.first, checks.words))
+    for (const RatingQuantity* q : checks.quantities)
       if (!Finite(q->In(r))) return std::string(q->title) + " HAS NO FINITE VALUE.";
   // No rating shows a negative factor or horsepower.
   if (r.pitting.pitting_geometry_factor < 0.0f) return ContactInsideBase(r.pitting);
@@ -418,16 +465,15 @@ std::string OutcomeFault(const RatingResult& r) {
   return std::string();
 }
 
-}  // namespace
-
-RatingResult RatePitting(const GearSetDescription& g, const CorrectionFactors& factors,
-                         const DerivedGeometry& geometry, const BuiltInTables& tables) {
-  RatingResult r;
+// The stages fill one result in place, so that a rating copies none; each returns whether the
+// rating goes on.
+bool PittingStage(const GearSetDescription& g, const CorrectionFactors& factors, const DerivedGeometry& geometry,
+                  const BuiltInTables& tables, RatingResult& r) {
   r.geometry = geometry;
   r.pinion_diameter = g.pinion_diameter;
   r.gear_diameter = g.gear_diameter;
   // Kv = Cv for the present velocity and quality number, whatever the panel kept.
-  const DynamicFactorTerms terms = DynamicFactorAt(g.quality_number, geometry.pitch_line_velocity);
+  const DynamicFactorTerms& terms = KeptDynamicFactor(g.quality_number, geometry.pitch_line_velocity);
   r.dynamic_factor = terms.dynamic_factor;
   r.quality_number = g.quality_number;
   r.max_pitch_line_velocity = terms.max_velocity;
@@ -436,30 +482,30 @@ RatingResult RatePitting(const GearSetDescription& g, const CorrectionFactors& f
   r.geometry.max_pitch_line_velocity = terms.max_velocity;
 
   if (std::string fault = InputFault(g, geometry, r.dynamic_factor); !fault.empty())
-    return Unratable(std::move(r), std::move(fault));
+    return Unratable(r, std::move(fault));
 
   // Pitting geometry factor I and load sharing ratio mN.
-  r.pitting = PittingGeometry(g, geometry);
+  ComputePittingGeometry(g, geometry, r.pitting);
   if (r.pitting.mean_point_below_base)
-    return Unratable(std::move(r), "PINION MEAN DIAMETER BELOW ITS BASE CIRCLE (MAIN MENU CHOICE 4).");
+    return Unratable(r, "PINION MEAN DIAMETER BELOW ITS BASE CIRCLE (MAIN MENU CHOICE 4).");
   if (r.pitting.contact_lines_out_of_range)
-    return Unratable(std::move(r), "TOO MANY CONTACT LINES ACROSS THE FACE (MAIN MENU CHOICE 5).");
+    return Unratable(r, "TOO MANY CONTACT LINES ACROSS THE FACE (MAIN MENU CHOICE 5).");
   // The pinion's lowest point of single tooth contact inside its base circle makes the curvature
   // ratio there, and with it I of a spur set, 0 or negative. A helical set with a face contact
   // ratio above 1 takes I at the mean point instead.
   if (!(r.pitting.face_contact_ratio > 1.0f) && !(r.pitting.lpstc_contact_height_factor > 0.0f))
-    return Unratable(std::move(r), ContactInsideBase(r.pitting));
+    return Unratable(r, ContactInsideBase(r.pitting));
   // A helical set takes the mean point of contact (for its overlap factor, and for I when mF is
   // above 1). Addenda far apart put that point past the end of the line of action, where the
   // curvature ratio CxM is 0 or negative and neither has a value.
   if (r.pitting.face_contact_ratio > 0.0f && !(r.pitting.mean_contact_height_factor > 0.0f))
-    return Unratable(std::move(r), kMeanPointOffLine);
+    return Unratable(r, kMeanPointOffLine);
   if (const char* quantity = PittingFault(r.pitting))
-    return Unratable(std::move(r), std::string(quantity) + " HAS NO FINITE VALUE.");
+    return Unratable(r, std::string(quantity) + " HAS NO FINITE VALUE.");
 
   DistributionFactors(g, factors, tables, r);
   if (const char* refusal = HardnessRatioFactor(g, geometry.gear_ratio, r))
-    return Refuse(std::move(r), RatingStatus::kBrinellZero, refusal);
+    return Refuse(r, RatingStatus::kBrinellZero, refusal);
   PittingHorsepower(g, r);
 
   // The lengths of J, multiplied by Pn: the outside radii and the center distance in units of
@@ -469,6 +515,34 @@ RatingResult RatePitting(const GearSetDescription& g, const CorrectionFactors& f
   r.pinion_outside_radius_n = Pn * g.pinion_diameter / 2.0f + g.pinion_addendum_factor;
   r.center_distance_n = geometry.center_distance * Pn;
   r.status = RatingStatus::kRated;
+  return true;
+}
+
+void BendingStage(const GearSetDescription& g, const DerivedGeometry& geometry, const JFactors& j, RatingResult& r) {
+  r.gear_j_found = j.gear_j_found;
+  r.pinion_j_found = j.pinion_j_found;
+  r.gear_j_factor = j.gear_j_factor;
+  r.pinion_j_factor = j.pinion_j_factor;
+
+  BendingHorsepower(g, geometry.transverse_diametral_pitch, r);
+
+  // Ratio and center distance again, from the tooth numbers and the snapped diameters.
+  r.gear_ratio = GearRatio(geometry);
+  r.center_distance = CenterDistance(g.pinion_diameter, g.gear_diameter);
+
+  if (std::string fault = OutcomeFault(r); !fault.empty()) {
+    Unratable(r, std::move(fault));
+    return;
+  }
+  r.status = RatingStatus::kRated;
+}
+
+}  // namespace
+
+RatingResult RatePitting(const GearSetDescription& g, const CorrectionFactors& factors,
+                         const DerivedGeometry& geometry, const BuiltInTables& tables) {
+  RatingResult r;
+  PittingStage(g, factors, geometry, tables, r);
   return r;
 }
 
@@ -515,33 +589,22 @@ JFactors ComputeJFactors(const BendingInputPair& in) {
 
 RatingResult RateBending(const GearSetDescription& g, const DerivedGeometry& geometry, RatingResult r,
                          const JFactors& j) {
-  r.gear_j_found = j.gear_j_found;
-  r.pinion_j_found = j.pinion_j_found;
-  r.gear_j_factor = j.gear_j_factor;
-  r.pinion_j_factor = j.pinion_j_factor;
-
-  BendingHorsepower(g, geometry.transverse_diametral_pitch, r);
-
-  // Ratio and center distance again, from the tooth numbers and the snapped diameters.
-  r.gear_ratio = GearRatio(geometry);
-  r.center_distance = CenterDistance(g.pinion_diameter, g.gear_diameter);
-
-  if (std::string fault = OutcomeFault(r); !fault.empty()) return Unratable(std::move(r), std::move(fault));
-  r.status = RatingStatus::kRated;
+  BendingStage(g, geometry, j, r);
   return r;
 }
 
 RatingResult ComputeRating(const GearSetDescription& g, const CorrectionFactors& factors,
                            const DerivedGeometry& geometry, const BuiltInTables& tables,
                            JFactorCache& cache) {
-  RatingResult r = RatePitting(g, factors, geometry, tables);
-  if (r.status != RatingStatus::kRated) return r;
+  RatingResult r;
+  if (!PittingStage(g, factors, geometry, tables, r)) return r;
   if (!cache.j_factors_current) {
     static_cast<JFactors&>(cache) = ComputeJFactors(BendingInputsOf(g, geometry, r));
     cache.j_factors_current = true;
     r.j_recomputed = true;
   }
-  return RateBending(g, geometry, std::move(r), cache);
+  BendingStage(g, geometry, cache, r);
+  return r;
 }
 
 RatingResult RateFresh(GearSetDescription g, const BuiltInTables& tables) {

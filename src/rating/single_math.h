@@ -35,7 +35,8 @@ constexpr double kErrorBound = 0x1p-40;
 
 // Minimax polynomials of sin r and cos r, made for |r| <= pi/4, each there within about one unit
 // of the last place of a double; up to |r| = 1 they stay within 2^-44 of the value (measured
-// against long double over every third single from 2^-26 to 1), well inside kErrorBound.
+// against long double over every third single from 2^-26 to 1, as evaluated below), well inside
+// kErrorBound.
 constexpr double kS1 = -1.66666666666666324348e-01;
 constexpr double kS2 = 8.33333333332248946124e-03;
 constexpr double kS3 = -1.98412698298579493134e-04;
@@ -50,23 +51,36 @@ constexpr double kC5 = 2.08757232129817482790e-09;
 constexpr double kC6 = -1.13596475577881948265e-11;
 
 // Templates, so that the two lanes of a vector register (below) take the same operations.
+// r + r z (kS1 + kS2 z + ... + kS6 z^5), its terms taken in pairs and summed as a tree (z, z^2
+// and z^4 made first), so that from r to the result there are eight operations one after the
+// other rather than the ten of Horner's scheme: the search's passes wait on these chains. The
+// rounding of the terms adds a few units of the last place of a double, far inside the bound.
 template <typename D>
 inline D SinPolynomial(D r) {
   const D z = r * r;
   const D w = z * z;
-  const D p = kS2 + z * (kS3 + z * kS4) + z * w * (kS5 + z * kS6);
   const D v = z * r;
-  return r + v * (kS1 + z * p);
+  const D low = kS1 + z * kS2;
+  const D middle = kS3 + z * kS4;
+  const D high = kS5 + z * kS6;
+  const D p = (low + w * middle) + (w * w) * high;
+  return r + v * p;
 }
 
+// 1 - z/2 + z^2 (kC1 + kC2 z + ... + kC6 z^5), the terms after 1 - z/2 again in pairs summed as a
+// tree; the rounding error of 1 - z/2 is taken back before the last sum.
 template <typename D>
 inline D CosPolynomial(D r) {
   const D z = r * r;
   const D w = z * z;
-  const D p = z * (kC1 + z * (kC2 + z * kC3)) + w * w * (kC4 + z * (kC5 + z * kC6));
+  const D w2 = w * w;
+  const D low = kC1 + z * kC2;
+  const D middle = kC3 + z * kC4;
+  const D high = kC5 + z * kC6;
+  const D tail = (w * low + w2 * middle) + (w2 * w) * high;
   const D half_z = 0.5 * z;
   const D one_less = 1.0 - half_z;
-  return one_less + (((1.0 - one_less) - half_z) + z * p);
+  return one_less + (((1.0 - one_less) - half_z) + tail);
 }
 
 inline bool InlineRange(double x) {
@@ -177,9 +191,12 @@ inline DoubleLanes Widen(FloatLanes x) {
   return __builtin_convertvector(low, DoubleLanes);
 }
 
+// Through four doubles {a, b, a, b}, converted at once: the two singles come out of one conversion
+// and one move in place, where a pair of singles first takes moves that clear the upper lanes.
+using DoubleQuad = double __attribute__((vector_size(32)));
 inline FloatLanes Narrow(DoubleLanes y) {
-  const FloatPair rounded = __builtin_convertvector(y, FloatPair);
-  return __builtin_shufflevector(rounded, rounded, 0, 1, 0, 1);
+  const DoubleQuad twice = __builtin_shufflevector(y, y, 0, 1, 0, 1);
+  return __builtin_convertvector(twice, FloatLanes);
 }
 
 inline LaneMask InlineRangeLanes(FloatLanes x) {

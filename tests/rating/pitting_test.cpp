@@ -129,6 +129,27 @@ TEST(PittingGeometry, HelicalAboveUnitFaceContactUsesTheMeanPoint) {
   EXPECT_EQ(p.load_sharing_ratio, s.g.face_width / p.min_contact_length);
 }
 
+// Filled into a result that held another set's values (a helical one's, or none that are numbers),
+// the pitting geometry is the one made afresh: a spur set leaves nothing of the helical terms, the
+// flags or mN behind. Compared with == (every field; a NaN left over would make it false).
+TEST(PittingGeometry, FilledInPlaceOverAnyOldResultIsTheFreshOne) {
+  const Snapped spur = Defaults();
+  const Snapped helical = Helical(3.0f);
+  PittingResult not_numbers;
+  for (float PittingResult::*member : {&PittingResult::mean_point_offset, &PittingResult::load_sharing_ratio,
+                                       &PittingResult::helical_overlap_factor, &PittingResult::contact_line_count})
+    not_numbers.*member = std::numeric_limits<float>::quiet_NaN();
+  not_numbers.mean_point_below_base = true;
+  not_numbers.contact_lines_out_of_range = true;
+  for (const Snapped* s : {&spur, &helical}) {
+    for (const PittingResult& old : {PittingGeometry(helical.g, helical.geometry), not_numbers}) {
+      PittingResult out = old;
+      ComputePittingGeometry(s->g, s->geometry, out);
+      EXPECT_TRUE(out == PittingGeometry(s->g, s->geometry)) << "helix " << s->g.helix_angle;
+    }
+  }
+}
+
 TEST(PittingGeometry, EqualAddendaPutTheMeanPointOnThePitchCircle) {
   Snapped s = Helical(1.0f);
   PittingResult p = PittingGeometry(s.g, s.geometry);

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <limits>
 
@@ -53,6 +55,45 @@ TEST(SingleMath, EachFunctionIsTheDoubleOneRoundedOnce) {
 }
 
 bool SameBits(float a, float b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+
+// The inline polynomials, as evaluated in double precision, stay within 2^-44 relative of sine
+// and cosine over the singles they take (2^-26 to 1 and their negatives): the rounding test
+// vouches for a result only with this bound inside its own of 2^-40. Measured against long
+// double over every 97th single of the range.
+TEST(SingleMath, InlinePolynomialsStayWithinTheirBound) {
+  namespace d = single_math_detail;
+  const long double bound = 0x1p-44L;
+  struct Worst {
+    long double error = 0.0L;
+    float at = 0.0f;
+    void Take(long double e, float x) {
+      if (e > error) error = e, at = x;
+    }
+  };
+  Worst sine, cosine;
+  int checked = 0;
+  const auto check = [&](float x) {
+    const long double xl = static_cast<long double>(x);
+    const long double exact_sin = std::sin(xl);
+    const long double exact_cos = std::cos(xl);
+    sine.Take(std::fabs((d::SinPolynomial(static_cast<double>(x)) - exact_sin) / exact_sin), x);
+    cosine.Take(std::fabs((d::CosPolynomial(static_cast<double>(x)) - exact_cos) / exact_cos), x);
+    ++checked;
+  };
+  const std::uint32_t first = std::bit_cast<std::uint32_t>(0x1p-26f);
+  const std::uint32_t last = std::bit_cast<std::uint32_t>(1.0f);
+  for (std::uint32_t bits = first; bits < last; bits += 97) {
+    check(std::bit_cast<float>(bits));
+    check(-std::bit_cast<float>(bits));
+  }
+  check(1.0f);
+  check(-1.0f);
+  EXPECT_GT(checked, 4000000);
+  EXPECT_LT(sine.error, bound) << "sine at " << sine.at;
+  EXPECT_LT(cosine.error, bound) << "cosine at " << cosine.at;
+  GTEST_LOG_(INFO) << "largest relative errors: sine " << static_cast<double>(sine.error) << " at " << sine.at
+                   << ", cosine " << static_cast<double>(cosine.error) << " at " << cosine.at;
+}
 
 // The arguments on and beyond the edges of the inline polynomials, and those where a single lies
 // so near the middle between two singles that the inline result cannot vouch for it, come from
