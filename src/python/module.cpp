@@ -416,7 +416,8 @@ struct RowArrays {
         case CellKind::kFlag: array = NewArray<bool>(n, &cells); break;
         case CellKind::kIndex: array = NewArray<std::int64_t>(n, &cells); break;
         case CellKind::kText:
-          cells = text_cells.emplace_back(std::make_unique<const char*[]>(static_cast<std::size_t>(n))).get();
+          // Not set to anything: every row writes its cell.
+          cells = text_cells.emplace_back(new const char*[static_cast<std::size_t>(n)]).get();
           break;
       }
       arrays.push_back(array);
@@ -556,30 +557,27 @@ py::list Solve(const GearSet& gs, const std::string& field, const py::object& po
 // entry screen would not take as they are, one is warned of, as mesher-rate warns of a sweep's
 // ends: the first value, the least and the greatest (the range's ends and the pitch's undercut
 // limit lie below or above them all), then the first fraction in a whole-number field.
-SweptField SweptFieldOf(const std::string& name, const py::handle& values, const FieldSweep& parsed,
+SweptField SweptFieldOf(const std::string& name, const py::array_t<double>& a, const FieldSweep& parsed,
                         const GearSetDescription& base) {
   SweptField s;
   s.field = parsed.field;
   s.unit = parsed.unit;
-  const py::array_t<double, py::array::forcecast> a = py::array_t<double, py::array::forcecast>::ensure(values);
-  if (!a || a.ndim() > 1) throw py::value_error(name + ": expected a number or a one-dimensional array of numbers");
   const double* v = a.data();
   const std::size_t n = static_cast<std::size_t>(a.size());
-  s.values.resize(n);
+  s.values = v;
+  s.count = n;
   const bool tooth = IsToothField(s.field);
   for (std::size_t i = 0; i < n; ++i) {
-    double given = v[i];
     bool held = false;
     if (tooth) {
-      held = given >= 1.0 && given <= 1e6 && given == std::floor(given);
+      held = v[i] >= 1.0 && v[i] <= 1e6 && v[i] == std::floor(v[i]);
     } else if (s.field->single) {
-      given = static_cast<double>(ToSingle(given));
+      const double given = s.Given(i);
       held = std::isfinite(given) && (s.unit == Unit::kNone || std::isfinite(ToSingle(s.RecordValue(given))));
     } else {
-      held = given == std::floor(given) && given >= -32768.0 && given <= 32767.0;
+      held = v[i] == std::floor(v[i]) && v[i] >= -32768.0 && v[i] <= 32767.0;
     }
     if (!held) RefuseValue(name, v[i], s);
-    s.values[i] = given;
   }
   if (n == 0 || tooth) return s;
   const auto [least, greatest] = std::minmax_element(v, v + n);
@@ -598,11 +596,17 @@ SweptField SweptFieldOf(const std::string& name, const py::handle& values, const
   return s;
 }
 
+// A sweep and the arrays of values it reads, which must live as long as it.
+struct HeldSweep {
+  ArraySweep sweep;
+  std::vector<py::array_t<double>> values;
+};
+
 // A sweep as mesher-rate would rate it: the keyword arguments that name a factor option are
 // its factors, the others its swept fields, each read by --vary's name handling.
-ArraySweep SweepOf(const GearSet& gs, bool grid, const py::object& threads, const py::object& shard,
-                   const py::object& power, const py::object& service_factor, const std::string& units,
-                   const py::kwargs& arguments) {
+HeldSweep SweepOf(const GearSet& gs, bool grid, const py::object& threads, const py::object& shard,
+                  const py::object& power, const py::object& service_factor, const std::string& units,
+                  const py::kwargs& arguments) {
   py::dict factors;
   std::vector<std::pair<std::string, py::handle>> fields;
   std::vector<std::string> extra;
@@ -622,7 +626,8 @@ ArraySweep SweepOf(const GearSet& gs, bool grid, const py::object& threads, cons
     if (kn.size() != 2) throw py::value_error("--shard: expected K/N with whole numbers 0 <= K < N");
     extra.insert(extra.end(), {"--shard", OptionText(kn[0]) + "/" + OptionText(kn[1])});
   }
-  ArraySweep sweep;
+  HeldSweep held;
+  ArraySweep& sweep = held.sweep;
   sweep.base = gs.g;
   sweep.grid = grid;
   sweep.options = OptionsOf(power, service_factor, units, factors, extra);
@@ -631,14 +636,21 @@ ArraySweep SweepOf(const GearSet& gs, bool grid, const py::object& threads, cons
                                       : std::max(1u, std::thread::hardware_concurrency());
   sweep.shard_index = options.shard_index;
   sweep.shard_count = options.shard_count > 0 ? options.shard_count : 1;
-  for (std::size_t k = 0; k < fields.size(); ++k)
-    sweep.fields.push_back(SweptFieldOf(fields[k].first, fields[k].second, options.sweeps[k], gs.g));
+  for (std::size_t k = 0; k < fields.size(); ++k) {
+    const std::string& name = fields[k].first;
+    // The values as doubles in one block (a copy only of a list, or of another type or layout).
+    using Doubles = py::array_t<double, py::array::c_style | py::array::forcecast>;
+    const Doubles a = Doubles::ensure(fields[k].second);
+    if (!a || a.ndim() > 1) throw py::value_error(name + ": expected a number or a one-dimensional array of numbers");
+    held.values.push_back(a);
+    sweep.fields.push_back(SweptFieldOf(name, held.values.back(), options.sweeps[k], gs.g));
+  }
   options.sweeps.clear();  // the values are the arrays'
   CheckFactorsFor(options, gs.g);
   if (grid) {
     long points = 1;
     for (const SweptField& f : sweep.fields) {
-      const long n = static_cast<long>(f.values.size());
+      const long n = static_cast<long>(f.count);
       if (n > 0 && points > kMaxSweepPoints / n)
         throw py::value_error("sweep: the grid has more than " + std::to_string(kMaxSweepPoints) + " points");
       points *= n;
@@ -646,22 +658,21 @@ ArraySweep SweepOf(const GearSet& gs, bool grid, const py::object& threads, cons
   } else {
     // A single number goes with every point; the arrays must be of one length.
     std::size_t length = 1;
-    for (const SweptField& f : sweep.fields) length = f.values.size() != 1 ? f.values.size() : length;
-    for (SweptField& f : sweep.fields) {
-      if (f.values.size() == 1) f.values.assign(length, f.values.front());
-      if (f.values.size() != length)
-        throw py::value_error(std::string("sweep: ") + f.field->name + " has " + std::to_string(f.values.size()) +
+    for (const SweptField& f : sweep.fields) length = f.count != 1 ? f.count : length;
+    for (const SweptField& f : sweep.fields)
+      if (f.count != 1 && f.count != length)
+        throw py::value_error(std::string("sweep: ") + f.field->name + " has " + std::to_string(f.count) +
                               " values where another field has " + std::to_string(length) +
                               "; give arrays of one length, or grid=True");
-    }
   }
-  return sweep;
+  return held;
 }
 
 py::dict Sweep(const GearSet& gs, bool grid, const py::object& threads, const py::object& shard,
                const py::object& power, const py::object& service_factor, const std::string& units,
                const py::kwargs& arguments) {
-  return RateRows(SweepOf(gs, grid, threads, shard, power, service_factor, units, arguments)).first;
+  const HeldSweep held = SweepOf(gs, grid, threads, shard, power, service_factor, units, arguments);
+  return RateRows(held.sweep).first;
 }
 
 py::object SweepFrame(const GearSet& gs, bool grid, const py::object& threads, const py::object& shard,

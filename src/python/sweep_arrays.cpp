@@ -13,9 +13,12 @@ namespace mesher {
 
 long ArraySweep::Points() const {
   if (fields.empty()) return 1;  // the set as it is
-  if (!grid) return static_cast<long>(fields.front().values.size());
   long points = 1;
-  for (const SweptField& f : fields) points *= static_cast<long>(f.values.size());
+  for (const SweptField& f : fields) {
+    const long count = static_cast<long>(f.count);
+    if (grid) points *= count;
+    else if (count != 1) points = count;  // the fields side by side, of one length (or one value)
+  }
   return points;
 }
 
@@ -31,11 +34,11 @@ GearSetDescription ArraySweep::PointAt(long index, double* stored, PointInputs& 
     const SweptField& f = fields[k];
     long i = index;
     if (grid) {
-      const long count = static_cast<long>(f.values.size());
+      const long count = static_cast<long>(f.count);
       i = rest % count;
       rest /= count;
     }
-    stored[k] = f.values[static_cast<std::size_t>(i)];
+    stored[k] = f.Given(static_cast<std::size_t>(i));
     std::string ignored;
     if (IsToothField(f.field)) SetTeeth(inputs, *f.field, static_cast<float>(stored[k]));
     else SetField(g, *f.field, f.RecordValue(stored[k]), ignored);
@@ -102,6 +105,16 @@ class RowCursor {
 
 float OptionalCell(const std::optional<float>& v) { return CellValue(v.value_or(0.0f), v.has_value()); }
 
+// The SI unit of each of the rating's columns, in ResultColumns()'s order.
+const std::vector<Unit>& ResultUnits() {
+  static const std::vector<Unit> units = [] {
+    std::vector<Unit> u;
+    for (const ResultColumn& c : ResultColumns()) u.push_back(ColumnUnit(c.name));
+    return u;
+  }();
+  return units;
+}
+
 }  // namespace
 
 void FillRow(const RateOptions& options, const ArraySinks& sinks, std::size_t at, long index, const double* lead,
@@ -110,9 +123,12 @@ void FillRow(const RateOptions& options, const ArraySinks& sinks, std::size_t at
   RowCursor row(sinks, at);
   if (options.shard_count > 0) row.Index(index);
   for (std::size_t k = 0; k < lead_count; ++k) row.Single(static_cast<float>(lead[k]));
-  for (const ResultColumn& c : ResultColumns()) {
+  const std::span<const ResultColumn> columns = ResultColumns();
+  for (std::size_t k = 0; k < columns.size(); ++k) {
+    const ResultColumn& c = columns[k];
     const double us = c.value(r);
-    row.Single(CellValue(options.si ? SiFromUs(ColumnUnit(c.name), us) : us, HasValue(c, r)));
+    const Unit unit = options.si ? ResultUnits()[k] : Unit::kNone;
+    row.Single(CellValue(unit == Unit::kNone ? us : SiFromUs(unit, us), HasValue(c, r)));
     if (c.limit_follows) row.Flag(r.over_velocity_limit);
   }
   row.Text(texts.Keep(ProblemText(r, note)));

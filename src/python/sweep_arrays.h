@@ -12,6 +12,7 @@
 
 #include "cli/rate_options.h"
 #include "cli/rated_point.h"
+#include "model/numtext.h"
 #include "model/record.h"
 #include "rating/result_columns.h"
 
@@ -20,9 +21,15 @@ namespace mesher {
 struct SweptField {
   const FieldInfo* field = nullptr;  // a record field, or a tooth number (IsToothField)
   Unit unit = Unit::kNone;           // the SI unit the values are given in, or none
-  // The values as the point column shows them: singles (in `unit` when it is set) for a single
-  // field, whole numbers for the integer fields and the tooth numbers (checked beforehand).
-  std::vector<double> values;
+  // The values as given (checked beforehand), held by the caller for the sweep's time; one value
+  // goes with every point. The point column shows a single field's value as a single (in `unit`
+  // when it is set), an integer field's and a tooth number's as the whole number it is.
+  const double* values = nullptr;
+  std::size_t count = 0;
+  double Given(std::size_t i) const {
+    const double v = values[count == 1 ? 0 : i];
+    return field->single ? static_cast<double>(ToSingle(v)) : v;
+  }
   // The value the record takes for a value as given, in the field's own unit.
   double RecordValue(double given) const { return unit == Unit::kNone ? given : UsFromSi(unit, given); }
 };

@@ -177,3 +177,13 @@ def test_solve_with_options_equals_csv_rows(defaults, field, options):
     assert len(rows) == len(columns["problem"]) >= 1
     for k, rating in enumerate(rows):
         assert_rating_is_row(rating, columns, k)
+
+
+def test_values_of_any_layout_and_type():
+    """A strided view, a list, whole numbers and singles give the points their values say."""
+    faces = np.arange(0.5, 3.0, 0.125)
+    expected = mesher.sweep(mesher.GearSet.defaults(), face_width=faces[::2].copy())
+    for given in (faces[::2], list(faces[::2]), np.float32(faces[::2]), faces.reshape(-1, 2)[:, 0]):
+        a = mesher.sweep(mesher.GearSet.defaults(), face_width=given)
+        for name in expected:
+            np.testing.assert_array_equal(a[name], expected[name], err_msg=name)
