@@ -131,7 +131,9 @@ void FillRow(const RateOptions& options, const ArraySinks& sinks, std::size_t at
     row.Single(CellValue(unit == Unit::kNone ? us : SiFromUs(unit, us), HasValue(c, r)));
     if (c.limit_follows) row.Flag(r.over_velocity_limit);
   }
-  row.Text(texts.Keep(ProblemText(r, note)));
+  // A rated set whose members both have J has nothing to say: no text to build.
+  const bool plain = r.status == RatingStatus::kRated && r.gear_j_found && r.pinion_j_found && note.empty();
+  row.Text(plain ? nullptr : texts.Keep(ProblemText(r, note)));
   if (options.factors.Any())
     for (const DesignColumn& c : FactorColumns()) row.Single(CellValue(static_cast<double>(c.value(p.design)), true));
   if (!options.power_given) return;
