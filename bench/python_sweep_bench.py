@@ -22,12 +22,12 @@ import time
 # whose grid also keeps J; the pinion speed with a designer's factors at a load in SI units; and
 # the gear's hob tip radius, which searches J at every point.
 SWEEPS = {
-    "pinion_rpm": (["pinion_rpm=1:1000000:1"], []),
-    "face_width x pinion_rpm": (["face_width=0.5:3:0.0025", "pinion_rpm=100:10090:10"], []),
+    "pinion_rpm": (["pinion_rpm=1:1000000:1"], {}),
+    "face_width x pinion_rpm": (["face_width=0.5:3:0.0025", "pinion_rpm=100:10090:10"], {}),
     "pinion_rpm, factors, load, si": (["pinion_rpm=1:1000000:1"],
-                                      ["--units", "si", "--power", "0.9", "--life-hours", "20000",
-                                       "--reliability", "0.999", "--application-factor", "1.25"]),
-    "gear_hob_tip_radius_factor": (["gear_hob_tip_radius_factor=0.1:0.3:0.0000002"], []),
+                                      {"units": "si", "power": 0.9, "life_hours": 20000, "reliability": 0.999,
+                                       "application_factor": 1.25}),
+    "gear_hob_tip_radius_factor": (["gear_hob_tip_radius_factor=0.1:0.3:0.0000002"], {}),
 }
 
 
@@ -38,15 +38,9 @@ def values(sweep):
     return start + np.arange(count, dtype=np.float64) * step
 
 
-def option_kwargs(args):
-    kw = {}
-    for option, value in zip(args[::2], args[1::2]):
-        name = option[2:].replace("-", "_")
-        try:
-            kw[name] = float(value)
-        except ValueError:
-            kw[name] = value
-    return kw
+def option_args(options):
+    """mesher-rate's options for the module's keyword arguments: units="si" as --units si."""
+    return [a for name, value in options.items() for a in ("--" + name.replace("_", "-"), str(value))]
 
 
 def timed(call):
@@ -76,12 +70,12 @@ def main():
         for threads in args.threads:
             def cli():
                 with open(os.devnull, "wb") as null:
-                    done = subprocess.run([rate, "--defaults", "--threads", str(threads), *options, *vary],
+                    done = subprocess.run([rate, "--defaults", "--threads", str(threads), *option_args(options), *vary],
                                           stdout=null, check=False)
                 assert done.returncode in (0, 3), done.returncode  # 3: some point short of the load
 
             def module():
-                mesher.sweep(gs, grid=True, threads=threads, **fields, **option_kwargs(options))
+                mesher.sweep(gs, grid=True, threads=threads, **fields, **options)
 
             module()  # warm-up
             pairs = [(timed(module), timed(cli)) for _ in range(args.runs)]
