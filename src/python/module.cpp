@@ -754,8 +754,11 @@ fields (pinion_mounting, gearset_type) as int. A gear set does not change: repla
              SetFields(out.g, fields);
              return out;
            },
-           "A new gear set with the given fields (by name) replaced. A value the field cannot hold raises "
-           "ValueError; one its entry screen would not take as it is is kept after a warning.")
+           "A new gear set with the given fields (by name) replaced, as mesher-rate's --set replaces them. "
+           "pinion_teeth and gear_teeth set the diameters for those tooth numbers at the set's pitch and helix "
+           "angle, after every other field; normal_module (mm) sets the pitch; the Sac and Sat of a member of "
+           "hardness kind 0 follow a Brinell value given, unless they are given too. A value the field cannot "
+           "hold raises ValueError; one its entry screen would not take as it is is kept after a warning.")
       .def("to_dict", [](const GearSet& gs) {
              py::dict d;
              for (const FieldInfo& f : kFields) d[f.name] = FieldValue(gs.g, f);
@@ -788,7 +791,10 @@ fields (pinion_mounting, gearset_type) as int. A gear set does not change: repla
 
 Singles are numpy.float32 (diameters and distances in inch, velocities in ft/min, powers in hp),
 flags bool, texts str; None where the csv cell is empty. problem says why a set cannot be rated
-or which member has no J. With a power given, the load's columns follow.)")
+or which member has no J. With a factor option given, the factors follow (Ka to pinion_KL); with
+a power, the load's columns, then the stresses at the load (psi), their allowables, the stress
+safety factors, the lives (h) and the contact ratios. Under units="si" every column with a unit
+is in mm, kW, MPa, N, N m, m/s or um and named for it (gear_pitting_kw).)")
       .def("__getattr__", &Rating::Get)
       .def("__dir__", &Rating::Dir)
       .def("__repr__", &Rating::Repr)
