@@ -1,26 +1,33 @@
 #!/usr/bin/python3
 """A million-point sweep rated by the Python module into numpy arrays, against mesher-rate
-writing the same sweep as csv to /dev/null, on the same number of threads; best of a few runs.
+writing the same sweep as csv to /dev/null, on the same number of threads, in pairs.
 
-  bench/python_sweep_bench.py [--build build] [--threads N ...] [--runs 3]
+  bench/python_sweep_bench.py [--build build] [--threads N ...] [--runs 7]
 
-Run after `make run` (the release build); prints one line per sweep and thread count with both
-times and the ratio.
+Run after `make run` (the release build). The two run in turn (module, mesher-rate, module, ...),
+so that a machine whose speed drifts moves both; each line gives the median of each one's times,
+the median of the pairs' ratios (mesher-rate's time over the module's) and the module's points
+per second.
 """
 
 import argparse
 import math
 import os
+import statistics
 import subprocess
 import sys
 import time
 
-# A million points each: the pinion speed, which keeps J, and the face width with the pinion
-# speed, whose grid also keeps J; and the gear's hob tip radius, which searches J at every point.
+# A million points each: the pinion speed, which keeps J; the face width with the pinion speed,
+# whose grid also keeps J; the pinion speed with a designer's factors at a load in SI units; and
+# the gear's hob tip radius, which searches J at every point.
 SWEEPS = {
-    "pinion_rpm": ["pinion_rpm=1:1000000:1"],
-    "face_width x pinion_rpm": ["face_width=0.5:3:0.0025", "pinion_rpm=100:10090:10"],
-    "gear_hob_tip_radius_factor": ["gear_hob_tip_radius_factor=0.1:0.3:0.0000002"],
+    "pinion_rpm": (["pinion_rpm=1:1000000:1"], {}),
+    "face_width x pinion_rpm": (["face_width=0.5:3:0.0025", "pinion_rpm=100:10090:10"], {}),
+    "pinion_rpm, factors, load, si": (["pinion_rpm=1:1000000:1"],
+                                      {"units": "si", "power": 0.9, "life_hours": 20000, "reliability": 0.999,
+                                       "application_factor": 1.25}),
+    "gear_hob_tip_radius_factor": (["gear_hob_tip_radius_factor=0.1:0.3:0.0000002"], {}),
 }
 
 
@@ -31,38 +38,57 @@ def values(sweep):
     return start + np.arange(count, dtype=np.float64) * step
 
 
-def best(runs, call):
-    times = []
-    for _ in range(runs):
-        start = time.perf_counter()
-        call()
-        times.append(time.perf_counter() - start)
-    return min(times)
+def option_args(options):
+    """mesher-rate's options for the module's keyword arguments: units="si" as --units si."""
+    return [a for name, value in options.items() for a in ("--" + name.replace("_", "-"), str(value))]
+
+
+def timed(call):
+    """The seconds of the call; what it returns is let go after the clock stops, as a user keeps
+    the arrays of a sweep."""
+    start = time.perf_counter()
+    result = call()
+    seconds = time.perf_counter() - start
+    del result
+    return seconds
 
 
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--build", default="build")
     parser.add_argument("--threads", type=int, nargs="*", default=[1, os.cpu_count() or 1])
-    parser.add_argument("--runs", type=int, default=3)
+    parser.add_argument("--runs", type=int, default=7)
+    parser.add_argument("--only", help="run only the sweep of this name")
     args = parser.parse_args()
     sys.path.insert(0, os.path.join(args.build, "python"))
     import mesher
 
     gs = mesher.GearSet.defaults()
     rate = os.path.join(args.build, "mesher-rate")
-    for name, sweeps in SWEEPS.items():
+    for name, (sweeps, options) in SWEEPS.items():
+        if args.only and name != args.only:
+            continue
         fields = {sweep.split("=")[0]: values(sweep) for sweep in sweeps}
         points = math.prod(len(v) for v in fields.values())
         vary = [a for sweep in sweeps for a in ("--vary", sweep)]
         for threads in args.threads:
             def cli():
                 with open(os.devnull, "wb") as null:
-                    subprocess.run([rate, "--defaults", "--threads", str(threads), *vary], stdout=null, check=True)
-            cli_time = best(args.runs, cli)
-            module_time = best(args.runs, lambda: mesher.sweep(gs, grid=True, threads=threads, **fields))
-            print(f"{name:28} {points:8d} points, {threads:2d} threads: mesher-rate csv {cli_time:6.3f} s, "
-                  f"mesher.sweep {module_time:6.3f} s, {cli_time / module_time:4.1f}x")
+                    done = subprocess.run([rate, "--defaults", "--threads", str(threads), *option_args(options), *vary],
+                                          stdout=null, check=False)
+                assert done.returncode in (0, 3), done.returncode  # 3: some point short of the load
+
+            def module():
+                return mesher.sweep(gs, grid=True, threads=threads, **fields, **options)
+
+            module()  # warm-up
+            pairs = [(timed(module), timed(cli)) for _ in range(args.runs)]
+            module_time = statistics.median(m for m, _ in pairs)
+            cli_time = statistics.median(c for _, c in pairs)
+            ratio = statistics.median(c / m for m, c in pairs)
+            print(f"{name:30} {points:8d} points, {threads:2d} threads: mesher-rate csv {cli_time:6.3f} s, "
+                  f"mesher.sweep {module_time:6.3f} s ({points / module_time / 1e6:5.1f} M points/s), "
+                  f"{ratio:4.1f}x", flush=True)
 
 
 if __name__ == "__main__":

@@ -1,15 +1,19 @@
-# The installed package of the engine: `cmake --install` puts the model and rating libraries, their
-# headers (under include/mesher, the root their own includes are written from: "rating/rating.h")
+# The installed package of the engine: `cmake --install` puts the model, rating and design libraries
+# (the design layer: the factors AGMA 218.01's screens take as 1, life, reliability, the stresses at
+# the load, tooth numbers and SI units), their headers (under include/mesher, the root their own
+# includes are written from: "rating/rating.h")
 # and mesherConfig.cmake in the prefix, so that a program says
 #   find_package(mesher 1.1 REQUIRED)
 #   target_link_libraries(app PRIVATE mesher::engine)
 # and compiles with the options the results depend on. The component `engine` installs only this.
 include(CMakePackageConfigHelpers)
+target_link_libraries(mesher_engine INTERFACE mesher_design)
+set_target_properties(mesher_design PROPERTIES EXPORT_NAME design)
 set(MESHER_PACKAGE_DIR ${CMAKE_INSTALL_LIBDIR}/cmake/mesher)
-install(TARGETS mesher_arithmetic mesher_model mesher_rating mesher_engine EXPORT mesherTargets
+install(TARGETS mesher_arithmetic mesher_model mesher_rating mesher_design mesher_engine EXPORT mesherTargets
         ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT engine
         INCLUDES DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/mesher)
-foreach(layer IN ITEMS model rating)
+foreach(layer IN ITEMS model rating design)
   install(DIRECTORY src/${layer}/ DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/mesher/${layer} COMPONENT engine
           FILES_MATCHING PATTERN "*.h")
 endforeach()

@@ -92,6 +92,60 @@ class Rating:
     gear_bending_sf: numpy.float32 | None
     pinion_bending_sf: numpy.float32 | None
     carries: bool
+    # With a factor option given, after problem (before the load's columns):
+    Ka: numpy.float32                          # application factor, Ca = Ka
+    Cs: numpy.float32                          # size factor, Ks = Cs
+    Cf: numpy.float32                          # surface condition factor
+    KT: numpy.float32                          # temperature factor, CT = KT
+    KR: numpy.float32                          # reliability factor, bending
+    CR: numpy.float32                          # reliability factor, pitting
+    pinion_cycles: numpy.float32 | None        # load cycles (None without a life)
+    gear_cycles: numpy.float32 | None
+    gear_CL: numpy.float32                     # life factors, pitting
+    pinion_CL: numpy.float32
+    gear_KL: numpy.float32                     # life factors, bending
+    pinion_KL: numpy.float32
+    # With a power given, after carries:
+    tangential_load: numpy.float32 | None      # lb
+    pinion_torque: numpy.float32 | None        # lb in
+    contact_stress: numpy.float32 | None       # psi
+    gear_bending_stress: numpy.float32 | None  # psi
+    pinion_bending_stress: numpy.float32 | None  # psi
+    gear_contact_allowable: numpy.float32 | None  # psi
+    pinion_contact_allowable: numpy.float32 | None  # psi
+    gear_bending_allowable: numpy.float32 | None  # psi
+    pinion_bending_allowable: numpy.float32 | None  # psi
+    gear_pitting_stress_sf: numpy.float32 | None  # S_H, the square root of gear_pitting_sf
+    pinion_pitting_stress_sf: numpy.float32 | None
+    gear_bending_stress_sf: numpy.float32 | None
+    pinion_bending_stress_sf: numpy.float32 | None
+    gear_pitting_life_hours: numpy.float32 | None  # h
+    pinion_pitting_life_hours: numpy.float32 | None  # h
+    gear_bending_life_hours: numpy.float32 | None  # h
+    pinion_bending_life_hours: numpy.float32 | None  # h
+    transverse_contact_ratio: numpy.float32 | None
+    face_contact_ratio: numpy.float32 | None
+    # Under units="si", in place of the columns of the same name without the unit:
+    pinion_diameter_mm: numpy.float32
+    gear_diameter_mm: numpy.float32
+    center_distance_mm: numpy.float32
+    pitch_line_velocity_m_s: numpy.float32
+    max_pitch_line_velocity_m_s: numpy.float32
+    gear_pitting_kw: numpy.float32 | None
+    pinion_pitting_kw: numpy.float32 | None
+    gear_bending_kw: numpy.float32 | None
+    pinion_bending_kw: numpy.float32 | None
+    power_kw: numpy.float32
+    rated_kw: numpy.float32 | None
+    tangential_load_n: numpy.float32 | None
+    pinion_torque_n_m: numpy.float32 | None
+    contact_stress_mpa: numpy.float32 | None
+    gear_bending_stress_mpa: numpy.float32 | None
+    pinion_bending_stress_mpa: numpy.float32 | None
+    gear_contact_allowable_mpa: numpy.float32 | None
+    pinion_contact_allowable_mpa: numpy.float32 | None
+    gear_bending_allowable_mpa: numpy.float32 | None
+    pinion_bending_allowable_mpa: numpy.float32 | None
     def __getattr__(self, name: str) -> Any: ...
     def to_dict(self) -> dict[str, Any]: ...
     def _repr_html_(self) -> str: ...
@@ -151,22 +205,29 @@ class Tooth:
     def to_dict(self) -> dict[str, Any]: ...
     def _repr_svg_(self) -> str: ...
 
+# The factors (rate, sweep, solve): application_factor, life_hours, cycles, life_class
+# ("carburized" | "nitrided"), life_curve ("general" | "critical"), reliability,
+# reliability_factor_pitting, temperature, temperature_factor, size_factor,
+# surface_condition_factor, life_factor_pitting, life_factor_bending; None leaves one out.
+Factor = Number | str | None
+
 def rate(gs: GearSet, power: Number | None = None, service_factor: Number | None = None,
-         units: str = "us", **factors: Number) -> Rating: ...
+         units: str = "us", **factors: Factor) -> Rating: ...
 
 def sweep(gs: GearSet, *, grid: bool = False, threads: int | None = None, shard: tuple[int, int] | None = None,
           power: Number | None = None, service_factor: Number | None = None, units: str = "us",
-          **fields: Values) -> dict[str, numpy.ndarray]: ...
+          **fields_and_factors: Values | Factor) -> dict[str, numpy.ndarray]: ...
 
 def sweep_frame(gs: GearSet, *, grid: bool = False, threads: int | None = None,
                 shard: tuple[int, int] | None = None, power: Number | None = None,
-                service_factor: Number | None = None, units: str = "us", **fields: Values) -> pandas.DataFrame: ...
+                service_factor: Number | None = None, units: str = "us",
+                **fields_and_factors: Values | Factor) -> pandas.DataFrame: ...
 
 def solve(gs: GearSet, field: str, power: Number, service_factor: Number = 1.0, low: Number | None = None,
-          high: Number | None = None, **factors: Number) -> list[Rating]: ...
+          high: Number | None = None, units: str = "us", **factors: Factor) -> list[Rating]: ...
 
 def tooth(gs: GearSet, member: str, title: str | None = None) -> Tooth: ...
 
 def dask_sweep(client: Any, gs: GearSet, *, shards: int | None = None, grid: bool = False,
                threads: int | None = None, power: Number | None = None, service_factor: Number | None = None,
-               units: str = "us", **fields: Values) -> pandas.DataFrame: ...
+               units: str = "us", **fields_and_factors: Values | Factor) -> pandas.DataFrame: ...

@@ -9,7 +9,9 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <memory>
 #include <thread>
+#include <unordered_map>
 
 #include "cli/detail_columns.h"
 #include "cli/field_ranges.h"
@@ -17,8 +19,11 @@
 #include "cli/rate_options.h"
 #include "cli/solve.h"
 #include "cli/row_writer.h"
+#include "design/design_rows.h"
+#include "design/units.h"
 #include "model/file_save.h"
 #include "model/gearset_file.h"
+#include "model/numtext.h"
 #include "model/tables.h"
 #include "model/version.h"
 #include "output/set_caption.h"
@@ -61,30 +66,49 @@ void TakeOption(const char* name, const std::string& value, RateOptions& options
   throw std::logic_error(std::string("no option ") + name);
 }
 
-// The field a sweep names; an unknown name is refused as --vary refuses it.
-const FieldInfo& SweptFieldNamed(const std::string& name) {
-  if (const FieldInfo* f = FindField(name)) return *f;
-  RateOptions probe;
-  TakeOption("--vary", name + "=0:0:1", probe);
-  throw std::logic_error("unknown field " + name);
+// The designer's options of mesher-rate that rate(), sweep() and solve() take as keyword
+// arguments, by the option's name with '_' for '-'.
+constexpr const char* kFactorNames[] = {
+    "application_factor", "life_hours", "cycles", "life_class", "life_curve", "reliability",
+    "reliability_factor_pitting", "temperature", "temperature_factor", "size_factor",
+    "surface_condition_factor", "life_factor_pitting", "life_factor_bending"};
+
+bool IsFactorName(const std::string& name) {
+  return std::any_of(std::begin(kFactorNames), std::end(kFactorNames), [&](const char* f) { return name == f; });
 }
 
-// The load: power and service factor as mesher-rate takes them; a service factor needs a power.
-void TakeLoad(const py::object& power, const py::object& service_factor, RateOptions& options) {
-  if (!power.is_none()) TakeOption("--power", OptionText(power), options);
-  if (!service_factor.is_none()) {
-    if (power.is_none()) throw py::value_error("--service-factor: give the load to carry with --power");
-    TakeOption("--service-factor", OptionText(service_factor), options);
+std::string FactorNamesText() {
+  std::string names;
+  for (const char* f : kFactorNames) names += (names.empty() ? "" : ", ") + std::string(f);
+  return names;
+}
+
+// mesher-rate's options for a rating of a gear set: the load, the units, the factors (None
+// leaves one out) and `extra` arguments, read by mesher-rate's own parser so that every value is
+// checked, converted and refused as there, with its message.
+RateOptions OptionsOf(const py::object& power, const py::object& service_factor, const std::string& units,
+                      const py::dict& factors, const std::vector<std::string>& extra = {}) {
+  std::vector<std::string> args{"--defaults", "--units", units};
+  if (!power.is_none()) args.insert(args.end(), {"--power", OptionText(power)});
+  if (!service_factor.is_none()) args.insert(args.end(), {"--service-factor", OptionText(service_factor)});
+  for (const auto& item : factors) {
+    const std::string name = py::str(item.first).cast<std::string>();
+    if (!IsFactorName(name)) throw py::value_error("unknown factor '" + name + "' (" + FactorNamesText() + ")");
+    if (item.second.is_none()) continue;
+    std::string option = "--" + name;
+    std::replace(option.begin(), option.end(), '_', '-');
+    args.insert(args.end(), {option, OptionText(item.second)});
   }
+  args.insert(args.end(), extra.begin(), extra.end());
+  RateOptions options;
+  std::string error;
+  if (!ParseRateOptions(args, options, error)) throw py::value_error(error);
+  return options;
 }
 
-// The engine rates in US customary units with the factors of its own rating; the design
-// factors and SI units arrive with the design layer, under these same arguments.
-void CheckUnitsAndFactors(const std::string& units, const py::kwargs& factors) {
-  if (units != "us") throw py::value_error("units: '" + units + "' is not available (us)");
-  for (const auto& item : factors)
-    throw py::value_error("unknown factor '" + py::str(item.first).cast<std::string>() + "'");
-}
+// What mesher-rate refuses or warns of once it has the gear set: a life the set has no curve
+// for, an overload counted twice.
+void CheckFactorsFor(const RateOptions& options, const GearSetDescription& g);
 
 void Warn(const std::string& message) {
   if (PyErr_WarnEx(PyExc_UserWarning, message.c_str(), 2) != 0) throw py::error_already_set();
@@ -102,18 +126,18 @@ py::object FieldValue(const GearSetDescription& g, const FieldInfo& f) {
 }
 
 // Sets the fields of `g` from keyword arguments as --set does, warning of a value the field's
-// entry screen would not take as it is.
+// entry screen would not take as it is: tooth numbers set the diameters after every other field,
+// and a through-hardened member's stress numbers follow its Brinell value unless given too.
 void SetFields(GearSetDescription& g, const py::kwargs& fields) {
-  std::vector<FieldSetting> settings;
-  for (const auto& item : fields) {
-    const std::string name = py::str(item.first).cast<std::string>();
-    RateOptions options;
-    TakeOption("--set", name + "=" + OptionText(item.second), options);
-    settings.push_back(options.settings.front());
-  }
+  std::vector<std::string> args{"--defaults"};
+  for (const auto& item : fields)
+    args.insert(args.end(), {"--set", py::str(item.first).cast<std::string>() + "=" + OptionText(item.second)});
+  RateOptions options;
   std::string error;
-  for (const FieldSetting& s : settings) SetField(g, *s.field, s.value, error);
-  for (const FieldSetting& s : settings) {
+  if (!ParseRateOptions(args, options, error)) throw py::value_error(error);
+  for (const FieldSetting& s : options.settings) SetField(g, *s.field, s.value, error);
+  CompletePoint(g, options.point_inputs);
+  for (const FieldSetting& s : options.settings) {
     const std::string warning = EntryWarning(*s.field, s.value, g, FullTables());
     if (!warning.empty()) Warn(warning);
   }
@@ -239,66 +263,6 @@ py::object Single(double v, bool has_value) {
 }
 
 py::object OptionalText(const std::string& text) { return text.empty() ? py::object(py::none()) : py::str(text); }
-
-// The row of one rating: the point's leading values, the rating's columns, the problem (with
-// `note`), the load's columns when a power is given.
-Rating RatingOf(const RatingResult& r, const RateOptions& options, const std::vector<std::pair<const char*, double>>& lead,
-                const std::string& note = std::string()) {
-  py::dict values;
-  for (const auto& [name, value] : lead) values[name] = Single(value, true);
-  for (const ResultColumn& c : ResultColumns()) {
-    values[c.name] = Single(c.value(r), HasValue(c, r));
-    if (c.limit_follows) values[kOverVelocityColumn] = py::bool_(r.over_velocity_limit);
-  }
-  values["problem"] = OptionalText(ProblemText(r, note));
-  if (options.power_given) {
-    const LoadCells load = LoadCellsOf(r, options.power, options.service_factor);
-    const char* const* name = kLoadColumnNames;
-    values[*name++] = Single(load.power, true);
-    values[*name++] = Single(load.service_factor, true);
-    values[*name++] = Single(load.rated_hp.value_or(0.0f), load.rated_hp.has_value());
-    values[*name++] = load.governing ? py::object(py::str(load.governing)) : py::object(py::none());
-    for (const std::optional<float>& f : load.factor) values[*name++] = Single(f.value_or(0.0f), f.has_value());
-    values[*name] = py::bool_(load.carries);
-  }
-  return Rating(std::move(values));
-}
-
-Rating Rate(const GearSet& gs, const py::object& power, const py::object& service_factor, const std::string& units,
-            const py::kwargs& factors) {
-  RateOptions options;
-  TakeLoad(power, service_factor, options);
-  CheckUnitsAndFactors(units, factors);
-  RatingResult r;
-  {
-    py::gil_scoped_release unlocked;
-    PointRater rater(FullTables());
-    r = rater.Rate(gs.g);
-  }
-  return RatingOf(r, options, {});
-}
-
-py::list Solve(const GearSet& gs, const std::string& field, const py::object& power, const py::object& service_factor,
-               const py::object& low, const py::object& high, const py::kwargs& factors) {
-  RateOptions options;
-  TakeLoad(power, service_factor, options);
-  CheckUnitsAndFactors("us", factors);
-  if (low.is_none() != high.is_none()) throw py::value_error("--solve " + field + ": give both low and high, or neither");
-  TakeOption("--solve", low.is_none() ? field : field + "=" + OptionText(low) + ":" + OptionText(high), options);
-  std::vector<SolveRow> rows;
-  std::string error;
-  bool solved = false;
-  {
-    py::gil_scoped_release unlocked;
-    solved = SolveField(gs.g, options, FullTables(), rows, error);
-  }
-  if (!solved) throw py::value_error("--solve: " + error);
-  py::list ratings;
-  for (const SolveRow& row : rows)
-    ratings.append(RatingOf(row.rated.rating, options, {{options.solve->name, row.value}}, row.note));
-  return ratings;
-}
-
 
 // ---- The tooth ----
 
@@ -432,81 +396,198 @@ Tooth ToothOf(const GearSet& gs, const std::string& member, const py::object& ti
   return Tooth(ToothValues(member, t, details), ToothSvg(drawing));
 }
 
+void CheckFactorsFor(const RateOptions& options, const GearSetDescription& g) {
+  if (const std::string fault = LifeCurveFault(options.factors, g); !fault.empty()) throw py::value_error(fault);
+  if (options.factors.application_factor.value_or(1.0) > 1.0 && options.service_factor > 1.0)
+    Warn("--application-factor and --service-factor are both above 1: the overload may be counted twice");
+}
+
+// ---- Rows as arrays: a rating, a solve's rows and a sweep alike ----
+
+// The arrays of `n` rows of mesher-rate's columns and the sinks that point into them; a text
+// column's cells are pointers until the rows are rated, then an object array.
+struct RowArrays {
+  RowArrays(std::vector<ArrayColumn> c, long n) : columns(std::move(c)), rows(n) {
+    for (const ArrayColumn& column : columns) {
+      py::object array = py::none();
+      void* cells = nullptr;
+      switch (column.kind) {
+        case CellKind::kSingle: array = NewArray<float>(n, &cells); break;
+        case CellKind::kFlag: array = NewArray<bool>(n, &cells); break;
+        case CellKind::kIndex: array = NewArray<std::int64_t>(n, &cells); break;
+        case CellKind::kText:
+          // Not set to anything: every row writes its cell.
+          cells = text_cells.emplace_back(new const char*[static_cast<std::size_t>(n)]).get();
+          break;
+      }
+      arrays.push_back(array);
+      sinks.columns.push_back(cells);
+    }
+  }
+
+  template <typename T>
+  static py::object NewArray(long n, void** cells) {
+    py::array_t<T> a(static_cast<py::ssize_t>(n));
+    *cells = a.mutable_data();
+    return a;
+  }
+
+  // The columns by name, in order, once every row is rated.
+  py::dict Columns() {
+    py::dict out;
+    std::size_t text = 0;
+    for (std::size_t k = 0; k < columns.size(); ++k)
+      out[columns[k].name.c_str()] =
+          columns[k].kind == CellKind::kText ? TextArray(text_cells[text++].get()) : arrays[k];
+    return out;
+  }
+
+  // Row `i` of `columns` (from Columns()) as a Rating: singles as numpy.float32, None for NaN.
+  Rating RatingAt(const py::dict& values, long i) const {
+    py::dict row;
+    for (const ArrayColumn& c : columns) {
+      py::object cell = values[c.name.c_str()][py::int_(i)];
+      if (c.kind == CellKind::kSingle && std::isnan(cell.cast<float>())) cell = py::none();
+      else if (c.kind == CellKind::kFlag) cell = py::bool_(cell.cast<bool>());
+      else if (c.kind == CellKind::kIndex) cell = py::int_(cell.cast<std::int64_t>());
+      row[c.name.c_str()] = cell;
+    }
+    return Rating(std::move(row));
+  }
+
+  // Texts as an object array: None for no text, one str for each text however often it occurs.
+  py::array TextArray(const char* const* cells) const {
+    py::array a(py::dtype("O"), std::vector<py::ssize_t>{static_cast<py::ssize_t>(rows)});
+    auto* out = static_cast<PyObject**>(a.mutable_data());
+    std::unordered_map<const char*, py::object> made;
+    const char* last = nullptr;
+    PyObject* last_object = Py_None;
+    for (long i = 0; i < rows; ++i) {
+      if (cells[i] != last) {
+        last = cells[i];
+        if (!last) {
+          last_object = Py_None;
+        } else {
+          auto [it, fresh] = made.try_emplace(last);
+          if (fresh) it->second = py::str(last);
+          last_object = it->second.ptr();
+        }
+      }
+      Py_INCREF(last_object);
+      Py_XDECREF(out[i]);
+      out[i] = last_object;
+    }
+    return a;
+  }
+
+  std::vector<ArrayColumn> columns;
+  long rows;
+  std::vector<py::object> arrays;
+  std::vector<std::unique_ptr<const char*[]>> text_cells;
+  ArraySinks sinks;
+  ArrayTexts texts;
+};
+
+// Rates the sweep's points into arrays, the GIL released; a sweep of no field is the set itself.
+std::pair<py::dict, RowArrays> RateRows(const ArraySweep& sweep) {
+  const long n = sweep.LocalPoints();
+  RowArrays rows(ArrayColumnsOf(sweep.options, PointColumnNames(sweep)), n);
+  {
+    py::gil_scoped_release unlocked;
+    RateArraySweep(sweep, rows.sinks, rows.texts);
+  }
+  py::dict columns = rows.Columns();
+  return {std::move(columns), std::move(rows)};
+}
+
+Rating Rate(const GearSet& gs, const py::object& power, const py::object& service_factor, const std::string& units,
+            const py::kwargs& factors) {
+  ArraySweep sweep;
+  sweep.base = gs.g;
+  sweep.options = OptionsOf(power, service_factor, units, factors);
+  CheckFactorsFor(sweep.options, gs.g);
+  const auto [columns, rows] = RateRows(sweep);
+  return rows.RatingAt(columns, 0);
+}
+
+py::list Solve(const GearSet& gs, const std::string& field, const py::object& power, const py::object& service_factor,
+               const py::object& low, const py::object& high, const std::string& units, const py::kwargs& factors) {
+  if (low.is_none() != high.is_none()) throw py::value_error("--solve " + field + ": give both low and high, or neither");
+  const std::string solve = low.is_none() ? field : field + "=" + OptionText(low) + ":" + OptionText(high);
+  const RateOptions options = OptionsOf(power, service_factor, units, factors, {"--solve", solve});
+  CheckFactorsFor(options, gs.g);
+  std::vector<SolveRow> solved;
+  std::string error;
+  bool found = false;
+  {
+    py::gil_scoped_release unlocked;
+    found = SolveField(gs.g, options, FullTables(), solved, error);
+  }
+  if (!found) throw py::value_error("--solve: " + error);
+  // The answer in the unit it was asked in.
+  const Unit unit = options.solve_unit;
+  const std::string name = unit == Unit::kNone ? options.solve->name : SiName(options.solve->name, unit);
+  RowArrays rows(ArrayColumnsOf(options, {name}), static_cast<long>(solved.size()));
+  TextKeeper texts(rows.texts);
+  for (std::size_t i = 0; i < solved.size(); ++i) {
+    const double given = unit == Unit::kNone ? solved[i].value : SiFromUs(unit, solved[i].value);
+    FillRow(options, rows.sinks, i, 0, &given, 1, solved[i].rated, solved[i].note, texts);
+  }
+  const py::dict columns = rows.Columns();
+  py::list ratings;
+  for (std::size_t i = 0; i < solved.size(); ++i) ratings.append(rows.RatingAt(columns, static_cast<long>(i)));
+  return ratings;
+}
+
 // ---- Sweeps ----
 
-template <typename T>
-py::array_t<T> NewArray(long n, T** data) {
-  py::array_t<T> a(static_cast<py::ssize_t>(n));
-  *data = a.mutable_data();
-  return a;
+// Refuses a value of a swept field with the message --set gives it, or SetField's.
+[[noreturn]] void RefuseValue(const std::string& name, double v, const SweptField& s) {
+  RateOptions refused;
+  if (!std::isfinite(v) || IsToothField(s.field)) TakeOption("--set", name + "=" + OptionText(py::float_(v)), refused);
+  if (IsToothField(s.field)) throw std::logic_error(name + ": a tooth number refused by the sweep only");
+  GearSetDescription probe{};
+  std::string error;
+  SetField(probe, *s.field, s.field->single ? s.RecordValue(static_cast<double>(ToSingle(v))) : v, error);
+  throw py::value_error(error);
 }
 
-// Texts as an object array: None for an empty text, and each run of equal texts one str.
-py::array TextArray(const std::vector<std::string>& texts) {
-  py::array a(py::dtype("O"), std::vector<py::ssize_t>{static_cast<py::ssize_t>(texts.size())});
-  auto* cells = static_cast<PyObject**>(a.mutable_data());
-  py::object last = py::none();
-  const std::string* last_text = nullptr;
-  for (std::size_t i = 0; i < texts.size(); ++i) {
-    if (!last_text || texts[i] != *last_text) {
-      last = OptionalText(texts[i]);
-      last_text = &texts[i];
-    }
-    Py_XDECREF(cells[i]);
-    cells[i] = last.inc_ref().ptr();
-  }
-  return a;
-}
-
-// Names from a fixed list (the governing modes) as an object array: None for no name.
-py::array NameArray(const std::vector<const char*>& names) {
-  py::array a(py::dtype("O"), std::vector<py::ssize_t>{static_cast<py::ssize_t>(names.size())});
-  auto* cells = static_cast<PyObject**>(a.mutable_data());
-  const char* last_name = nullptr;
-  py::object last = py::none();
-  for (std::size_t i = 0; i < names.size(); ++i) {
-    if (names[i] != last_name) {
-      last_name = names[i];
-      last = last_name ? py::object(py::str(last_name)) : py::object(py::none());
-    }
-    Py_XDECREF(cells[i]);
-    cells[i] = last.inc_ref().ptr();
-  }
-  return a;
-}
-
-// The values of one swept field as the record stores them, each checked as --set checks it (a
-// value the field cannot hold raises). Of the values the field's entry screen would not take as
-// they are, one is warned of, as mesher-rate warns of a sweep's ends: the first value, the
-// least and the greatest (the range's ends and the pitch's undercut limit lie below or above
-// them all), then the first fraction in a whole-number field.
-SweptField SweptFieldOf(const std::string& name, const py::handle& values, const GearSetDescription& base) {
+// The values of one swept field (`parsed`: its field and unit as --vary reads its name), each
+// checked as --set checks it (a value the field cannot hold raises). Of the values the field's
+// entry screen would not take as they are, one is warned of, as mesher-rate warns of a sweep's
+// ends: the first value, the least and the greatest (the range's ends and the pitch's undercut
+// limit lie below or above them all), then the first fraction in a whole-number field.
+SweptField SweptFieldOf(const std::string& name, const py::array_t<double>& a, const FieldSweep& parsed,
+                        const GearSetDescription& base) {
   SweptField s;
-  s.field = &SweptFieldNamed(name);
-  const py::array_t<double, py::array::forcecast> a = py::array_t<double, py::array::forcecast>::ensure(values);
-  if (!a || a.ndim() > 1) throw py::value_error(name + ": expected a number or a one-dimensional array of numbers");
+  s.field = parsed.field;
+  s.unit = parsed.unit;
   const double* v = a.data();
-  s.values.resize(static_cast<std::size_t>(a.size()));
-  GearSetDescription probe = base;
-  std::vector<double> candidates;
-  for (std::size_t i = 0; i < s.values.size(); ++i) {
-    std::string error;
-    if (!std::isfinite(v[i])) {
-      RateOptions refused;
-      TakeOption("--set", name + "=" + OptionText(py::float_(v[i])), refused);
+  const std::size_t n = static_cast<std::size_t>(a.size());
+  s.values = v;
+  s.count = n;
+  const bool tooth = IsToothField(s.field);
+  for (std::size_t i = 0; i < n; ++i) {
+    bool held = false;
+    if (tooth) {
+      held = v[i] >= 1.0 && v[i] <= 1e6 && v[i] == std::floor(v[i]);
+    } else if (s.field->single) {
+      const double given = s.Given(i);
+      held = std::isfinite(given) && (s.unit == Unit::kNone || std::isfinite(ToSingle(s.RecordValue(given))));
+    } else {
+      held = v[i] == std::floor(v[i]) && v[i] >= -32768.0 && v[i] <= 32767.0;
     }
-    if (!SetField(probe, *s.field, v[i], error)) throw py::value_error(error);
-    s.values[i] = s.field->single ? static_cast<double>(probe.*s.field->single) : probe.*s.field->integer;
+    if (!held) RefuseValue(name, v[i], s);
   }
-  if (s.values.empty()) return s;
-  const auto [least, greatest] = std::minmax_element(v, v + s.values.size());
-  candidates = {v[0], *least, *greatest};
+  if (n == 0 || tooth) return s;
+  const auto [least, greatest] = std::minmax_element(v, v + n);
+  std::vector<double> candidates = {v[0], *least, *greatest};
   if (FieldRowOf(*s.field).whole) {
-    const double* fraction = std::find_if(v, v + s.values.size(), [](double x) { return !IsWholeNumber(x); });
-    if (fraction != v + s.values.size()) candidates.push_back(*fraction);
+    const double* fraction = std::find_if(v, v + n, [](double x) { return !IsWholeNumber(x); });
+    if (fraction != v + n) candidates.push_back(*fraction);
   }
   for (double candidate : candidates) {
-    const std::string warning = EntryWarning(*s.field, candidate, base, FullTables());
+    const std::string warning = EntryWarning(*s.field, s.RecordValue(candidate), base, FullTables());
     if (!warning.empty()) {
       Warn(warning);
       break;
@@ -515,40 +596,61 @@ SweptField SweptFieldOf(const std::string& name, const py::handle& values, const
   return s;
 }
 
-ArraySweep SweepOf(const GearSet& gs, bool grid, const py::object& threads, const py::object& shard,
-                   const py::object& power, const py::object& service_factor, const std::string& units,
-                   const py::kwargs& fields, RateOptions& options) {
+// A sweep and the arrays of values it reads, which must live as long as it.
+struct HeldSweep {
   ArraySweep sweep;
-  sweep.base = gs.g;
-  sweep.grid = grid;
-  TakeLoad(power, service_factor, options);
-  if (units != "us") CheckUnitsAndFactors(units, py::kwargs());
-  sweep.power_given = options.power_given;
-  sweep.power = options.power;
-  sweep.service_factor = options.service_factor;
-  sweep.threads = std::max(1u, std::thread::hardware_concurrency());
-  if (!threads.is_none()) {
-    TakeOption("--threads", OptionText(threads), options);
-    sweep.threads = static_cast<unsigned>(options.threads);
+  std::vector<py::array_t<double>> values;
+};
+
+// A sweep as mesher-rate would rate it: the keyword arguments that name a factor option are
+// its factors, the others its swept fields, each read by --vary's name handling.
+HeldSweep SweepOf(const GearSet& gs, bool grid, const py::object& threads, const py::object& shard,
+                  const py::object& power, const py::object& service_factor, const std::string& units,
+                  const py::kwargs& arguments) {
+  py::dict factors;
+  std::vector<std::pair<std::string, py::handle>> fields;
+  std::vector<std::string> extra;
+  for (const auto& item : arguments) {
+    const std::string name = py::str(item.first).cast<std::string>();
+    if (IsFactorName(name)) {
+      factors[item.first] = item.second;
+      continue;
+    }
+    fields.emplace_back(name, item.second);
+    extra.insert(extra.end(), {"--vary", name + "=1:1:1"});
   }
+  if (fields.empty()) throw py::value_error("sweep: give the values of at least one field (face_width=[...])");
+  if (!threads.is_none()) extra.insert(extra.end(), {"--threads", OptionText(threads)});
   if (!shard.is_none()) {
     const py::tuple kn = py::reinterpret_borrow<py::object>(shard).cast<py::tuple>();
     if (kn.size() != 2) throw py::value_error("--shard: expected K/N with whole numbers 0 <= K < N");
-    TakeOption("--shard", OptionText(kn[0]) + "/" + OptionText(kn[1]), options);
-    sweep.shard_index = options.shard_index;
-    sweep.shard_count = options.shard_count;
+    extra.insert(extra.end(), {"--shard", OptionText(kn[0]) + "/" + OptionText(kn[1])});
   }
-  if (fields.empty()) throw py::value_error("sweep: give the values of at least one field (face_width=[...])");
-  for (const auto& item : fields) {
-    const std::string name = py::str(item.first).cast<std::string>();
-    for (const SweptField& other : sweep.fields)
-      if (other.field->name == name) throw py::value_error("--vary " + name + ": " + name + " is already swept");
-    sweep.fields.push_back(SweptFieldOf(name, item.second, gs.g));
+  HeldSweep held;
+  ArraySweep& sweep = held.sweep;
+  sweep.base = gs.g;
+  sweep.grid = grid;
+  sweep.options = OptionsOf(power, service_factor, units, factors, extra);
+  RateOptions& options = sweep.options;
+  sweep.threads = options.threads > 0 ? static_cast<unsigned>(options.threads)
+                                      : std::max(1u, std::thread::hardware_concurrency());
+  sweep.shard_index = options.shard_index;
+  sweep.shard_count = options.shard_count > 0 ? options.shard_count : 1;
+  for (std::size_t k = 0; k < fields.size(); ++k) {
+    const std::string& name = fields[k].first;
+    // The values as doubles in one block (a copy only of a list, or of another type or layout).
+    using Doubles = py::array_t<double, py::array::c_style | py::array::forcecast>;
+    const Doubles a = Doubles::ensure(fields[k].second);
+    if (!a || a.ndim() > 1) throw py::value_error(name + ": expected a number or a one-dimensional array of numbers");
+    held.values.push_back(a);
+    sweep.fields.push_back(SweptFieldOf(name, held.values.back(), options.sweeps[k], gs.g));
   }
+  options.sweeps.clear();  // the values are the arrays'
+  CheckFactorsFor(options, gs.g);
   if (grid) {
     long points = 1;
     for (const SweptField& f : sweep.fields) {
-      const long n = static_cast<long>(f.values.size());
+      const long n = static_cast<long>(f.count);
       if (n > 0 && points > kMaxSweepPoints / n)
         throw py::value_error("sweep: the grid has more than " + std::to_string(kMaxSweepPoints) + " points");
       points *= n;
@@ -556,60 +658,27 @@ ArraySweep SweepOf(const GearSet& gs, bool grid, const py::object& threads, cons
   } else {
     // A single number goes with every point; the arrays must be of one length.
     std::size_t length = 1;
-    for (const SweptField& f : sweep.fields) length = f.values.size() != 1 ? f.values.size() : length;
-    for (SweptField& f : sweep.fields) {
-      if (f.values.size() == 1) f.values.assign(length, f.values.front());
-      if (f.values.size() != length)
-        throw py::value_error(std::string("sweep: ") + f.field->name + " has " + std::to_string(f.values.size()) +
+    for (const SweptField& f : sweep.fields) length = f.count != 1 ? f.count : length;
+    for (const SweptField& f : sweep.fields)
+      if (f.count != 1 && f.count != length)
+        throw py::value_error(std::string("sweep: ") + f.field->name + " has " + std::to_string(f.count) +
                               " values where another field has " + std::to_string(length) +
                               "; give arrays of one length, or grid=True");
-    }
   }
-  return sweep;
+  return held;
 }
 
 py::dict Sweep(const GearSet& gs, bool grid, const py::object& threads, const py::object& shard,
                const py::object& power, const py::object& service_factor, const std::string& units,
-               const py::kwargs& fields) {
-  RateOptions options;
-  const ArraySweep sweep = SweepOf(gs, grid, threads, shard, power, service_factor, units, fields, options);
-  const long n = sweep.LocalPoints();
-  py::dict out;
-  ArraySinks sinks;
-  if (!shard.is_none()) out["index"] = NewArray(n, &sinks.index);
-  for (const SweptField& f : sweep.fields) out[f.field->name] = NewArray(n, &sinks.point.emplace_back());
-  py::list pending_text;  // the text columns, filled after the rating
-  std::vector<std::string> problem(static_cast<std::size_t>(n));
-  std::vector<const char*> governing(sweep.power_given ? static_cast<std::size_t>(n) : 0);
-  sinks.problem = &problem;
-  for (const ResultColumn& c : ResultColumns()) {
-    out[c.name] = NewArray(n, &sinks.quantity.emplace_back());
-    if (c.limit_follows) out[kOverVelocityColumn] = NewArray(n, &sinks.over_velocity);
-  }
-  out["problem"] = py::none();
-  if (sweep.power_given) {
-    const char* const* name = kLoadColumnNames;
-    out[*name++] = NewArray(n, &sinks.power);
-    out[*name++] = NewArray(n, &sinks.service_factor);
-    out[*name++] = NewArray(n, &sinks.rated_hp);
-    out[*name++] = py::none();
-    sinks.governing = &governing;
-    for (float*& factor : sinks.factor) out[*name++] = NewArray(n, &factor);
-    out[*name] = NewArray(n, &sinks.carries);
-  }
-  {
-    py::gil_scoped_release unlocked;
-    RateArraySweep(sweep, sinks);
-  }
-  out["problem"] = TextArray(problem);
-  if (sweep.power_given) out["governing"] = NameArray(governing);
-  return out;
+               const py::kwargs& arguments) {
+  const HeldSweep held = SweepOf(gs, grid, threads, shard, power, service_factor, units, arguments);
+  return RateRows(held.sweep).first;
 }
 
 py::object SweepFrame(const GearSet& gs, bool grid, const py::object& threads, const py::object& shard,
                       const py::object& power, const py::object& service_factor, const std::string& units,
-                      const py::kwargs& fields) {
-  const py::dict columns = Sweep(gs, grid, threads, shard, power, service_factor, units, fields);
+                      const py::kwargs& arguments) {
+  const py::dict columns = Sweep(gs, grid, threads, shard, power, service_factor, units, arguments);
   return py::module_::import("pandas").attr("DataFrame")(columns);
 }
 
@@ -619,18 +688,17 @@ struct ShardRun {};
 // workers, merged back in point order.
 py::object DaskSweep(const py::object& client, const GearSet& gs, const py::object& shards, bool grid,
                      const py::object& threads, const py::object& power, const py::object& service_factor,
-                     const std::string& units, const py::kwargs& fields) {
+                     const std::string& units, const py::kwargs& arguments) {
   long n = 0;
   if (shards.is_none()) n = static_cast<long>(py::len(client.attr("scheduler_info")()["workers"]));
   else n = shards.cast<long>();
   n = std::max(1L, n);
   // Checks the arguments here, before anything is sent to the cluster.
-  RateOptions options;
-  SweepOf(gs, grid, threads, py::make_tuple(0, n), power, service_factor, units, fields, options);
+  SweepOf(gs, grid, threads, py::make_tuple(0, n), power, service_factor, units, arguments);
   const py::object frame = py::module_::import("mesher").attr("_ShardRun")();
   py::list futures;
   for (long k = 0; k < n; ++k) {
-    py::dict kw = fields.attr("copy")();
+    py::dict kw = arguments.attr("copy")();
     kw["grid"] = grid;
     kw["threads"] = threads;
     kw["shard"] = py::make_tuple(k, n);
@@ -646,7 +714,6 @@ py::object DaskSweep(const py::object& client, const GearSet& gs, const py::obje
   merged = merged.attr("sort_values")("index", py::arg("kind") = "stable");
   return merged.attr("drop")(py::arg("columns") = "index").attr("reset_index")(py::arg("drop") = true);
 }
-
 }  // namespace
 
 }  // namespace mesher
@@ -687,8 +754,11 @@ fields (pinion_mounting, gearset_type) as int. A gear set does not change: repla
              SetFields(out.g, fields);
              return out;
            },
-           "A new gear set with the given fields (by name) replaced. A value the field cannot hold raises "
-           "ValueError; one its entry screen would not take as it is is kept after a warning.")
+           "A new gear set with the given fields (by name) replaced, as mesher-rate's --set replaces them. "
+           "pinion_teeth and gear_teeth set the diameters for those tooth numbers at the set's pitch and helix "
+           "angle, after every other field; normal_module (mm) sets the pitch; the Sac and Sat of a member of "
+           "hardness kind 0 follow a Brinell value given, unless they are given too. A value the field cannot "
+           "hold raises ValueError; one its entry screen would not take as it is is kept after a warning.")
       .def("to_dict", [](const GearSet& gs) {
              py::dict d;
              for (const FieldInfo& f : kFields) d[f.name] = FieldValue(gs.g, f);
@@ -721,7 +791,10 @@ fields (pinion_mounting, gearset_type) as int. A gear set does not change: repla
 
 Singles are numpy.float32 (diameters and distances in inch, velocities in ft/min, powers in hp),
 flags bool, texts str; None where the csv cell is empty. problem says why a set cannot be rated
-or which member has no J. With a power given, the load's columns follow.)")
+or which member has no J. With a factor option given, the factors follow (Ka to pinion_KL); with
+a power, the load's columns, then the stresses at the load (psi), their allowables, the stress
+safety factors, the lives (h) and the contact ratios. Under units="si" every column with a unit
+is in mm, kW, MPa, N, N m, m/s or um and named for it (gear_pitting_kw).)")
       .def("__getattr__", &Rating::Get)
       .def("__dir__", &Rating::Dir)
       .def("__repr__", &Rating::Repr)
@@ -766,8 +839,17 @@ _repr_svg_: mesher-rate's --tooth drawing, which shows both members of the set s
 
   m.def("rate", &Rate, py::arg("gs"), py::arg("power") = py::none(),
         py::arg("service_factor") = py::none(), py::arg("units") = "us",
-        R"(Rates a gear set. power: transmitted horsepower at the pinion speed; service_factor: the
-factor the load must be carried with (default 1, needs power). units: "us" (inch, lb, hp).)");
+        R"(Rates a gear set. power: transmitted horsepower at the pinion speed (kW under SI);
+service_factor: the factor the load must be carried with (default 1, needs power). units:
+"us" (inch, lb, hp, psi) or "si" (every column with a unit in mm, kW, MPa, N, N m, m/s or um,
+named for it: face_width_mm, gear_pitting_kw). The factors, by mesher-rate's option names with
+_ for -, each checked and refused as there (None leaves one out): application_factor (Ka),
+life_hours (h at the pinion speed) or cycles (pinion load cycles), life_class ("carburized" or
+"nitrided"), life_curve ("general" or "critical"), reliability (0.5 to 0.9999),
+reliability_factor_pitting (CR), temperature (deg F, deg C under SI), temperature_factor (KT),
+size_factor (Ks), surface_condition_factor (Cf), life_factor_pitting (CL), life_factor_bending
+(KL). With a factor the columns Ka to pinion_KL follow problem; with a power, the load's, the
+stresses at the load (psi), the stress safety factors, the lives (h) and the contact ratios.)");
   m.def("sweep", &Sweep, py::arg("gs"), py::kw_only(), py::arg("grid") = false, py::arg("threads") = py::none(),
         py::arg("shard") = py::none(), py::arg("power") = py::none(), py::arg("service_factor") = py::none(),
         py::arg("units") = "us",
@@ -776,16 +858,20 @@ length, or a single number for every point; grid=True rates every combination, t
 fastest). Returns mesher-rate's csv columns as numpy arrays: float32 with NaN for an empty cell,
 bool flags, object arrays of str (None when empty). threads: how many rate (default one per
 processor); shard=(k, n): only the points whose index i has i mod n = k, with an index column.
-power and service_factor add the load's columns, as for rate(). The GIL is released while rating.)");
+power, service_factor, units and the factors (a keyword named for a factor option is one) as
+for rate(), with their columns. Under units="si" the swept fields take SI values (face_width in
+mm, normal_module in mm for the pitch) and their columns are named for the unit
+(face_width_mm); pinion_teeth and gear_teeth set the diameters. The GIL is released while rating.)");
   m.def("sweep_frame", &SweepFrame, py::arg("gs"), py::kw_only(), py::arg("grid") = false,
         py::arg("threads") = py::none(), py::arg("shard") = py::none(), py::arg("power") = py::none(),
         py::arg("service_factor") = py::none(), py::arg("units") = "us",
         "sweep() as a pandas DataFrame, a column per array.");
   m.def("solve", &Solve, py::arg("gs"), py::arg("field"), py::arg("power"), py::arg("service_factor") = 1.0,
-        py::arg("low") = py::none(), py::arg("high") = py::none(),
-        R"(The values of `field` at which the gear set starts (or stops) carrying `power` hp with
-`service_factor`, within low to high or the range of the field's entry screen: a Rating per
-boundary, led by the field's value, a note in problem when there are several or none.)");
+        py::arg("low") = py::none(), py::arg("high") = py::none(), py::arg("units") = "us",
+        R"(The values of `field` at which the gear set starts (or stops) carrying `power` hp (kW under
+SI) with `service_factor`, within low to high (in SI units under SI) or the range of the field's
+entry screen: a Rating per boundary, led by the field's value, a note in problem when there are
+several or none. units and the factors as for rate().)");
   m.def("tooth", &ToothOf, py::arg("gs"), py::arg("member"), py::arg("title") = py::none(),
         R"(The tooth of one member ("pinion" or "gear") of a gear set as its J sees it: a Tooth with
 the outline and marks of mesher-rate's --tooth drawing as numpy arrays in inch and the J

@@ -7,15 +7,18 @@
 #include <thread>
 
 #include "cli/point_rater.h"
-#include "cli/rate_options.h"
+#include "design/design_rows.h"
 
 namespace mesher {
 
 long ArraySweep::Points() const {
-  if (fields.empty()) return 0;
-  if (!grid) return static_cast<long>(fields.front().values.size());
+  if (fields.empty()) return 1;  // the set as it is
   long points = 1;
-  for (const SweptField& f : fields) points *= static_cast<long>(f.values.size());
+  for (const SweptField& f : fields) {
+    const long count = static_cast<long>(f.count);
+    if (grid) points *= count;
+    else if (count != 1) points = count;  // the fields side by side, of one length (or one value)
+  }
   return points;
 }
 
@@ -24,20 +27,21 @@ long ArraySweep::LocalPoints() const {
   return points > shard_index ? (points - shard_index + shard_count - 1) / shard_count : 0;
 }
 
-GearSetDescription ArraySweep::PointAt(long index, double* stored) const {
+GearSetDescription ArraySweep::PointAt(long index, double* stored, PointInputs& inputs) const {
   GearSetDescription g = base;
   long rest = index;
   for (std::size_t k = fields.size(); k-- > 0;) {
     const SweptField& f = fields[k];
     long i = index;
     if (grid) {
-      const long count = static_cast<long>(f.values.size());
+      const long count = static_cast<long>(f.count);
       i = rest % count;
       rest /= count;
     }
-    stored[k] = f.values[static_cast<std::size_t>(i)];
+    stored[k] = f.Given(static_cast<std::size_t>(i));
     std::string ignored;
-    SetField(g, *f.field, stored[k], ignored);
+    if (IsToothField(f.field)) SetTeeth(inputs, *f.field, static_cast<float>(stored[k]));
+    else SetField(g, *f.field, f.RecordValue(stored[k]), ignored);
   }
   return g;
 }
@@ -47,58 +51,146 @@ float CellValue(double v, bool has_value) {
   return has_value && std::isfinite(single) ? single : std::numeric_limits<float>::quiet_NaN();
 }
 
+std::vector<ArrayColumn> ArrayColumnsOf(const RateOptions& options, const std::vector<std::string>& lead) {
+  std::vector<ArrayColumn> columns;
+  if (options.shard_count > 0) columns.push_back({"index", CellKind::kIndex});
+  for (const std::string& name : lead) columns.push_back({name, CellKind::kSingle});
+  for (const ResultColumn& c : ResultColumns()) {
+    columns.push_back({options.si ? SiName(c.name, ColumnUnit(c.name)) : std::string(c.name), CellKind::kSingle});
+    if (c.limit_follows) columns.push_back({kOverVelocityColumn, CellKind::kFlag});
+  }
+  columns.push_back({"problem", CellKind::kText});
+  if (options.factors.Any())
+    for (const DesignColumn& c : FactorColumns()) columns.push_back({c.name, CellKind::kSingle});
+  if (options.power_given) {
+    for (const char* name : kLoadColumnNames) {
+      const std::string n = name;
+      const bool kw = options.si && (n == "power" || n == "rated_hp");
+      columns.push_back({kw ? (n == "power" ? "power_kw" : "rated_kw") : n,
+                         n == "governing" ? CellKind::kText : n == "carries" ? CellKind::kFlag : CellKind::kSingle});
+    }
+    for (const DesignColumn& c : LoadColumns()) columns.push_back({ColumnName(c, options.si), CellKind::kSingle});
+  }
+  return columns;
+}
+
+std::vector<std::string> PointColumnNames(const ArraySweep& sweep) {
+  std::vector<std::string> names;
+  for (const SweptField& f : sweep.fields)
+    names.push_back(f.unit == Unit::kNone ? std::string(f.field->name) : SiName(f.field->name, f.unit));
+  return names;
+}
+
+const char* TextKeeper::Keep(std::string text) {
+  if (text.empty()) return nullptr;
+  if (!last_ || *last_ != text) last_ = &texts_.emplace_back(std::move(text));
+  return last_->c_str();
+}
+
 namespace {
+
+// The cells of a row, column after column in ArrayColumnsOf's order.
+class RowCursor {
+ public:
+  RowCursor(const ArraySinks& sinks, std::size_t at) : columns_(sinks.columns.data()), at_(at) {}
+  void Single(float v) { static_cast<float*>(*columns_++)[at_] = v; }
+  void Flag(bool v) { static_cast<bool*>(*columns_++)[at_] = v; }
+  void Text(const char* v) { static_cast<const char**>(*columns_++)[at_] = v; }
+  void Index(long v) { static_cast<std::int64_t*>(*columns_++)[at_] = v; }
+
+ private:
+  void* const* columns_;
+  std::size_t at_;
+};
 
 float OptionalCell(const std::optional<float>& v) { return CellValue(v.value_or(0.0f), v.has_value()); }
 
+// The SI unit of each of the rating's columns, in ResultColumns()'s order.
+const std::vector<Unit>& ResultUnits() {
+  static const std::vector<Unit> units = [] {
+    std::vector<Unit> u;
+    for (const ResultColumn& c : ResultColumns()) u.push_back(ColumnUnit(c.name));
+    return u;
+  }();
+  return units;
+}
+
+}  // namespace
+
+void FillRow(const RateOptions& options, const ArraySinks& sinks, std::size_t at, long index, const double* lead,
+             std::size_t lead_count, const RatedPoint& p, const std::string& note, TextKeeper& texts) {
+  const RatingResult& r = p.rating;
+  RowCursor row(sinks, at);
+  if (options.shard_count > 0) row.Index(index);
+  for (std::size_t k = 0; k < lead_count; ++k) row.Single(static_cast<float>(lead[k]));
+  const std::span<const ResultColumn> columns = ResultColumns();
+  for (std::size_t k = 0; k < columns.size(); ++k) {
+    const ResultColumn& c = columns[k];
+    const double us = c.value(r);
+    const Unit unit = options.si ? ResultUnits()[k] : Unit::kNone;
+    row.Single(CellValue(unit == Unit::kNone ? us : SiFromUs(unit, us), HasValue(c, r)));
+    if (c.limit_follows) row.Flag(r.over_velocity_limit);
+  }
+  // A rated set whose members both have J has nothing to say: no text to build.
+  const bool plain = r.status == RatingStatus::kRated && r.gear_j_found && r.pinion_j_found && note.empty();
+  row.Text(plain ? nullptr : texts.Keep(ProblemText(r, note)));
+  if (options.factors.Any())
+    for (const DesignColumn& c : FactorColumns()) row.Single(CellValue(static_cast<double>(c.value(p.design)), true));
+  if (!options.power_given) return;
+  const LoadCells load = LoadCellsOf(r, options.power, options.service_factor);
+  const double rated = static_cast<double>(load.rated_hp.value_or(0.0f));
+  row.Single(CellValue(options.si ? SiFromUs(Unit::kHorsepower, load.power) : load.power, true));
+  row.Single(CellValue(load.service_factor, true));
+  row.Single(CellValue(options.si ? SiFromUs(Unit::kHorsepower, rated) : rated, load.rated_hp.has_value()));
+  row.Text(load.governing);
+  for (const std::optional<float>& f : load.factor) row.Single(OptionalCell(f));
+  row.Flag(load.carries);
+  for (const DesignColumn& c : LoadColumns())
+    row.Single(CellValue(static_cast<double>(ColumnValue(c, p.design, options.si)), true));
+}
+
+namespace {
+
 // Rates local points [from, to) with one rater, kept by the worker from chunk to chunk so that
 // J's search is reused along the sweep.
-void RateChunk(const ArraySweep& sweep, const ArraySinks& sinks, PointRater& rater, long from, long to) {
-  const std::span<const ResultColumn> columns = ResultColumns();
+void RateChunk(const ArraySweep& sweep, const ArraySinks& sinks, PointRater& rater, TextKeeper& texts, long from,
+               long to) {
   std::vector<double> stored(sweep.fields.size());
+  const std::string no_note;
   for (long j = from; j < to; ++j) {
     const long index = sweep.shard_index + j * sweep.shard_count;
-    const RatingResult r = rater.Rate(sweep.PointAt(index, stored.data()));
-    const auto at = static_cast<std::size_t>(j);
-    if (sinks.index) sinks.index[at] = index;
-    for (std::size_t k = 0; k < stored.size(); ++k) sinks.point[k][at] = static_cast<float>(stored[k]);
-    for (std::size_t k = 0; k < columns.size(); ++k)
-      sinks.quantity[k][at] = CellValue(columns[k].value(r), HasValue(columns[k], r));
-    sinks.over_velocity[at] = r.over_velocity_limit;
-    (*sinks.problem)[at] = ProblemText(r, std::string());
-    if (!sweep.power_given) continue;
-    const LoadCells load = LoadCellsOf(r, sweep.power, sweep.service_factor);
-    sinks.power[at] = static_cast<float>(load.power);
-    sinks.service_factor[at] = static_cast<float>(load.service_factor);
-    sinks.rated_hp[at] = OptionalCell(load.rated_hp);
-    (*sinks.governing)[at] = load.governing;
-    for (int m = 0; m < kModeCount; ++m) sinks.factor[m][at] = OptionalCell(load.factor[m]);
-    sinks.carries[at] = load.carries;
+    PointInputs inputs = sweep.options.point_inputs;
+    const GearSetDescription g = sweep.PointAt(index, stored.data(), inputs);
+    const RatedPoint p = RatePoint(rater, g, inputs, sweep.options);
+    FillRow(sweep.options, sinks, static_cast<std::size_t>(j), index, stored.data(), stored.size(), p, no_note, texts);
   }
 }
 
 }  // namespace
 
-void RateArraySweep(const ArraySweep& sweep, const ArraySinks& sinks) {
+void RateArraySweep(const ArraySweep& sweep, const ArraySinks& sinks, ArrayTexts& texts) {
   const long count = sweep.LocalPoints();
   const unsigned threads = std::max(1u, std::min<unsigned>(sweep.threads, static_cast<unsigned>(std::max(1L, count))));
   // Chunks small enough to share the points among the threads, large enough that each search
   // of J is reused over many points.
   const long chunk = std::clamp(count / (static_cast<long>(threads) * 8), 256L, 4096L);
   std::atomic<long> next{0};
-  auto work = [&] {
+  std::vector<ArrayTexts> kept(threads);
+  auto work = [&](unsigned t) {
     PointRater rater(FullTables());
+    TextKeeper keeper(kept[t]);
     for (long from = next.fetch_add(chunk); from < count; from = next.fetch_add(chunk))
-      RateChunk(sweep, sinks, rater, from, std::min(count, from + chunk));
+      RateChunk(sweep, sinks, rater, keeper, from, std::min(count, from + chunk));
   };
   if (threads == 1) {
-    work();
-    return;
+    work(0);
+  } else {
+    std::vector<std::thread> pool;
+    pool.reserve(threads);
+    for (unsigned t = 0; t < threads; ++t) pool.emplace_back(work, t);
+    for (std::thread& t : pool) t.join();
   }
-  std::vector<std::thread> pool;
-  pool.reserve(threads);
-  for (unsigned t = 0; t < threads; ++t) pool.emplace_back(work);
-  for (std::thread& t : pool) t.join();
+  for (ArrayTexts& k : kept) texts.splice(texts.end(), k);
 }
 
 }  // namespace mesher

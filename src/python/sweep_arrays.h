@@ -1,23 +1,37 @@
 // A sweep rated into columns of memory rather than text: each swept field given its values (one
 // list per field, of one length, or every combination of them), the points rated on worker
 // threads, each quantity stored at the point's position. The rating of a point is mesher-rate's:
-// the same record fields set the same way, the same rater, the same columns.
+// the same record fields set the same way, the same designer's options, the same rater, the same
+// columns in the same order and units.
 #pragma once
 
 #include <cstdint>
+#include <list>
 #include <string>
 #include <vector>
 
+#include "cli/rate_options.h"
+#include "cli/rated_point.h"
+#include "model/numtext.h"
 #include "model/record.h"
 #include "rating/result_columns.h"
 
 namespace mesher {
 
 struct SweptField {
-  const FieldInfo* field = nullptr;
-  // The values as the record stores them: singles for a single field, whole numbers for the
-  // integer fields (checked by SetField beforehand).
-  std::vector<double> values;
+  const FieldInfo* field = nullptr;  // a record field, or a tooth number (IsToothField)
+  Unit unit = Unit::kNone;           // the SI unit the values are given in, or none
+  // The values as given (checked beforehand), held by the caller for the sweep's time; one value
+  // goes with every point. The point column shows a single field's value as a single (in `unit`
+  // when it is set), an integer field's and a tooth number's as the whole number it is.
+  const double* values = nullptr;
+  std::size_t count = 0;
+  double Given(std::size_t i) const {
+    const double v = values[count == 1 ? 0 : i];
+    return field->single ? static_cast<double>(ToSingle(v)) : v;
+  }
+  // The value the record takes for a value as given, in the field's own unit.
+  double RecordValue(double given) const { return unit == Unit::kNone ? given : UsFromSi(unit, given); }
 };
 
 struct ArraySweep {
@@ -26,34 +40,61 @@ struct ArraySweep {
   bool grid = false;  // every combination, the last field fastest; else the lists side by side
   long shard_index = 0, shard_count = 1;  // the points whose index i has i mod count = index
   unsigned threads = 1;
-  bool power_given = false;
-  double power = 0.0, service_factor = 1.0;
+  // mesher-rate's options as its handlers read them: the load, the factors, the units, the
+  // tooth numbers and the named Brinell values and stress numbers.
+  RateOptions options;
 
   long Points() const;       // in the whole sweep
   long LocalPoints() const;  // in this shard
-  // The record at point `index` of the whole sweep; `stored` gets the fields' values.
-  GearSetDescription PointAt(long index, double* stored) const;
+  // The record at point `index` of the whole sweep; `stored` gets the fields' values as given,
+  // `inputs` the point's tooth numbers.
+  GearSetDescription PointAt(long index, double* stored, PointInputs& inputs) const;
 };
 
-// Where the rated values go, one entry per local point in each array. The text columns hold,
-// per point, the problem text and the governing mode (nullptr when none).
+// What a column's cells are: singles (NaN for an empty cell), flags, texts (nullptr for none;
+// each points to a text that lives as long as the sweep's ArrayTexts), and the sweep's index.
+enum class CellKind { kSingle, kFlag, kText, kIndex };
+
+struct ArrayColumn {
+  std::string name;
+  CellKind kind;
+};
+
+// The columns of mesher-rate's csv for these options, in its order and under its names, without
+// the file name: the index when sharded, the `lead` columns (the swept fields, or the solved
+// one), the rating's columns, problem, the factors', the load's and the stresses at the load.
+std::vector<ArrayColumn> ArrayColumnsOf(const RateOptions& options, const std::vector<std::string>& lead);
+
+// The names of the point columns: a field given in SI (or as a normal module) named for its unit.
+std::vector<std::string> PointColumnNames(const ArraySweep& sweep);
+
+// The texts the text cells point to.
+using ArrayTexts = std::list<std::string>;
+
+// Where a row's cells go: one array per column of ArrayColumnsOf, in its order (float*, bool*,
+// const char** or std::int64_t*, by the column's kind).
 struct ArraySinks {
-  std::int64_t* index = nullptr;        // when sharded
-  std::vector<float*> point;            // one per swept field
-  std::vector<float*> quantity;         // one per ResultColumns() entry; NaN for no value
-  bool* over_velocity = nullptr;
-  std::vector<std::string>* problem = nullptr;
-  // The load's columns, when a power is given.
-  float* power = nullptr;
-  float* service_factor = nullptr;
-  float* rated_hp = nullptr;
-  std::vector<const char*>* governing = nullptr;
-  float* factor[kModeCount] = {};
-  bool* carries = nullptr;
+  std::vector<void*> columns;
 };
 
-// Rates every local point of the sweep into the sinks on `sweep.threads` threads.
-void RateArraySweep(const ArraySweep& sweep, const ArraySinks& sinks);
+// Keeps a worker's problem texts: an equal text in a row after another is stored once.
+class TextKeeper {
+ public:
+  explicit TextKeeper(ArrayTexts& texts) : texts_(texts) {}
+  const char* Keep(std::string text);
+
+ private:
+  ArrayTexts& texts_;
+  const std::string* last_ = nullptr;
+};
+
+// Writes the cells of one rated row at position `at`: `lead` holds the lead columns' values.
+void FillRow(const RateOptions& options, const ArraySinks& sinks, std::size_t at, long index, const double* lead,
+             std::size_t lead_count, const RatedPoint& p, const std::string& note, TextKeeper& texts);
+
+// Rates every local point of the sweep into the sinks on `sweep.threads` threads; the problem
+// texts go to `texts`.
+void RateArraySweep(const ArraySweep& sweep, const ArraySinks& sinks, ArrayTexts& texts);
 
 // A single as a cell of an array: NaN where the row writer leaves the cell empty.
 float CellValue(double v, bool has_value);

@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include "design/factors.h"
 #include "model/record.h"
 #include "model/tables.h"
 #include "rating/rating.h"
@@ -43,15 +44,25 @@ class ScratchFolder {
   fs::path path_;
 };
 
-// The line the consumer must print: the gear pitting horsepower of a fresh rating of the
-// defaults by the engine linked into this test, as the shortest text of the single.
-std::string ExpectedLine() {
+std::string SingleLine(float value) {
+  char text[32];
+  const auto end = std::to_chars(text, text + sizeof text, value).ptr;
+  return std::string(text, end) + "\n";
+}
+
+// The lines the consumer must print: the gear pitting horsepower of a fresh rating of the
+// defaults by the engine linked into this test, as the shortest text of the single, then the
+// same with the design layer's stress cycle factors of a 50,000-hour life (about 0.858 hp).
+std::string ExpectedLines() {
   GearSetDescription g;
   SetDefaults(g);
-  const float hp = RateFresh(g, FullTables()).gear_pitting_hp;
-  char text[32];
-  const auto end = std::to_chars(text, text + sizeof text, hp).ptr;
-  return std::string(text, end) + "\n";
+  RatingResult r = RateFresh(g, FullTables());
+  const std::string fresh = SingleLine(r.gear_pitting_hp);
+  FactorOptions life;
+  life.life_hours = 50000.0;
+  ApplyFactors(FactorsFor(life, g, r), r);
+  EXPECT_NEAR(r.gear_pitting_hp, 0.858f, 0.001f);
+  return fresh + SingleLine(r.gear_pitting_hp);
 }
 
 // Configures a project with this build's compiler and Ninja, then builds `target` of it.
@@ -86,8 +97,10 @@ TEST(EnginePackage, InstalledPackageRatesTheDefaultsInAnotherProject) {
   const CommandResult install = RunCommand(ShellQuote(MESHER_CMAKE_COMMAND) + " --install " + ShellQuote(build_tree) +
                                            " --component engine --prefix " + ShellQuote(prefix.string()));
   ASSERT_EQ(install.status, 0) << install.output;
-  // The engine's layers and nothing of the screens, the terminal or the programs.
+  // The engine's layers (the design layer among them) and nothing of the screens, the terminal or
+  // the programs.
   EXPECT_TRUE(fs::exists(prefix / "include/mesher/model/version.h"));
+  EXPECT_TRUE(fs::exists(prefix / "include/mesher/design/factors.h"));
   for (const char* absent : {"include/mesher/ui", "include/mesher/screens", "include/mesher/cli", "bin"})
     EXPECT_FALSE(fs::exists(prefix / absent)) << absent;
   // Every installed header compiles from the installed include root alone: none of them includes
@@ -111,7 +124,7 @@ TEST(EnginePackage, InstalledPackageRatesTheDefaultsInAnotherProject) {
   ASSERT_EQ(built.status, 0) << built.output;
   const CommandResult run = RunCommand(ShellQuote((build / "rate_defaults").string()));
   EXPECT_EQ(run.status, 0) << run.output;
-  EXPECT_EQ(run.output, ExpectedLine());
+  EXPECT_EQ(run.output, ExpectedLines());
 
   // The consumer compiles with the option the results depend on, and with none of the project's
   // own warnings or sanitizers.
@@ -136,7 +149,7 @@ TEST(EnginePackage, ParentProjectBuildsTheEngineAsASubdirectory) {
   EXPECT_FALSE(fs::exists(build / "mesher/CTestTestfile.cmake"));
   const CommandResult run = RunCommand(ShellQuote((build / "rate_defaults").string()));
   EXPECT_EQ(run.status, 0) << run.output;
-  EXPECT_EQ(run.output, ExpectedLine());
+  EXPECT_EQ(run.output, ExpectedLines());
 }
 
 }  // namespace

@@ -46,13 +46,21 @@ def array_bits(values):
 
 
 def module_columns(columns):
-    """The csv columns the module gives: all but the file name and, with --power, the load's
-    stresses, allowables, stress safety factors, lives and contact ratios that mesher-rate adds
-    after "carries" (the module does not give those yet)."""
-    names = list(columns)
-    if "carries" in names:
-        names = names[: names.index("carries") + 1]
-    return [name for name in names if name != "file"]
+    """The csv columns the module gives: every one but the file name."""
+    return [name for name in columns if name != "file"]
+
+
+def option_kwargs(args):
+    """The keyword arguments of the module for mesher-rate's options: --power P, --units U,
+    --life-hours H, ... as power=P, units=U, life_hours=H (numbers as float, texts as they are)."""
+    kw = {}
+    for option, value in zip(args[::2], args[1::2]):
+        name = option[2:].replace("-", "_")
+        try:
+            kw[name] = float(value)
+        except ValueError:
+            kw[name] = value
+    return kw
 
 
 def assert_same_as_csv(arrays, columns):

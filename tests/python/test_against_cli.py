@@ -1,12 +1,13 @@
 """The module rates as mesher-rate does: its arrays and ratings equal mesher-rate's csv bit for
-bit, over sweeps that hold spur and helical sets, members without J, sets that cannot be rated
-and over-speed points, with and without a load."""
+bit, every column, over sweeps that hold spur and helical sets, members without J, sets that
+cannot be rated and over-speed points, with and without a load, the designer's factors and SI
+units."""
 
 import numpy as np
 import pytest
 
 import mesher
-from conftest import assert_rating_is_row, assert_same_as_csv, run_rate, vary_args, vary_values
+from conftest import assert_rating_is_row, assert_same_as_csv, option_kwargs, run_rate, vary_args, vary_values
 
 # Many of the points lie outside the entry screens' ranges on purpose; the warnings are tested
 # with the gear sets.
@@ -24,20 +25,21 @@ SWEEPS = {
     "helix and pitch": ({"helical_flag": 1}, {"helix_angle": "0:35:2.5", "normal_diametral_pitch": "4:24:1",
                                               "gear_material": "0:8:1"}),
 }
-LOADS = {"no load": [], "1.2 hp": ["--power", "1.2"], "1.2 hp x 1.4": ["--power", "1.2", "--service-factor", "1.4"]}
+# mesher-rate's options, given to the module by the same names: the load, the designer's
+# factors (a life on the curves, reliability, overload, temperature by its rule), the factors
+# given directly, each with and without a load.
+FACTORS = ["--life-hours", "50000", "--reliability", "0.999", "--application-factor", "1.25",
+           "--temperature", "200"]
+DIRECT = ["--life-factor-pitting", "0.9", "--life-factor-bending", "0.95", "--temperature-factor", "1.1",
+          "--size-factor", "1.05", "--surface-condition-factor", "1.1", "--reliability-factor-pitting", "1.2",
+          "--cycles", "1e9", "--life-curve", "critical"]
+LOADS = {"no load": [], "1.2 hp": ["--power", "1.2"], "1.2 hp x 1.4": ["--power", "1.2", "--service-factor", "1.4"],
+         "factors": FACTORS, "factors at 1.2 hp": ["--power", "1.2", *FACTORS],
+         "direct factors at 0.7 hp x 1.2": ["--power", "0.7", "--service-factor", "1.2", *DIRECT]}
 
 
 def set_args(settings):
     return [a for name, value in settings.items() for a in ("--set", f"{name}={value}")]
-
-
-def load_kwargs(args):
-    kw = {}
-    if "--power" in args:
-        kw["power"] = float(args[args.index("--power") + 1])
-    if "--service-factor" in args:
-        kw["service_factor"] = float(args[args.index("--service-factor") + 1])
-    return kw
 
 
 @pytest.mark.parametrize("load", LOADS)
@@ -46,7 +48,7 @@ def test_grid_sweep_equals_csv(case, load):
     settings, fields = SWEEPS[case]
     columns = run_rate("--defaults", *set_args(settings), *LOADS[load], *vary_args(fields))
     gs = mesher.GearSet.defaults().replace(**settings)
-    arrays = mesher.sweep(gs, grid=True, **{n: vary_values(s) for n, s in fields.items()}, **load_kwargs(LOADS[load]))
+    arrays = mesher.sweep(gs, grid=True, **{n: vary_values(s) for n, s in fields.items()}, **option_kwargs(LOADS[load]))
     assert len(arrays["problem"]) > 1000
     assert_same_as_csv(arrays, columns)
 
@@ -98,6 +100,8 @@ SETS = {
     "pinion without J": {"pinion_protuberance_factor": 1.6},
     "cannot be rated": {"pinion_rpm": -150},
     "no material": {"gear_material": 9},
+    "through-hardened at 300 BHN": {"gear_brinell": 300, "pinion_brinell": 300},
+    "tooth numbers": {"pinion_teeth": 21, "gear_teeth": 70, "helix_angle": 15, "helical_flag": 1},
 }
 
 
@@ -106,7 +110,7 @@ SETS = {
 def test_rate_equals_csv_row(case, load):
     columns = run_rate("--defaults", *set_args(SETS[case]), *LOADS[load])
     gs = mesher.GearSet.defaults().replace(**SETS[case])
-    assert_rating_is_row(mesher.rate(gs, **load_kwargs(LOADS[load])), columns)
+    assert_rating_is_row(mesher.rate(gs, **option_kwargs(LOADS[load])), columns)
 
 
 def test_defaults_print_as_mesher_rate_writes_them(defaults):
@@ -127,3 +131,59 @@ def test_solve_equals_csv_rows(defaults, field, power, sf, bounds):
     assert len(rows) == len(columns["problem"]) >= 1
     for k, rating in enumerate(rows):
         assert_rating_is_row(rating, columns, k)
+
+
+# Under SI the swept fields take SI values and every column with a unit is written in it.
+SI_OPTIONS = {"si": ["--units", "si"], "si at 0.9 kW": ["--units", "si", "--power", "0.9"],
+              "si with factors at 0.9 kW x 1.3": ["--units", "si", "--power", "0.9", "--service-factor", "1.3",
+                                                  *FACTORS]}
+SI_SWEEPS = {
+    "spur": ({}, {"face_width": "12:76:8", "pinion_rpm": "-150:10000:500", "pinion_protuberance_factor": "0:1.6:0.4"}),
+    "helical": ({"helical_flag": 1}, {"helix_angle": "0:35:5", "normal_module": "1:6:0.5"}),
+    "teeth and hardness": ({}, {"pinion_teeth": "12:40:4", "gear_brinell": "180:400:55"}),
+}
+
+
+@pytest.mark.parametrize("options", SI_OPTIONS)
+@pytest.mark.parametrize("case", SI_SWEEPS)
+def test_si_sweep_equals_csv(case, options):
+    settings, fields = SI_SWEEPS[case]
+    columns = run_rate("--defaults", *set_args(settings), *SI_OPTIONS[options], *vary_args(fields))
+    gs = mesher.GearSet.defaults().replace(**settings)
+    arrays = mesher.sweep(gs, grid=True, **{n: vary_values(s) for n, s in fields.items()},
+                          **option_kwargs(SI_OPTIONS[options]))
+    assert_same_as_csv(arrays, columns)
+    if "--power" in SI_OPTIONS[options]:
+        assert "tangential_load_n" in arrays and "gear_pitting_kw" in arrays
+
+
+def test_tooth_numbers_and_hardness_sweep_equals_csv():
+    fields = {"pinion_teeth": "12:40:1", "gear_brinell": "180:400:20"}
+    options = ["--power", "1", *FACTORS]
+    columns = run_rate("--defaults", *options, *vary_args(fields))
+    arrays = mesher.sweep(mesher.GearSet.defaults(), grid=True, **{n: vary_values(s) for n, s in fields.items()},
+                          **option_kwargs(options))
+    assert_same_as_csv(arrays, columns)
+    # The gear's stress numbers follow its hardness, so its pitting capacity rises with it.
+    assert len(set(arrays["gear_pitting_hp"][arrays["pinion_teeth"] == 30])) > 5
+
+
+@pytest.mark.parametrize("options", [["--units", "si"], FACTORS, ["--units", "si", *FACTORS]])
+@pytest.mark.parametrize("field", ["face_width", "gear_brinell"])
+def test_solve_with_options_equals_csv_rows(defaults, field, options):
+    power = "0.9" if "si" in options else "1.2"
+    columns = run_rate("--defaults", "--power", power, "--service-factor", "1.1", *options, "--solve", field)
+    rows = mesher.solve(defaults, field, float(power), 1.1, **option_kwargs(options))
+    assert len(rows) == len(columns["problem"]) >= 1
+    for k, rating in enumerate(rows):
+        assert_rating_is_row(rating, columns, k)
+
+
+def test_values_of_any_layout_and_type():
+    """A strided view, a list, whole numbers and singles give the points their values say."""
+    faces = np.arange(0.5, 3.0, 0.125)
+    expected = mesher.sweep(mesher.GearSet.defaults(), face_width=faces[::2].copy())
+    for given in (faces[::2], list(faces[::2]), np.float32(faces[::2]), faces.reshape(-1, 2)[:, 0]):
+        a = mesher.sweep(mesher.GearSet.defaults(), face_width=given)
+        for name in expected:
+            np.testing.assert_array_equal(a[name], expected[name], err_msg=name)

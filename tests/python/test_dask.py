@@ -19,13 +19,20 @@ def client():
             yield c
 
 
+# The designer's options go to the workers with the fields: a life, a reliability, SI units.
+OPTIONS = {"us": {"power": 2.0}, "factors in si": {"power": 1.5, "units": "si", "life_hours": 20000,
+                                                   "reliability": 0.999}}
+
+
+@pytest.mark.parametrize("options", OPTIONS)
 @pytest.mark.parametrize("shards", [None, 3, 1])
-def test_dask_sweep_equals_sweep(client, shards):
+def test_dask_sweep_equals_sweep(client, shards, options):
     gs = mesher.GearSet.defaults().replace(helical_flag=1, helix_angle=15)
     fields = {"face_width": np.linspace(0.5, 3.0, 26), "pinion_rpm": np.float64([-100.0, 600.0, 1800.0, 9000.0])}
-    merged = mesher.dask_sweep(client, gs, shards=shards, grid=True, power=2.0, **fields)
-    here = mesher.sweep_frame(gs, grid=True, power=2.0, **fields)
+    merged = mesher.dask_sweep(client, gs, shards=shards, grid=True, **OPTIONS[options], **fields)
+    here = mesher.sweep_frame(gs, grid=True, **OPTIONS[options], **fields)
     pandas.testing.assert_frame_equal(merged, here)
+    assert ("KR" in here) == ("reliability" in OPTIONS[options])
 
 
 def test_dask_sweep_refuses_what_sweep_refuses(client, defaults):

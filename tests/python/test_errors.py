@@ -1,9 +1,12 @@
 """Every refusal of the module: the exception and mesher-rate's message for the same mistake."""
 
+import subprocess
+
 import numpy as np
 import pytest
 
 import mesher
+from conftest import RATE, option_kwargs
 
 GS = mesher.GearSet.defaults()
 NAN = float("nan")
@@ -11,7 +14,7 @@ NAN = float("nan")
 REFUSED = {
     # the load
     "service factor without power": (lambda: mesher.rate(GS, service_factor=1.5), ValueError,
-                                     "--service-factor: give the load to carry with --power"),
+                                     "--service-factor: give the load it applies to with --power"),
     "power 0": (lambda: mesher.rate(GS, power=0), ValueError, "--power 0: expected a number greater than 0"),
     "power below 0": (lambda: mesher.sweep(GS, power=-2.5, face_width=[1.0]), ValueError,
                       "--power -2.5: expected a number greater than 0"),
@@ -19,8 +22,13 @@ REFUSED = {
                            "--power lots: expected a number greater than 0"),
     "service factor 0": (lambda: mesher.rate(GS, power=1, service_factor=0), ValueError,
                          "--service-factor 0: expected a number greater than 0"),
-    "units": (lambda: mesher.rate(GS, units="si"), ValueError, "units: 'si' is not available"),
-    "unknown factor": (lambda: mesher.rate(GS, reliability=0.99), ValueError, "unknown factor 'reliability'"),
+    "units": (lambda: mesher.rate(GS, units="metric"), ValueError, "--units: unknown units 'metric' (us or si)"),
+    "unknown factor": (lambda: mesher.rate(GS, reliabilty=0.99), ValueError,
+                       "unknown factor 'reliabilty' (application_factor, life_hours, cycles,"),
+    "sweep of a factor": (lambda: mesher.sweep(GS, face_width=[1.0], reliability=[0.9, 0.99]), ValueError,
+                          "--reliability [0.9, 0.99]: expected a number"),
+    "solve of an unknown factor": (lambda: mesher.solve(GS, "face_width", 1.0, overload=1.5), ValueError,
+                                   "unknown factor 'overload'"),
     # fields
     "unknown field": (lambda: GS.replace(facewidth=1.0), ValueError,
                       "--set: unknown field 'facewidth' (did you mean face_width?"),
@@ -51,6 +59,15 @@ REFUSED = {
     "two-dimensional": (lambda: mesher.sweep(GS, face_width=[[1.0, 2.0]]), ValueError, "one-dimensional"),
     "not numbers": (lambda: mesher.sweep(GS, face_width=["a"]), ValueError, "one-dimensional array of numbers"),
     "NaN swept": (lambda: mesher.sweep(GS, face_width=[1.0, NAN]), ValueError, "'nan' is not a number"),
+    # 1e37 um is a single, but not in microinches
+    "swept SI value beyond a single": (lambda: mesher.sweep(GS, units="si", pinion_surface_finish=[1.0, 1e37]),
+                                       ValueError, "pinion_surface_finish takes a number within the single-precision"),
+    "swept fraction of a tooth": (lambda: mesher.sweep(GS, pinion_teeth=[20, 20.5]), ValueError,
+                                  "pinion_teeth takes a whole number of teeth from 1 to 1000000"),
+    "swept result": (lambda: mesher.sweep(GS, center_distance=[1.0]), ValueError,
+                     "center_distance is a result, not an input"),
+    "pitch and module swept": (lambda: mesher.sweep(GS, normal_diametral_pitch=[8.0], normal_module=[3.0]),
+                               ValueError, "normal_diametral_pitch is already swept"),
     "swept fraction in a whole field": (lambda: mesher.sweep(GS, gearset_type=np.float64([1, 2.5])), ValueError,
                                         "gearset_type takes a whole number"),
     "grid too large": (lambda: mesher.sweep(GS, grid=True, face_width=np.ones(20000), pinion_rpm=np.ones(20000)),
@@ -95,3 +112,60 @@ def test_files_that_cannot_be_read(tmp_path):
 def test_save_where_no_file_can_be(tmp_path):
     with pytest.raises(OSError, match="cannot save"):
         GS.save(str(tmp_path / "no such folder" / "x.ORS"))
+
+
+# The designer's options refused as mesher-rate refuses them, with its message: each case the
+# keyword arguments of the module and mesher-rate's options (after --defaults).
+FACTOR_REFUSALS = {
+    "reliability below the table": ["--reliability", "0.3"],
+    "reliability of 1": ["--reliability", "1"],
+    "life in hours and cycles": ["--life-hours", "1000", "--cycles", "1e6"],
+    "life of 0 hours": ["--life-hours", "0"],
+    "application factor below 1": ["--application-factor", "0.8"],
+    "size factor below 1": ["--size-factor", "0.5"],
+    "surface condition factor below 1": ["--surface-condition-factor", "0.99"],
+    "temperature factor of 0": ["--temperature-factor", "0"],
+    "unknown life class": ["--life-class", "induction"],
+    "unknown life curve": ["--life-curve", "severe"],
+    "life factor not a number": ["--life-factor-pitting", "high"],
+    "SI pitch as a diametral pitch": ["--units", "si", "--solve", "normal_diametral_pitch", "--power", "1"],
+}
+
+
+def rate_refusal(args):
+    done = subprocess.run([RATE, "--defaults", *args], capture_output=True, text=True, check=False)
+    assert done.returncode == 2, done.stderr
+    return done.stderr.strip().removeprefix("mesher-rate: ")
+
+
+@pytest.mark.parametrize("case", FACTOR_REFUSALS)
+def test_factor_refused_with_mesher_rate_message(case):
+    args = FACTOR_REFUSALS[case]
+    message = rate_refusal(args)
+    kw = option_kwargs([a for a in args if a != "--solve" and a != "normal_diametral_pitch"])
+    calls = [lambda: mesher.rate(GS, **kw), lambda: mesher.sweep(GS, face_width=[1.0, 2.0], **kw)]
+    if "--solve" in args:
+        calls = [lambda: mesher.solve(GS, "normal_diametral_pitch", **kw)]
+    for call in calls:
+        with pytest.raises(ValueError) as caught:
+            call()
+        assert str(caught.value) == message
+
+
+def test_life_of_a_member_without_a_curve_refused_as_mesher_rate_does():
+    """A cast iron gear (hardness kind 3) has no stress cycle curve: a life needs both life
+    factors given directly."""
+    iron = GS.replace(gear_material=5, gear_hardness_kind=3)
+    done = subprocess.run([RATE, "--defaults", "--set", "gear_material=5", "--set", "gear_hardness_kind=3",
+                           "--life-hours", "1000"], capture_output=True, text=True, check=False)
+    message = done.stderr.strip().removeprefix("mesher-rate: (defaults): ")
+    with pytest.raises(ValueError) as caught:
+        mesher.rate(iron, life_hours=1000)
+    assert str(caught.value) == message and "life" in message
+    rated = mesher.rate(iron, life_hours=1000, life_factor_pitting=0.9, life_factor_bending=0.95)
+    assert rated.gear_CL == np.float32(0.9) and rated.gear_KL == np.float32(0.95)
+
+
+def test_overload_counted_twice_warns():
+    with pytest.warns(UserWarning, match="the overload may be counted twice"):
+        mesher.rate(GS, power=1, service_factor=1.5, application_factor=1.25)

@@ -17,5 +17,8 @@ def test_design_example(tmp_path):
                           capture_output=True, text=True, check=True, cwd=tmp_path)
     solved = run_rate("--defaults", "--power", "1.2", "--service-factor", "1.25", "--solve", "face_width")
     assert f"face width {solved['face_width'][0]} in carries it" in done.stdout
+    designed = run_rate("--defaults", "--power", "1.2", "--service-factor", "1.25", "--life-hours", "20000",
+                        "--reliability", "0.999", "--solve", "face_width")
+    assert f"for 20000 h at R 0.999: face width {designed['face_width'][0]} in" in done.stdout
     pytest.importorskip("matplotlib")
     assert chart.stat().st_size > 1000

@@ -95,3 +95,18 @@ def test_docstrings_name_units():
     assert "horsepower" in mesher.rate.__doc__ and "inch" in mesher.GearSet.face_width.__doc__
     for f in (mesher.sweep, mesher.sweep_frame, mesher.solve, mesher.dask_sweep, mesher.GearSet.replace):
         assert f.__doc__ and len(f.__doc__) > 60, f
+
+
+@pytest.mark.filterwarnings("ignore::UserWarning")
+def test_replace_takes_what_set_takes():
+    """Tooth numbers set the diameters after every other field, whatever the order; a module
+    sets the pitch; a through-hardened member's stress numbers follow its Brinell value unless
+    they are given too."""
+    gs = mesher.GearSet.defaults()
+    first = gs.replace(pinion_teeth=21, normal_diametral_pitch=10, gear_teeth=63)
+    last = gs.replace(gear_teeth=63, normal_diametral_pitch=10, pinion_teeth=21)
+    assert first == last and (first.pinion_diameter, first.gear_diameter) == (np.float32(2.1), np.float32(6.3))
+    assert gs.replace(normal_module=3).normal_diametral_pitch == np.float32(25.4 / 3)
+    harder = gs.replace(gear_brinell=300)
+    assert harder.gear_sac > gs.gear_sac and harder.gear_sat > gs.gear_sat
+    assert gs.replace(gear_brinell=300, gear_sac=90000).gear_sac == np.float32(90000)

@@ -48,8 +48,9 @@ def test_classes_have_their_members():
 
     gs = mesher.GearSet.defaults()
     assert set(gs.to_dict()) | {"defaults", "load", "save", "replace", "to_dict"} <= members(classes["GearSet"])
-    r = mesher.rate(gs, power=1.0)
-    assert set(r.to_dict()) | {"to_dict", "_repr_html_"} <= members(classes["Rating"])
+    for options in ({"power": 1.0}, {"power": 1.0, "life_hours": 1000}, {"power": 1.0, "units": "si"}):
+        r = mesher.rate(gs, **options)
+        assert set(r.to_dict()) | {"to_dict", "_repr_html_"} <= members(classes["Rating"]), options
     for member in ("pinion", "gear"):
         t = mesher.tooth(gs, member)
         assert set(t.to_dict()) | {"to_dict", "_repr_svg_"} == members(classes["Tooth"]) - {"__getattr__"}
