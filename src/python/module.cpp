@@ -596,18 +596,26 @@ SweptField SweptFieldOf(const std::string& name, const py::array_t<double>& a, c
   s.values = v;
   s.count = n;
   const bool tooth = IsToothField(s.field);
-  for (std::size_t i = 0; i < n; ++i) {
-    bool held = false;
-    if (tooth) {
-      held = v[i] >= 1.0 && v[i] <= 1e6 && v[i] == std::floor(v[i]);
-    } else if (s.field->single) {
-      const double given = s.Given(i);
-      held = std::isfinite(given) && (s.unit == Unit::kNone || std::isfinite(ToSingle(s.RecordValue(given))));
-    } else {
-      held = v[i] == std::floor(v[i]) && v[i] >= -32768.0 && v[i] <= 32767.0;
+  auto held = [&](double x) {
+    if (tooth) return x >= 1.0 && x <= 1e6 && x == std::floor(x);
+    if (s.field->single) {
+      const double given = static_cast<double>(ToSingle(x));
+      return std::isfinite(given) && (s.unit == Unit::kNone || std::isfinite(ToSingle(s.RecordValue(given))));
     }
-    if (!held) RefuseValue(name, v[i], s);
+    return x == std::floor(x) && x >= -32768.0 && x <= 32767.0;
+  };
+  // A swept single without a unit, the usual case, is held when it is a single's finite value:
+  // below the halfway point past the greatest single, which rounds to infinity. One pass without
+  // branches checks a million of them; the first value not held is looked for only when one is.
+  constexpr double kSingleOverflow = 0x1.ffffffp127;
+  std::size_t not_held = n;
+  if (!tooth && s.field->single && s.unit == Unit::kNone) {
+    not_held = 0;
+    for (std::size_t i = 0; i < n; ++i) not_held += !(std::fabs(v[i]) < kSingleOverflow);
   }
+  if (not_held > 0)
+    for (std::size_t i = 0; i < n; ++i)
+      if (!held(v[i])) RefuseValue(name, v[i], s);
   if (n == 0 || tooth) return s;
   const auto [least, greatest] = std::minmax_element(v, v + n);
   std::vector<double> candidates = {v[0], *least, *greatest};
