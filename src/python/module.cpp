@@ -475,32 +475,32 @@ struct RowArrays {
   }
 
   // A text column's cells made objects in place: None for no text, one str for each text
-  // however often it occurs. Should a str fail to be made, the cells not yet made are cleared.
-  // The cells are read as text pointers and written as objects through memcpy: one memory, two
-  // pointer types.
+  // however often it occurs. A run of equal cells is written, then its object's count of
+  // references raised once by the run's length. Should a str fail to be made, the cells not yet
+  // made are cleared. The cells are read as text pointers and written as objects through
+  // memcpy: one memory, two pointer types.
   void MakeTexts(void* column) const {
     auto* bytes = static_cast<unsigned char*>(column);
+    const auto text_at = [bytes](long i) {
+      const char* text = nullptr;
+      std::memcpy(&text, bytes + static_cast<std::size_t>(i) * sizeof text, sizeof text);
+      return text;
+    };
     std::unordered_map<const char*, py::object> made;
-    const char* last = nullptr;
-    PyObject* last_object = Py_None;
     long i = 0;
     try {
-      for (; i < rows; ++i) {
-        unsigned char* cell = bytes + static_cast<std::size_t>(i) * sizeof(PyObject*);
-        const char* text = nullptr;
-        std::memcpy(&text, cell, sizeof text);
-        if (text != last) {
-          last = text;
-          if (!last) {
-            last_object = Py_None;
-          } else {
-            auto [it, fresh] = made.try_emplace(last);
-            if (fresh) it->second = py::str(last);
-            last_object = it->second.ptr();
-          }
+      while (i < rows) {
+        const char* text = text_at(i);
+        PyObject* object = Py_None;
+        if (text) {
+          auto [it, fresh] = made.try_emplace(text);
+          if (fresh) it->second = py::str(text);
+          object = it->second.ptr();
         }
-        Py_INCREF(last_object);
-        std::memcpy(cell, &last_object, sizeof last_object);
+        const long start = i;
+        for (; i < rows && text_at(i) == text; ++i)
+          std::memcpy(bytes + static_cast<std::size_t>(i) * sizeof object, &object, sizeof object);
+        Py_SET_REFCNT(object, Py_REFCNT(object) + (i - start));
       }
     } catch (...) {
       std::memset(bytes + static_cast<std::size_t>(i) * sizeof(PyObject*), 0,
