@@ -171,7 +171,8 @@ void RateChunk(const ArraySweep& sweep, const ArraySinks& sinks, PointRater& rat
 namespace {
 
 // Points per block handed to a worker are a multiple of this: 64 cells of any column (a byte, a
-// single, a pointer) are whole cache lines, so that two workers seldom write into one line.
+// single, a pointer) span whole cache lines, so that two workers share at most the one line at
+// a block's edge in each column (numpy aligns an array's start to 16 bytes, not to a line).
 constexpr long kBlockPoints = 64;
 
 // Hands out the local points in blocks: large ones first, so that each search of J is reused
