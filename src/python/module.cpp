@@ -404,10 +404,12 @@ void CheckFactorsFor(const RateOptions& options, const GearSetDescription& g) {
 
 // ---- Rows as arrays: a rating, a solve's rows and a sweep alike ----
 
-// The arrays of `n` rows of mesher-rate's columns and the sinks that point into them; a text
-// column's cells are pointers until the rows are rated, then an object array.
+// The arrays of `n` rows of mesher-rate's columns and the sinks that point into them. A text
+// column is an object array whose cells hold the rows' text pointers until every row is rated,
+// then the objects: the rating threads write into it (and first touch its pages) without the GIL.
 struct RowArrays {
   RowArrays(std::vector<ArrayColumn> c, long n) : columns(std::move(c)), rows(n) {
+    static_assert(sizeof(const char*) == sizeof(PyObject*));
     for (const ArrayColumn& column : columns) {
       py::object array = py::none();
       void* cells = nullptr;
@@ -415,14 +417,29 @@ struct RowArrays {
         case CellKind::kSingle: array = NewArray<float>(n, &cells); break;
         case CellKind::kFlag: array = NewArray<bool>(n, &cells); break;
         case CellKind::kIndex: array = NewArray<std::int64_t>(n, &cells); break;
-        case CellKind::kText:
-          // Not set to anything: every row writes its cell.
-          cells = text_cells.emplace_back(new const char*[static_cast<std::size_t>(n)]).get();
+        case CellKind::kText: {
+          // Not set to anything here: every row writes its cell.
+          py::array a(py::dtype("O"), std::vector<py::ssize_t>{static_cast<py::ssize_t>(n)});
+          cells = a.mutable_data();
+          array = a;
           break;
+        }
       }
       arrays.push_back(array);
       sinks.columns.push_back(cells);
     }
+  }
+  RowArrays(RowArrays&&) = default;
+  RowArrays(const RowArrays&) = delete;
+  RowArrays& operator=(const RowArrays&) = delete;
+  RowArrays& operator=(RowArrays&&) = delete;
+  // Text cells never made objects (the rating failed) are cleared, so that the array lets go of
+  // no object it does not hold.
+  ~RowArrays() {
+    if (texts_made) return;
+    for (std::size_t k = 0; k < arrays.size(); ++k)
+      if (columns[k].kind == CellKind::kText)
+        std::memset(sinks.columns[k], 0, static_cast<std::size_t>(rows) * sizeof(PyObject*));
   }
 
   template <typename T>
@@ -434,11 +451,13 @@ struct RowArrays {
 
   // The columns by name, in order, once every row is rated.
   py::dict Columns() {
+    if (!texts_made) {
+      for (std::size_t k = 0; k < columns.size(); ++k)
+        if (columns[k].kind == CellKind::kText) MakeTexts(sinks.columns[k]);
+      texts_made = true;
+    }
     py::dict out;
-    std::size_t text = 0;
-    for (std::size_t k = 0; k < columns.size(); ++k)
-      out[columns[k].name.c_str()] =
-          columns[k].kind == CellKind::kText ? TextArray(text_cells[text++].get()) : arrays[k];
+    for (std::size_t k = 0; k < columns.size(); ++k) out[columns[k].name.c_str()] = arrays[k];
     return out;
   }
 
@@ -455,37 +474,47 @@ struct RowArrays {
     return Rating(std::move(row));
   }
 
-  // Texts as an object array: None for no text, one str for each text however often it occurs.
-  py::array TextArray(const char* const* cells) const {
-    py::array a(py::dtype("O"), std::vector<py::ssize_t>{static_cast<py::ssize_t>(rows)});
-    auto* out = static_cast<PyObject**>(a.mutable_data());
+  // A text column's cells made objects in place: None for no text, one str for each text
+  // however often it occurs. A run of equal cells is written, then its object's count of
+  // references raised once by the run's length. Should a str fail to be made, the cells not yet
+  // made are cleared. The cells are read as text pointers and written as objects through
+  // memcpy: one memory, two pointer types.
+  void MakeTexts(void* column) const {
+    auto* bytes = static_cast<unsigned char*>(column);
+    const auto text_at = [bytes](long i) {
+      const char* text = nullptr;
+      std::memcpy(&text, bytes + static_cast<std::size_t>(i) * sizeof text, sizeof text);
+      return text;
+    };
     std::unordered_map<const char*, py::object> made;
-    const char* last = nullptr;
-    PyObject* last_object = Py_None;
-    for (long i = 0; i < rows; ++i) {
-      if (cells[i] != last) {
-        last = cells[i];
-        if (!last) {
-          last_object = Py_None;
-        } else {
-          auto [it, fresh] = made.try_emplace(last);
-          if (fresh) it->second = py::str(last);
-          last_object = it->second.ptr();
+    long i = 0;
+    try {
+      while (i < rows) {
+        const char* text = text_at(i);
+        PyObject* object = Py_None;
+        if (text) {
+          auto [it, fresh] = made.try_emplace(text);
+          if (fresh) it->second = py::str(text);
+          object = it->second.ptr();
         }
+        const long start = i;
+        for (; i < rows && text_at(i) == text; ++i)
+          std::memcpy(bytes + static_cast<std::size_t>(i) * sizeof object, &object, sizeof object);
+        Py_SET_REFCNT(object, Py_REFCNT(object) + (i - start));
       }
-      Py_INCREF(last_object);
-      Py_XDECREF(out[i]);
-      out[i] = last_object;
+    } catch (...) {
+      std::memset(bytes + static_cast<std::size_t>(i) * sizeof(PyObject*), 0,
+                  static_cast<std::size_t>(rows - i) * sizeof(PyObject*));
+      throw;
     }
-    return a;
   }
 
   std::vector<ArrayColumn> columns;
   long rows;
   std::vector<py::object> arrays;
-  std::vector<std::unique_ptr<const char*[]>> text_cells;
   ArraySinks sinks;
   ArrayTexts texts;
+  bool texts_made = false;
 };
 
 // Rates the sweep's points into arrays, the GIL released; a sweep of no field is the set itself.
@@ -567,18 +596,26 @@ SweptField SweptFieldOf(const std::string& name, const py::array_t<double>& a, c
   s.values = v;
   s.count = n;
   const bool tooth = IsToothField(s.field);
-  for (std::size_t i = 0; i < n; ++i) {
-    bool held = false;
-    if (tooth) {
-      held = v[i] >= 1.0 && v[i] <= 1e6 && v[i] == std::floor(v[i]);
-    } else if (s.field->single) {
-      const double given = s.Given(i);
-      held = std::isfinite(given) && (s.unit == Unit::kNone || std::isfinite(ToSingle(s.RecordValue(given))));
-    } else {
-      held = v[i] == std::floor(v[i]) && v[i] >= -32768.0 && v[i] <= 32767.0;
+  auto held = [&](double x) {
+    if (tooth) return x >= 1.0 && x <= 1e6 && x == std::floor(x);
+    if (s.field->single) {
+      const double given = static_cast<double>(ToSingle(x));
+      return std::isfinite(given) && (s.unit == Unit::kNone || std::isfinite(ToSingle(s.RecordValue(given))));
     }
-    if (!held) RefuseValue(name, v[i], s);
+    return x == std::floor(x) && x >= -32768.0 && x <= 32767.0;
+  };
+  // A swept single without a unit, the usual case, is held when it is a single's finite value:
+  // below the halfway point past the greatest single, which rounds to infinity. One pass without
+  // branches checks a million of them; the first value not held is looked for only when one is.
+  constexpr double kSingleOverflow = 0x1.ffffffp127;
+  std::size_t not_held = n;
+  if (!tooth && s.field->single && s.unit == Unit::kNone) {
+    not_held = 0;
+    for (std::size_t i = 0; i < n; ++i) not_held += !(std::fabs(v[i]) < kSingleOverflow);
   }
+  if (not_held > 0)
+    for (std::size_t i = 0; i < n; ++i)
+      if (!held(v[i])) RefuseValue(name, v[i], s);
   if (n == 0 || tooth) return s;
   const auto [least, greatest] = std::minmax_element(v, v + n);
   std::vector<double> candidates = {v[0], *least, *greatest};

@@ -168,28 +168,58 @@ void RateChunk(const ArraySweep& sweep, const ArraySinks& sinks, PointRater& rat
 
 }  // namespace
 
+namespace {
+
+// Points per block handed to a worker are a multiple of this: 64 cells of any column (a byte, a
+// single, a pointer) span whole cache lines, so that two workers share at most the one line at
+// a block's edge in each column (numpy aligns an array's start to 16 bytes, not to a line).
+constexpr long kBlockPoints = 64;
+
+// Hands out the local points in blocks: large ones first, so that each search of J is reused
+// over many points and handing out is rare; smaller ones as the points run out, so that the
+// workers end together rather than waiting for one that took a large last block.
+class BlockHandOut {
+ public:
+  BlockHandOut(long count, unsigned threads) : count_(count), threads_(static_cast<long>(threads)) {}
+  // The next block [from, to) or false once every point is taken.
+  bool Next(long& from, long& to) {
+    long start = next_.load(std::memory_order_relaxed);
+    for (;;) {
+      if (start >= count_) return false;
+      const long left = count_ - start;
+      const long size = std::clamp(left / (threads_ * 4) / kBlockPoints * kBlockPoints, 4 * kBlockPoints, 4096L);
+      const long end = std::min(count_, start + size);
+      if (next_.compare_exchange_weak(start, end, std::memory_order_relaxed)) {
+        from = start;
+        to = end;
+        return true;
+      }
+    }
+  }
+
+ private:
+  const long count_, threads_;
+  std::atomic<long> next_{0};
+};
+
+}  // namespace
+
 void RateArraySweep(const ArraySweep& sweep, const ArraySinks& sinks, ArrayTexts& texts) {
   const long count = sweep.LocalPoints();
   const unsigned threads = std::max(1u, std::min<unsigned>(sweep.threads, static_cast<unsigned>(std::max(1L, count))));
-  // Chunks small enough to share the points among the threads, large enough that each search
-  // of J is reused over many points.
-  const long chunk = std::clamp(count / (static_cast<long>(threads) * 8), 256L, 4096L);
-  std::atomic<long> next{0};
+  BlockHandOut blocks(count, threads);
   std::vector<ArrayTexts> kept(threads);
   auto work = [&](unsigned t) {
     PointRater rater(FullTables());
     TextKeeper keeper(kept[t]);
-    for (long from = next.fetch_add(chunk); from < count; from = next.fetch_add(chunk))
-      RateChunk(sweep, sinks, rater, keeper, from, std::min(count, from + chunk));
+    for (long from = 0, to = 0; blocks.Next(from, to);) RateChunk(sweep, sinks, rater, keeper, from, to);
   };
-  if (threads == 1) {
-    work(0);
-  } else {
-    std::vector<std::thread> pool;
-    pool.reserve(threads);
-    for (unsigned t = 0; t < threads; ++t) pool.emplace_back(work, t);
-    for (std::thread& t : pool) t.join();
-  }
+  // The calling thread is one of the workers.
+  std::vector<std::jthread> pool;  // joined however work(0) ends
+  pool.reserve(threads - 1);
+  for (unsigned t = 1; t < threads; ++t) pool.emplace_back(work, t);
+  work(0);
+  pool.clear();
   for (ArrayTexts& k : kept) texts.splice(texts.end(), k);
 }
 

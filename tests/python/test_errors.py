@@ -59,6 +59,11 @@ REFUSED = {
     "two-dimensional": (lambda: mesher.sweep(GS, face_width=[[1.0, 2.0]]), ValueError, "one-dimensional"),
     "not numbers": (lambda: mesher.sweep(GS, face_width=["a"]), ValueError, "one-dimensional array of numbers"),
     "NaN swept": (lambda: mesher.sweep(GS, face_width=[1.0, NAN]), ValueError, "'nan' is not a number"),
+    # halfway past the greatest single rounds to infinity, as does anything larger
+    "swept halfway past a single": (lambda: mesher.sweep(GS, face_width=[1.0, float.fromhex("0x1.ffffffp127")]),
+                                    ValueError, "face_width takes a number within the single-precision range"),
+    "swept minus infinity": (lambda: mesher.sweep(GS, pinion_rpm=np.array([-np.inf, 100.0])), ValueError,
+                             "'-inf' is not a number"),
     # 1e37 um is a single, but not in microinches
     "swept SI value beyond a single": (lambda: mesher.sweep(GS, units="si", pinion_surface_finish=[1.0, 1e37]),
                                        ValueError, "pinion_surface_finish takes a number within the single-precision"),
@@ -94,6 +99,14 @@ def test_refused(case):
     with pytest.raises(error) as caught:
         call()
     assert message in str(caught.value)
+
+
+@pytest.mark.filterwarnings("ignore::UserWarning")
+def test_a_value_just_short_of_halfway_past_a_single_is_swept():
+    # It rounds down to the greatest single, which the field holds.
+    largest = float.fromhex("0x1.fffffefffffffp127")
+    columns = mesher.sweep(GS, face_width=[1.0, largest, -largest])
+    assert list(columns["face_width"][1:]) == [np.finfo(np.float32).max, -np.finfo(np.float32).max]
 
 
 def test_files_that_cannot_be_read(tmp_path):

@@ -1,5 +1,8 @@
 """The sweep as a pandas DataFrame, and the arrays' kinds."""
 
+import collections
+import sys
+
 import numpy as np
 import pandas
 
@@ -28,6 +31,29 @@ def test_arrays_are_singles_flags_and_texts(defaults):
     assert np.isnan(a["gear_pitting_hp"][0]) and not np.isnan(a["gear_pitting_hp"][1])
     assert isinstance(a["problem"][0], str) and a["problem"][1] is None
     assert a["governing"][0] is None and a["governing"][1] == "gear pitting"
+
+
+def test_text_cells_hold_one_reference_each(defaults):
+    # Runs of None and of texts, on several threads: each cell holds one reference to its object,
+    # and letting the arrays go gives every reference back. None's count also moves with the
+    # interpreter's own work, by a few.
+    speeds = np.tile(np.float64([-50.0] * 300 + [900.0] * 500 + [-20.0] * 200), 40)
+    nones = sys.getrefcount(None)
+    a = mesher.sweep(defaults, threads=4, power=1.0, pinion_rpm=speeds)
+    for name in ("problem", "governing"):
+        uses = collections.Counter(id(c) for c in a[name] if c is not None)
+        texts = {id(c): c for c in a[name] if c is not None}
+        assert texts, name
+        for key in texts:
+            held = sys.getrefcount(texts[key])  # the cells, `texts` and getrefcount's argument
+            assert held == uses[key] + 2, name
+        del texts
+    empty = np.count_nonzero(a["problem"] == None) + np.count_nonzero(a["governing"] == None)  # noqa: E711
+    held = sys.getrefcount(None) - nones
+    assert abs(held - empty) < 20
+    del a
+    held = sys.getrefcount(None) - nones
+    assert abs(held) < 20
 
 
 def test_empty_arrays_give_an_empty_sweep(defaults):
