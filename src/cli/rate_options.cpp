@@ -374,6 +374,8 @@ fields, pinion_teeth, gear_teeth, pinion_diameter, gear_diameter, center_distanc
 pitch_line_velocity, max_pitch_line_velocity, over_velocity_limit, I, J_gear, J_pinion, Kv,
 Cm, Cp, CH, gear_pitting_hp, pinion_pitting_hp, gear_bending_hp, pinion_bending_hp, problem,
 then those of the factor options, of \fB\-\-power\fR and of \fB\-\-with\-inputs\fR (see there).
+A swept or solved field that is one of these columns (the tooth numbers and the diameters, which
+are rated snapped to whole tooth numbers) leads the row as swept_ or solved_ and its name.
 A set that cannot be rated has its reason in problem and empty values, except the geometry
 columns, which hold what the summary panel would show. The problem text ends with the record
 fields to change in parentheses, where the program's screens name a main menu choice. A number

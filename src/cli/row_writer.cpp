@@ -299,8 +299,10 @@ bool IsResultColumn(const std::string& name) {
 RowWriter::RowWriter(const RateOptions& options, std::vector<FieldSweep> point_columns)
     : options_(options), point_columns_(std::move(point_columns)) {
   // A point column given in SI (or as a normal module) is named for its unit.
-  for (const FieldSweep& s : point_columns_)
-    names_.point.push_back(s.unit == Unit::kNone ? std::string(s.field->name) : SiName(s.field->name, s.unit));
+  // The solved field, when there is one, is the last.
+  for (std::size_t k = 0; k < point_columns_.size(); ++k)
+    names_.point.push_back(LeadColumnName(point_columns_[k].field->name, point_columns_[k].unit,
+                                          options_.solve != nullptr && k + 1 == point_columns_.size()));
   for (const ResultColumn& c : ResultColumns()) {
     const Unit unit = options_.si ? ColumnUnit(c.name) : Unit::kNone;
     names_.columns.push_back(InputName(c.name, unit, options_.si));

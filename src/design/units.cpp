@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "model/numtext.h"
+#include "rating/result_columns.h"
 #include "rating/tooth_outline.h"
 
 namespace mesher {
@@ -97,6 +98,13 @@ std::string SiName(const std::string& us_name, Unit unit) {
   const char* us_suffix = unit == Unit::kHorsepower ? "_hp" : unit == Unit::kInch ? "_in" : nullptr;
   if (us_suffix != nullptr && EndsWith(name, us_suffix)) name.resize(name.size() - std::strlen(us_suffix));
   return name + SiSuffix(unit);
+}
+
+std::string LeadColumnName(const std::string& field_name, Unit unit, bool solved) {
+  const std::string name = SiName(field_name, unit);
+  for (const ResultColumn& c : ResultColumns())
+    if (field_name == c.name) return (solved ? "solved_" : "swept_") + name;
+  return name;
 }
 
 Unit FieldUnit(const std::string& field) {

@@ -51,6 +51,12 @@ float PitchLength(float length_n, float normal_diametral_pitch, bool si);
 // normal module, "normal_module_mm". A quantity without a unit keeps its name.
 std::string SiName(const std::string& us_name, Unit unit);
 
+// The name of a row's lead column, the value of a swept (or solved) field as given, in `unit`
+// (kNone: US). A field that is also one of the rating's own columns (the tooth numbers and the
+// two diameters, which the rating snaps to whole tooth numbers) is named "swept_" or "solved_"
+// and the field's name, so that the value given and the value rated each keep their own key.
+std::string LeadColumnName(const std::string& field_name, Unit unit, bool solved);
+
 // The name under which the normal diametral pitch is given in SI, in mm of normal module.
 constexpr const char* kNormalModuleField = "normal_module";
 

@@ -555,7 +555,7 @@ py::list Solve(const GearSet& gs, const std::string& field, const py::object& po
   if (!found) throw py::value_error("--solve: " + error);
   // The answer in the unit it was asked in.
   const Unit unit = options.solve_unit;
-  const std::string name = unit == Unit::kNone ? options.solve->name : SiName(options.solve->name, unit);
+  const std::string name = LeadColumnName(options.solve->name, unit, true);
   RowArrays rows(ArrayColumnsOf(options, {name}), static_cast<long>(solved.size()));
   TextKeeper texts(rows.texts);
   for (std::size_t i = 0; i < solved.size(); ++i) {
@@ -898,7 +898,9 @@ processor); shard=(k, n): only the points whose index i has i mod n = k, with an
 power, service_factor, units and the factors (a keyword named for a factor option is one) as
 for rate(), with their columns. Under units="si" the swept fields take SI values (face_width in
 mm, normal_module in mm for the pitch) and their columns are named for the unit
-(face_width_mm); pinion_teeth and gear_teeth set the diameters. The GIL is released while rating.)");
+(face_width_mm); pinion_teeth and gear_teeth set the diameters. A swept field that is also a
+geometry column (the tooth numbers, the diameters: rated snapped to whole teeth) is given as
+swept_pinion_diameter and so on beside the rated one. The GIL is released while rating.)");
   m.def("sweep_frame", &SweepFrame, py::arg("gs"), py::kw_only(), py::arg("grid") = false,
         py::arg("threads") = py::none(), py::arg("shard") = py::none(), py::arg("power") = py::none(),
         py::arg("service_factor") = py::none(), py::arg("units") = "us",
@@ -907,8 +909,8 @@ mm, normal_module in mm for the pitch) and their columns are named for the unit
         py::arg("low") = py::none(), py::arg("high") = py::none(), py::arg("units") = "us",
         R"(The values of `field` at which the gear set starts (or stops) carrying `power` hp (kW under
 SI) with `service_factor`, within low to high (in SI units under SI) or the range of the field's
-entry screen: a Rating per boundary, led by the field's value, a note in problem when there are
-several or none. units and the factors as for rate().)");
+entry screen: a Rating per boundary, led by the field's value (solved_pinion_diameter for a
+diameter, whose rated value is pinion_diameter), a note in problem when there are several or none. units and the factors as for rate().)");
   m.def("tooth", &ToothOf, py::arg("gs"), py::arg("member"), py::arg("title") = py::none(),
         R"(The tooth of one member ("pinion" or "gear") of a gear set as its J sees it: a Tooth with
 the outline and marks of mesher-rate's --tooth drawing as numpy arrays in inch and the J

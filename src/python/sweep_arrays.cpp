@@ -77,7 +77,7 @@ std::vector<ArrayColumn> ArrayColumnsOf(const RateOptions& options, const std::v
 std::vector<std::string> PointColumnNames(const ArraySweep& sweep) {
   std::vector<std::string> names;
   for (const SweptField& f : sweep.fields)
-    names.push_back(f.unit == Unit::kNone ? std::string(f.field->name) : SiName(f.field->name, f.unit));
+    names.push_back(LeadColumnName(f.field->name, f.unit, false));
   return names;
 }
 

@@ -2,6 +2,7 @@
 // factors, the load's stresses and lives, tooth numbers, --with-inputs, and their usage errors.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
 #include <cstdio>
@@ -244,6 +245,51 @@ TEST(ToothNumbers, VariedWithThePitch) {
     EXPECT_EQ(cells[5], cells[1]) << lines[i];
   }
   EXPECT_EQ(RunCli({"--defaults", "--vary", "pinion_teeth=0:3:1"}).status, 2);
+}
+
+// A swept or solved field that is also a geometry column keeps the value given under its own
+// name beside the value rated: a sweep of pinion_diameter between whole tooth numbers rates the
+// snapped diameter, and before the two shared one key (json kept only the rated one).
+TEST(LeadColumns, AFieldThatIsAlsoAGeometryColumnKeepsBothValues) {
+  struct Case {
+    std::vector<std::string> args;
+    std::string lead, rated, given, rated_value;
+  };
+  const Case cases[] = {
+      {{"--vary", "pinion_diameter=1.498:1.498:1"}, "swept_pinion_diameter", "pinion_diameter", "1.498", "1.5"},
+      {{"--units", "si", "--vary", "pinion_diameter=40:40:1"}, "swept_pinion_diameter_mm", "pinion_diameter_mm",
+       "40", "40.216667"},
+      {{"--vary", "gear_teeth=61:61:1"}, "swept_gear_teeth", "gear_teeth", "61", "61"},
+      {{"--power", "1", "--solve", "pinion_diameter"}, "solved_pinion_diameter", "pinion_diameter", "1.9833337",
+       "2"},
+      {{"--vary", "face_width=1.5:1.5:1"}, "face_width", "pinion_diameter", "1.5", "2"},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> args = {"--defaults", "--format", "csv"};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    const CliRun csv = RunCli(args);
+    ASSERT_EQ(csv.status, 0) << c.lead << csv.err;
+    std::vector<std::string> header = cli_testing::SplitCsv(Lines(csv.out)[0]);
+    EXPECT_EQ(header[1], c.lead);
+    std::sort(header.begin(), header.end());
+    EXPECT_EQ(std::adjacent_find(header.begin(), header.end()), header.end()) << c.lead << ": a name twice";
+    const auto rows = CsvRows(csv.out);
+    EXPECT_EQ(rows[0].at(c.lead), c.given) << c.lead;
+    EXPECT_EQ(rows[0].at(c.rated), c.rated_value) << c.lead;
+
+    args[2] = "json";
+    const CliRun json = RunCli(args);
+    ASSERT_EQ(json.status, 0) << c.lead << json.err;
+    const std::string row = Lines(json.out)[1];
+    std::vector<std::string> keys;
+    for (std::size_t at = row.find('"'); at != std::string::npos; at = row.find(", \"", at + 1)) {
+      const std::size_t from = row.find('"', at) + 1;
+      keys.push_back(row.substr(from, row.find('"', from) - from));
+    }
+    EXPECT_NE(std::find(keys.begin(), keys.end(), c.lead), keys.end()) << row;
+    std::sort(keys.begin(), keys.end());
+    EXPECT_EQ(std::adjacent_find(keys.begin(), keys.end()), keys.end()) << row;
+  }
 }
 
 // --with-inputs: every field of the set as rated, the factor options as given, the ratios.

@@ -187,3 +187,16 @@ def test_values_of_any_layout_and_type():
         a = mesher.sweep(mesher.GearSet.defaults(), face_width=given)
         for name in expected:
             np.testing.assert_array_equal(a[name], expected[name], err_msg=name)
+
+
+def test_diameter_sweep_keeps_the_value_given_beside_the_value_rated():
+    # Diameters between whole tooth numbers are rated snapped to them: the swept value leads the
+    # row under its own name, the rated one stays under the geometry column's.
+    fields = {"pinion_diameter": "1.49:1.51:0.002"}
+    columns = run_rate("--defaults", *vary_args(fields))
+    arrays = mesher.sweep(mesher.GearSet.defaults(), pinion_diameter=vary_values(fields["pinion_diameter"]))
+    assert_same_as_csv(arrays, columns)
+    assert arrays["swept_pinion_diameter"][0] == np.float32(1.49)
+    assert set(arrays["pinion_diameter"].tolist()) <= {np.float32(17 / 12), np.float32(1.5), np.float32(19 / 12)}
+    rows = mesher.solve(mesher.GearSet.defaults(), "pinion_diameter", 1.0)
+    assert [(r.solved_pinion_diameter, r.pinion_diameter) for r in rows] == [(np.float32(1.9833337), np.float32(2))]
