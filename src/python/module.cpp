@@ -910,7 +910,8 @@ swept_pinion_diameter and so on beside the rated one. The GIL is released while 
         R"(The values of `field` at which the gear set starts (or stops) carrying `power` hp (kW under
 SI) with `service_factor`, within low to high (in SI units under SI) or the range of the field's
 entry screen: a Rating per boundary, led by the field's value (solved_pinion_diameter for a
-diameter, whose rated value is pinion_diameter), a note in problem when there are several or none. units and the factors as for rate().)");
+diameter, whose rated value is pinion_diameter), a note in problem when there are several or
+none. units and the factors as for rate().)");
   m.def("tooth", &ToothOf, py::arg("gs"), py::arg("member"), py::arg("title") = py::none(),
         R"(The tooth of one member ("pinion" or "gear") of a gear set as its J sees it: a Tooth with
 the outline and marks of mesher-rate's --tooth drawing as numpy arrays in inch and the J
