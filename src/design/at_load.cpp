@@ -84,10 +84,10 @@ void LivesAtLoad(const GearSetDescription& g, const RatingResult& r, const Facto
   const MemberLives pinion = LivesOf(o, f, PinionLifeLines(o, g), static_cast<double>(g.pinion_brinell),
                                      static_cast<double>(r.pinion_pitting_hp),
                                      static_cast<double>(r.pinion_bending_hp), r.pinion_j_found, required, np, Np, Np);
-  s.life[static_cast<int>(LoadMode::kGearPitting)] = gear.pitting;
-  s.life[static_cast<int>(LoadMode::kPinionPitting)] = pinion.pitting;
-  s.life[static_cast<int>(LoadMode::kGearBending)] = gear.bending;
-  s.life[static_cast<int>(LoadMode::kPinionBending)] = pinion.bending;
+  s.life[static_cast<int>(RatingMode::kGearPitting)] = gear.pitting;
+  s.life[static_cast<int>(RatingMode::kPinionPitting)] = pinion.pitting;
+  s.life[static_cast<int>(RatingMode::kGearBending)] = gear.bending;
+  s.life[static_cast<int>(RatingMode::kPinionBending)] = pinion.bending;
 }
 
 }  // namespace

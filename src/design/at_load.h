@@ -5,13 +5,10 @@
 
 #include "design/factors.h"
 #include "model/record.h"
+#include "rating/modes.h"
 #include "rating/rating.h"
 
 namespace mesher {
-
-// The four modes, in the order of the rating's report and of the columns.
-enum class LoadMode { kGearPitting, kPinionPitting, kGearBending, kPinionBending };
-constexpr int kLoadModeCount = 4;
 
 // What the life of a mode is, besides its hours.
 enum class LifeNote {
@@ -45,7 +42,7 @@ struct LoadStresses {
   float pinion_pitting_stress_sf = 0.0f;
   float gear_bending_stress_sf = 0.0f;
   float pinion_bending_stress_sf = 0.0f;
-  ModeLife life[kLoadModeCount];          // by LoadMode
+  ModeLife life[kModeCount];              // by RatingMode
 };
 
 // The set rated as `r` (without the factors applied) carrying `power` hp at the pinion speed,

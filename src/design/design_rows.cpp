@@ -26,7 +26,7 @@ const std::vector<DesignColumn> kFactorColumns = {
     {"pinion_KL", Unit::kNone, [](const DesignValues& v) { return v.factors.pinion_KL; }},
 };
 
-float LifeHours(const DesignValues& v, LoadMode mode) { return v.load.life[static_cast<int>(mode)].hours; }
+float LifeHours(const DesignValues& v, RatingMode mode) { return v.load.life[static_cast<int>(mode)].hours; }
 
 const std::vector<DesignColumn> kContactRatioColumns = {
     {"transverse_contact_ratio", Unit::kNone, [](const DesignValues& v) { return v.ratios.transverse; }},
@@ -53,13 +53,13 @@ const std::vector<DesignColumn> kLoadColumns = [] {
       {"pinion_bending_stress_sf", Unit::kNone,
        [](const DesignValues& v) { return v.load.pinion_bending_stress_sf; }},
       {"gear_pitting_life_hours", Unit::kNone,
-       [](const DesignValues& v) { return LifeHours(v, LoadMode::kGearPitting); }},
+       [](const DesignValues& v) { return LifeHours(v, RatingMode::kGearPitting); }},
       {"pinion_pitting_life_hours", Unit::kNone,
-       [](const DesignValues& v) { return LifeHours(v, LoadMode::kPinionPitting); }},
+       [](const DesignValues& v) { return LifeHours(v, RatingMode::kPinionPitting); }},
       {"gear_bending_life_hours", Unit::kNone,
-       [](const DesignValues& v) { return LifeHours(v, LoadMode::kGearBending); }},
+       [](const DesignValues& v) { return LifeHours(v, RatingMode::kGearBending); }},
       {"pinion_bending_life_hours", Unit::kNone,
-       [](const DesignValues& v) { return LifeHours(v, LoadMode::kPinionBending); }},
+       [](const DesignValues& v) { return LifeHours(v, RatingMode::kPinionBending); }},
   };
   columns.insert(columns.end(), kContactRatioColumns.begin(), kContactRatioColumns.end());
   return columns;
@@ -170,15 +170,14 @@ std::vector<std::string> LoadRows(const DesignValues& values, bool si) {
   std::snprintf(line, sizeof line, "%-15s%11s%11s%11s  %s", "", (std::string("stress ") + stress).c_str(),
                 "allowable", "stress SF", "life, hours");
   rows.emplace_back(line);
-  const char* names[kLoadModeCount] = {"Gear pitting", "Pinion pitting", "Gear bending", "Pinion bending"};
-  const float stresses[kLoadModeCount] = {s.contact_stress, s.contact_stress, s.gear_bending_stress,
+  const float stresses[kModeCount] = {s.contact_stress, s.contact_stress, s.gear_bending_stress,
                                           s.pinion_bending_stress};
-  const float allowables[kLoadModeCount] = {s.gear_contact_allowable, s.pinion_contact_allowable,
+  const float allowables[kModeCount] = {s.gear_contact_allowable, s.pinion_contact_allowable,
                                             s.gear_bending_allowable, s.pinion_bending_allowable};
-  const float factors[kLoadModeCount] = {s.gear_pitting_stress_sf, s.pinion_pitting_stress_sf,
+  const float factors[kModeCount] = {s.gear_pitting_stress_sf, s.pinion_pitting_stress_sf,
                                          s.gear_bending_stress_sf, s.pinion_bending_stress_sf};
-  for (int m = 0; m < kLoadModeCount; ++m) {
-    std::snprintf(line, sizeof line, "%-15s%s%s%s  %s", names[m],
+  for (int m = 0; m < kModeCount; ++m) {
+    std::snprintf(line, sizeof line, "%-15s%s%s%s  %s", kModes[m].title,
                   Fixed(in(stress_unit, stresses[m]), 11, stress_decimals).c_str(),
                   Fixed(in(stress_unit, allowables[m]), 11, stress_decimals).c_str(),
                   Fixed(factors[m], 11, 3).c_str(), LifeText(s.life[m]).c_str());

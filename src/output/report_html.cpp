@@ -341,9 +341,8 @@ std::string Factors(const ReportInput& in) {
   return s;
 }
 
-// The columns of one mode in the ratings table.
+// The columns of one mode in the ratings table, in the order of kModes.
 struct ModeColumns {
-  const char* name;
   const char* power;        // the allowable power's result column
   const char* factor;       // the load's safety factor in power
   const char* stress;
@@ -351,14 +350,14 @@ struct ModeColumns {
   const char* stress_sf;
   const char* life;
 };
-constexpr ModeColumns kModes[kModeCount] = {
-    {"Gear pitting", "gear_pitting_hp", "gear_pitting_sf", "contact_stress", "gear_contact_allowable",
+constexpr ModeColumns kModeColumns[kModeCount] = {
+    {"gear_pitting_hp", "gear_pitting_sf", "contact_stress", "gear_contact_allowable",
      "gear_pitting_stress_sf", "gear_pitting_life_hours"},
-    {"Pinion pitting", "pinion_pitting_hp", "pinion_pitting_sf", "contact_stress", "pinion_contact_allowable",
+    {"pinion_pitting_hp", "pinion_pitting_sf", "contact_stress", "pinion_contact_allowable",
      "pinion_pitting_stress_sf", "pinion_pitting_life_hours"},
-    {"Gear bending", "gear_bending_hp", "gear_bending_sf", "gear_bending_stress", "gear_bending_allowable",
+    {"gear_bending_hp", "gear_bending_sf", "gear_bending_stress", "gear_bending_allowable",
      "gear_bending_stress_sf", "gear_bending_life_hours"},
-    {"Pinion bending", "pinion_bending_hp", "pinion_bending_sf", "pinion_bending_stress", "pinion_bending_allowable",
+    {"pinion_bending_hp", "pinion_bending_sf", "pinion_bending_stress", "pinion_bending_allowable",
      "pinion_bending_stress_sf", "pinion_bending_life_hours"},
 };
 
@@ -374,8 +373,9 @@ std::string Ratings(const ReportInput& in) {
   s += Row(head);
   const LoadCells load = LoadCellsOf(in.rating, in.power, in.service_factor);
   for (int m = 0; m < kModeCount; ++m) {
-    const ModeColumns& c = kModes[m];
-    std::string cells = Cell(c.name) + (Rated(in) ? ResultCell(in, c.power) : NumberCell(c.power, 0.0, false));
+    const ModeColumns& c = kModeColumns[m];
+    std::string cells =
+        Cell(kModes[m].title) + (Rated(in) ? ResultCell(in, c.power) : NumberCell(c.power, 0.0, false));
     if (in.power_given) {
       cells += NumberCell(c.factor, static_cast<double>(load.factor[m].value_or(0.0f)), load.factor[m].has_value());
       cells += LoadCell(in, c.stress) + LoadCell(in, c.allowable) + LoadCell(in, c.stress_sf);

@@ -2,14 +2,6 @@
 
 namespace mesher {
 
-namespace {
-
-const char* const kModeNames[kModeCount] = {"gear pitting", "pinion pitting", "gear bending", "pinion bending"};
-
-}  // namespace
-
-const char* ModeName(RatingMode mode) { return kModeNames[static_cast<int>(mode)]; }
-
 LoadCheck CheckLoad(const RatingResult& r, double power, double service_factor) {
   LoadCheck c;
   if (r.status != RatingStatus::kRated) return c;

@@ -2,14 +2,10 @@
 // rated power and the mode that governs it.
 #pragma once
 
+#include "rating/modes.h"
 #include "rating/rating.h"
 
 namespace mesher {
-
-// The four allowable ratings, in the order of the report and of the columns.
-enum class RatingMode { kGearPitting, kPinionPitting, kGearBending, kPinionBending };
-constexpr int kModeCount = 4;
-const char* ModeName(RatingMode mode);  // "gear pitting", ...
 
 struct LoadCheck {
   bool rated = false;          // false: the set has no rating (the problem column says why)

@@ -115,9 +115,9 @@ TEST_P(AtLoad, LifeAtTheAllowedPowerIsThatLife) {
   RatingResult allowed = rated;
   ApplyFactors(f, allowed);
   const double service_factor = 1.5;
-  const float powers[kLoadModeCount] = {allowed.gear_pitting_hp, allowed.pinion_pitting_hp, allowed.gear_bending_hp,
+  const float powers[kModeCount] = {allowed.gear_pitting_hp, allowed.pinion_pitting_hp, allowed.gear_bending_hp,
                                         allowed.pinion_bending_hp};
-  for (int mode = 0; mode < kLoadModeCount; ++mode) {
+  for (int mode = 0; mode < kModeCount; ++mode) {
     SCOPED_TRACE(mode);
     const LoadStresses s = StressesAtLoad(g, rated, at_life, f, Wide(powers[mode]) / service_factor, service_factor);
     ASSERT_EQ(s.life[mode].note, LifeNote::kHours);
@@ -165,9 +165,9 @@ TEST(AtLoadLives, NotesOfALifeWithoutHours) {
   direct.life_factor_pitting = 1.0;
   // Loaded to 95 % of its bending rating, the gear needs a life factor of 0.95 there.
   const LoadStresses given = StressesAtLoad(g, r, direct, none, 0.95 * Wide(r.gear_bending_hp), 1.0);
-  EXPECT_EQ(given.life[static_cast<int>(LoadMode::kGearPitting)].note, LifeNote::kFactorGiven);
-  EXPECT_EQ(given.life[static_cast<int>(LoadMode::kPinionPitting)].note, LifeNote::kFactorGiven);
-  EXPECT_EQ(given.life[static_cast<int>(LoadMode::kGearBending)].note, LifeNote::kHours);
+  EXPECT_EQ(given.life[static_cast<int>(RatingMode::kGearPitting)].note, LifeNote::kFactorGiven);
+  EXPECT_EQ(given.life[static_cast<int>(RatingMode::kPinionPitting)].note, LifeNote::kFactorGiven);
+  EXPECT_EQ(given.life[static_cast<int>(RatingMode::kGearBending)].note, LifeNote::kHours);
 }
 
 TEST(AtLoadLives, MemberWithoutCurveOrJ) {
@@ -176,9 +176,9 @@ TEST(AtLoadLives, MemberWithoutCurveOrJ) {
   const RatingResult iron_rated = RateFresh(iron, FullTables());
   const LoadStresses s =
       StressesAtLoad(iron, iron_rated, FactorOptions{}, AppliedFactors{}, 0.95 * Wide(iron_rated.pinion_bending_hp), 1.0);
-  EXPECT_EQ(s.life[static_cast<int>(LoadMode::kGearPitting)].note, LifeNote::kNoCurve);
-  EXPECT_EQ(s.life[static_cast<int>(LoadMode::kGearBending)].note, LifeNote::kNoCurve);
-  EXPECT_EQ(s.life[static_cast<int>(LoadMode::kPinionBending)].note, LifeNote::kHours);
+  EXPECT_EQ(s.life[static_cast<int>(RatingMode::kGearPitting)].note, LifeNote::kNoCurve);
+  EXPECT_EQ(s.life[static_cast<int>(RatingMode::kGearBending)].note, LifeNote::kNoCurve);
+  EXPECT_EQ(s.life[static_cast<int>(RatingMode::kPinionBending)].note, LifeNote::kHours);
 
   GearSetDescription no_j = DefaultSet();
   testing::PinionWithoutCriticalSection(no_j);
@@ -186,7 +186,7 @@ TEST(AtLoadLives, MemberWithoutCurveOrJ) {
   ASSERT_EQ(r.status, RatingStatus::kRated);
   ASSERT_FALSE(r.pinion_j_found);
   const LoadStresses t = StressesAtLoad(no_j, r, FactorOptions{}, AppliedFactors{}, 1.0, 1.0);
-  EXPECT_EQ(t.life[static_cast<int>(LoadMode::kPinionBending)].note, LifeNote::kNoJ);
+  EXPECT_EQ(t.life[static_cast<int>(RatingMode::kPinionBending)].note, LifeNote::kNoJ);
   EXPECT_TRUE(std::isnan(t.pinion_bending_stress));
   EXPECT_TRUE(std::isnan(t.pinion_bending_stress_sf));
   EXPECT_FALSE(std::isnan(t.gear_bending_stress));
