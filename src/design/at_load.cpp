@@ -4,14 +4,13 @@
 #include <limits>
 
 #include "model/numtext.h"
+#include "rating/constants.h"
 
 namespace mesher {
 
 namespace {
 
 constexpr float kNoValue = std::numeric_limits<float>::quiet_NaN();
-// Horsepower from rpm, inches and pounds.
-constexpr double kHorsepowerConstant = 126000.0;
 constexpr double kMinutesPerHour = 60.0;
 
 // The hours of pinion running that `cycles` load cycles of a member take, the member turning

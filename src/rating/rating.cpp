@@ -14,6 +14,7 @@
 #include "model/field_table.h"
 #include "model/hardness_path.h"
 #include "rating/bending.h"
+#include "rating/constants.h"
 #include "rating/kept.h"
 #include "rating/quantities.h"
 #include "rating/single_math.h"
@@ -24,8 +25,6 @@ namespace {
 
 // 1 / 3.1415927, held in double precision.
 constexpr double kInversePi = 0.3183099;
-// Horsepower from rpm, inches and pounds: held in double precision.
-constexpr double kHorsepowerConstant = 126000.0;
 // The stored base of the surface-finish term, not the exact value of e.
 constexpr float kE = 2.71828f;
 

@@ -88,8 +88,8 @@ struct RatingResult {
 // bending load term, and the lengths of J (outside radii and center distance x Pn). The status is
 // kRated when the set goes on to the bending stage; otherwise the result is final. The derived
 // geometry must be that of the record as snapped by DeriveGeometry.
-RatingResult RatePitting(const GearSetDescription& g, const CorrectionFactors& factors,
-                         const DerivedGeometry& geometry, const BuiltInTables& tables);
+[[nodiscard]] RatingResult RatePitting(const GearSetDescription& g, const CorrectionFactors& factors,
+                                       const DerivedGeometry& geometry, const BuiltInTables& tables);
 
 // The inputs of J for the gear and for the pinion, from the record, the derived geometry and a
 // pitting stage that went through: the tooth proportions of each member, its outside radius and
@@ -109,18 +109,18 @@ JFactors ComputeJFactors(const BendingInputPair& in);
 // The horsepower stage: the bending horsepower of both members from the J pair, the gear ratio
 // and center distance worked out again, and the check that every value can be shown. Takes a
 // pitting stage that went through; the result is final.
-RatingResult RateBending(const GearSetDescription& g, const DerivedGeometry& geometry, RatingResult pitting,
-                         const JFactors& j);
+[[nodiscard]] RatingResult RateBending(const GearSetDescription& g, const DerivedGeometry& geometry,
+                                       RatingResult pitting, const JFactors& j);
 
 // Rates the gear set through the stages. J is taken from `cache` when it is current; otherwise
 // both factors are computed and stored in it and it is marked current. An unratable set or a
 // Brinell hardness of 0 leaves the cache untouched.
-RatingResult ComputeRating(const GearSetDescription& g, const CorrectionFactors& factors,
-                           const DerivedGeometry& geometry, const BuiltInTables& tables,
-                           JFactorCache& cache);
+[[nodiscard]] RatingResult ComputeRating(const GearSetDescription& g, const CorrectionFactors& factors,
+                                         const DerivedGeometry& geometry, const BuiltInTables& tables,
+                                         JFactorCache& cache);
 
 // A rating as after a fresh start that loads `g`: correction factors derived from zero, the
 // geometry derived (diameters snapped, dynamic factor for the present speed) and an empty J cache.
-RatingResult RateFresh(GearSetDescription g, const BuiltInTables& tables);
+[[nodiscard]] RatingResult RateFresh(GearSetDescription g, const BuiltInTables& tables);
 
 }  // namespace mesher

@@ -106,6 +106,6 @@ struct Result {
 
 // Rates the record, as DeriveGeometry snapped it, by 2001-D04 (inputs.units kUS) or 2101-D04
 // (kMetric: the record's inches and psi are converted exactly; every input and result is metric).
-Result Rate(const GearSetDescription& g, const DerivedGeometry& geometry, const Inputs& inputs);
+[[nodiscard]] Result Rate(const GearSetDescription& g, const DerivedGeometry& geometry, const Inputs& inputs);
 
 }  // namespace mesher::agma2001

@@ -3,12 +3,14 @@
 // the two conversions every formula writes out.
 #pragma once
 
+#include <numbers>
+
 namespace mesher::iso6336 {
 
 inline double D(float x) { return static_cast<double>(x); }
 inline float F(double x) { return static_cast<float>(x); }
 
-inline constexpr double kPi = 3.14159265358979323846;
+inline constexpr double kPi = std::numbers::pi;
 inline constexpr double kDegree = kPi / 180.0;
 
 // inv(alpha) = tan(alpha) - alpha, the involute function.

@@ -28,8 +28,9 @@ struct RootSection {
 
 // The critical section of the pinion (`pinion` true) or the gear cut by the basic rack, or the
 // refusal: no solution of the 30 degree tangent, or a notch parameter outside YS's range.
-std::optional<Refusal> WorkOutRootSection(const Geometry& g, const RackInputs& rack, float mn, float alpha_n,
-                                          bool pinion, Edition form_factor, RootSection& out);
+[[nodiscard]] std::optional<Refusal> WorkOutRootSection(const Geometry& g, const RackInputs& rack, float mn,
+                                                        float alpha_n, bool pinion, Edition form_factor,
+                                                        RootSection& out);
 
 float RootHelixFactor(const Geometry& g, Edition edition);  // Ybeta
 float DeepToothFactor(const Geometry& g, std::optional<int> accuracy_grade, bool profile_modified, Edition edition);  // YDT

@@ -12,7 +12,7 @@ namespace mesher::iso6336 {
 
 // The geometry of the pair, or the refusal when the inputs make no working pair (a missing or
 // non-positive dimension, teeth that interfere, pointed tips, a transverse contact ratio below 1).
-std::optional<Refusal> WorkOutGeometry(const Inputs& in, Geometry& out);
+[[nodiscard]] std::optional<Refusal> WorkOutGeometry(const Inputs& in, Geometry& out);
 
 // A refusal of the given kind naming the inputs involved.
 Refusal RefusalOf(RefusalKind kind, std::initializer_list<const char*> inputs, std::string message);

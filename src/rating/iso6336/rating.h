@@ -9,6 +9,6 @@
 
 namespace mesher::iso6336 {
 
-Rating Rate(const Inputs& in);
+[[nodiscard]] Rating Rate(const Inputs& in);
 
 }  // namespace mesher::iso6336
