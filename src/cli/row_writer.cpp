@@ -11,8 +11,9 @@
 #include "cli/detail_columns.h"
 #include "cli/utf8_json.h"
 #include "rating/load_check.h"
-#include "rating/report.h"
 #include "rating/result_columns.h"
+#include "screen_text/refusal_text.h"
+#include "screen_text/report_rows.h"
 
 namespace mesher {
 
@@ -385,8 +386,8 @@ std::string TextReport(const std::string& heading, const RatedPoint& p, const Ra
   const RatingResult& r = p.rating;
   std::string out = heading + "\n";
   if (r.status != RatingStatus::kRated) {
-    if (r.status == RatingStatus::kBrinellZero) out += "OOPS! THERE'S A PROBLEM SOMEWHERE.\n";
-    return out + r.message + "\n";
+    for (const std::string& row : RefusalRows(r)) out += row + "\n";
+    return out;
   }
   // The report's row 19 carries the over-speed note and the note of a member without J; its
   // last row names the factors taken as 1, or with a factor option their values.

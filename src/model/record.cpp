@@ -45,7 +45,7 @@ const std::array<FieldInfo, kFieldCount> kFields = {{
 #undef MESHER_SINGLE
 #undef MESHER_INTEGER
 
-const FieldInfo* FindField(const std::string& name) {
+const FieldInfo* FindField(std::string_view name) {
   for (const FieldInfo& f : kFields)
     if (name == f.name) return &f;
   return nullptr;

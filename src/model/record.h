@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace mesher {
 
@@ -59,7 +60,7 @@ struct FieldInfo {
 extern const std::array<FieldInfo, kFieldCount> kFields;
 
 // Finds a field by its record name; nullptr when there is none.
-const FieldInfo* FindField(const std::string& name);
+const FieldInfo* FindField(std::string_view name);
 
 // Cmc, Ce and Cpm, kept beside the record and never saved. All 0 before the first derivation.
 struct CorrectionFactors {

@@ -10,8 +10,9 @@
 #include "model/numtext.h"
 #include "output/xml_text.h"
 #include "rating/load_check.h"
-#include "rating/report.h"
 #include "rating/result_columns.h"
+#include "screen_text/refusal_text.h"
+#include "screen_text/report_rows.h"
 
 namespace mesher {
 
@@ -148,7 +149,7 @@ bool Rated(const ReportInput& in) { return in.rating.status == RatingStatus::kRa
 // The verdict in a box: with a load, whether the set carries it; without, the least allowable
 // power and its mode; for a set that cannot be rated, why.
 std::string Verdict(const ReportInput& in) {
-  if (!Rated(in)) return "<div class=\"verdict short\">No rating: " + Html(in.rating.message) + "</div>\n";
+  if (!Rated(in)) return "<div class=\"verdict short\">No rating: " + Html(RefusalText(in.rating.refusal)) + "</div>\n";
   if (in.power_given) {
     const LoadCheck c = CheckLoad(in.rating, in.power, in.service_factor);
     return std::string("<div class=\"verdict ") + (c.carries ? "carries" : "short") + "\">" + Html(in.load_line) +
@@ -419,7 +420,7 @@ std::string Notes(const ReportInput& in) {
   std::vector<std::string> notes;
   const RatingResult& r = in.rating;
   if (!Rated(in)) {
-    notes.push_back(r.message);
+    notes.push_back(RefusalText(r.refusal));
   } else {
     if (r.over_velocity_limit) {
       RatingResult speed_only = r;

@@ -32,6 +32,7 @@
 #include "python/sweep_arrays.h"
 #include "rating/result_columns.h"
 #include "rating/tooth_outline.h"
+#include "screen_text/refusal_text.h"
 
 namespace py = pybind11;
 

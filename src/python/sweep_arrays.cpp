@@ -8,6 +8,7 @@
 
 #include "cli/point_rater.h"
 #include "design/design_rows.h"
+#include "screen_text/refusal_text.h"
 
 namespace mesher {
 

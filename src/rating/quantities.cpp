@@ -5,11 +5,10 @@ namespace mesher {
 namespace {
 
 constexpr RatingQuantity P(const char* name, const char* symbol, float PittingResult::*of) {
-  return RatingQuantity{name, symbol, nullptr, 0, nullptr, of};
+  return RatingQuantity{name, symbol, 0, nullptr, of};
 }
-constexpr RatingQuantity R(const char* name, const char* symbol, float RatingResult::*of,
-                           const char* title = nullptr, int check_order = 0) {
-  return RatingQuantity{name, symbol, title, check_order, of, nullptr};
+constexpr RatingQuantity R(const char* name, const char* symbol, float RatingResult::*of, int check_order = 0) {
+  return RatingQuantity{name, symbol, check_order, of, nullptr};
 }
 
 using PR = PittingResult;
@@ -34,27 +33,26 @@ constexpr RatingQuantity kQuantities[] = {
     P("load_sharing_ratio", "mN", &PR::load_sharing_ratio),
     P("pitting_geometry_factor", "I", &PR::pitting_geometry_factor),
     R("dynamic_factor", "Kv", &RR::dynamic_factor),
-    R("elastic_coefficient", "Cp", &RR::elastic_coefficient, "ELASTIC COEFFICIENT Cp", 1),
-    R("mesh_alignment_factor", "Cma", &RR::mesh_alignment_factor, "MESH ALIGNMENT FACTOR Cma", 2),
+    R("elastic_coefficient", "Cp", &RR::elastic_coefficient, 1),
+    R("mesh_alignment_factor", "Cma", &RR::mesh_alignment_factor, 2),
     R("pinion_proportion_ratio", "F/(10d)", &RR::pinion_proportion_ratio),
-    R("pinion_proportion_factor", "Cpf", &RR::pinion_proportion_factor, "PINION PROPORTION FACTOR Cpf", 3),
-    R("load_distribution_factor", "Cm", &RR::load_distribution_factor, "LOAD DISTRIBUTION FACTOR Cm", 4),
+    R("pinion_proportion_factor", "Cpf", &RR::pinion_proportion_factor, 3),
+    R("load_distribution_factor", "Cm", &RR::load_distribution_factor, 4),
     R("brinell_ratio", "HBP/HBG", &RR::brinell_ratio),
-    R("hardness_ratio_factor", "CH", &RR::hardness_ratio_factor, "HARDNESS RATIO FACTOR CH", 5),
-    R("pinion_pitting_hp", "Pac pinion", &RR::pinion_pitting_hp, "PINION PITTING HORSEPOWER", 10),
-    R("gear_pitting_hp", "Pac gear", &RR::gear_pitting_hp, "GEAR PITTING HORSEPOWER", 9),
-    R("bending_load_term", "W", &RR::bending_load_term, "BENDING LOAD TERM", 8),
-    R("gear_j_factor", "J gear", &RR::gear_j_factor, "BENDING GEOMETRY FACTOR J(GEAR)", 6),
-    R("pinion_j_factor", "J pinion", &RR::pinion_j_factor, "BENDING GEOMETRY FACTOR J(PINION)", 7),
-    R("pinion_bending_hp", "Pat pinion", &RR::pinion_bending_hp, "PINION BENDING HORSEPOWER", 12),
-    R("gear_bending_hp", "Pat gear", &RR::gear_bending_hp, "GEAR BENDING HORSEPOWER", 11),
-    R("gear_outside_radius_n", "outside radius gear", &RR::gear_outside_radius_n, "GEAR OUTSIDE RADIUS", 15),
-    R("pinion_outside_radius_n", "outside radius pinion", &RR::pinion_outside_radius_n,
-      "PINION OUTSIDE RADIUS", 16),
-    R("center_distance", "center distance", &RR::center_distance, "CENTER DISTANCE", 14),
+    R("hardness_ratio_factor", "CH", &RR::hardness_ratio_factor, 5),
+    R("pinion_pitting_hp", "Pac pinion", &RR::pinion_pitting_hp, 10),
+    R("gear_pitting_hp", "Pac gear", &RR::gear_pitting_hp, 9),
+    R("bending_load_term", "W", &RR::bending_load_term, 8),
+    R("gear_j_factor", "J gear", &RR::gear_j_factor, 6),
+    R("pinion_j_factor", "J pinion", &RR::pinion_j_factor, 7),
+    R("pinion_bending_hp", "Pat pinion", &RR::pinion_bending_hp, 12),
+    R("gear_bending_hp", "Pat gear", &RR::gear_bending_hp, 11),
+    R("gear_outside_radius_n", "outside radius gear", &RR::gear_outside_radius_n, 15),
+    R("pinion_outside_radius_n", "outside radius pinion", &RR::pinion_outside_radius_n, 16),
+    R("center_distance", "center distance", &RR::center_distance, 14),
     // Not in the record of bits.
-    R("gear_ratio", nullptr, &RR::gear_ratio, "GEAR RATIO", 13),
-    R("center_distance_n", nullptr, &RR::center_distance_n, "CENTER DISTANCE", 17),
+    R("gear_ratio", nullptr, &RR::gear_ratio, 13),
+    R("center_distance_n", nullptr, &RR::center_distance_n, 17),
     P("normal_pressure_angle_rad", nullptr, &PR::normal_pressure_angle_rad),
     P("pinion_base_diameter", nullptr, &PR::pinion_base_diameter),
     P("gear_base_diameter", nullptr, &PR::gear_base_diameter),

@@ -11,10 +11,9 @@ namespace mesher {
 struct RatingQuantity {
   const char* name;     // the field's name, as in RatingResult or PittingResult
   const char* symbol;   // in the record of the rating's bits; nullptr: not recorded there
-  // Named in the refusal when a finished rating has no finite value for it; nullptr: not
+  // The order in which a finished rating checks it for a finite value, from 1; 0 when not
   // checked there (the pitting stage checks its own quantities first).
-  const char* title;
-  int check_order;      // the order of that check, from 1; 0 when not checked
+  int check_order;
   float RatingResult::*of_result;
   float PittingResult::*of_pitting;
 

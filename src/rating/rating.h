@@ -3,11 +3,10 @@
 // screen only formats the result.
 #pragma once
 
-#include <string>
-
 #include "rating/bending.h"
 #include "rating/geometry.h"
 #include "rating/pitting.h"
+#include "rating/refusal.h"
 #include "model/record.h"
 #include "model/tables.h"
 
@@ -31,13 +30,13 @@ struct JFactorCache : JFactors {
 enum class RatingStatus {
   kRated,        // every horsepower value and factor is a finite number
   kBrinellZero,  // a through-hardened member has Brinell hardness 0: no hardness ratio factor
-  kUnratable,    // the gear set cannot be rated; `message` says why
+  kUnratable,    // the gear set cannot be rated; `refusal` says why
 };
 
 struct RatingResult {
   RatingStatus status = RatingStatus::kUnratable;
-  // One line of at most 80 characters when the status is not kRated, empty otherwise.
-  std::string message;
+  // Why the set has no rating when the status is not kRated; of kind kNone otherwise.
+  Refusal refusal;
 
   PittingResult pitting;               // I, mN and their working values
 

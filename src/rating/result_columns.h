@@ -5,7 +5,6 @@
 
 #include <optional>
 #include <span>
-#include <string>
 
 #include "rating/load_check.h"
 #include "rating/rating.h"
@@ -32,10 +31,6 @@ inline constexpr const char* kOverVelocityColumn = "over_velocity_limit";
 // Whether the column has a value for the result (a value that is not finite is still shown as
 // none by the writers).
 bool HasValue(const ResultColumn& column, const RatingResult& r);
-
-// What a row says besides its numbers: why the set has no rating, or a member with no critical
-// section (its J and bending rating are then left empty), then `note` after it.
-std::string ProblemText(const RatingResult& r, const std::string& note);
 
 // The columns of the load, after the rating's and the problem: the load asked for, the rated
 // power and its governing mode, each mode's achieved service factor, whether the set carries it.

@@ -1,5 +1,6 @@
 // Main menu choice 2: the rating of the gear set with the factors used, below the panel.
-#include "rating/report.h"
+#include "screen_text/refusal_text.h"
+#include "screen_text/report_rows.h"
 #include "screens/flow.h"
 #include "ui/frame.h"
 #include "ui/readers.h"
@@ -24,8 +25,7 @@ ScreenId CalculateRatings(App& app) {
 
   if (r.status != RatingStatus::kRated) {
     // Nothing is rated and the gear set stays as it is, so the user can put it right.
-    if (r.status == RatingStatus::kBrinellZero) s.WriteLine("OOPS! THERE'S A PROBLEM SOMEWHERE.");
-    s.WriteLine(r.message);
+    for (const std::string& row : RefusalRows(r)) s.WriteLine(row);
     PressAnyKey(s, app.keys);
     return ScreenId::kMainMenu;
   }

@@ -7,6 +7,7 @@
 #include "model/record.h"
 #include "model/tables.h"
 #include "rating/rating.h"
+#include "screen_text/refusal_text.h"
 
 namespace mesher {
 namespace {
@@ -16,7 +17,7 @@ void ExpectFresh(RatingResult rated, const GearSetDescription& g, const char* wh
   const RatingResult fresh = RateFresh(g, FullTables());
   rated.j_recomputed = fresh.j_recomputed;
   EXPECT_TRUE(rated == fresh) << what << " " << x << ": J " << rated.pinion_j_factor << " vs "
-                              << fresh.pinion_j_factor << ", status " << rated.message;
+                              << fresh.pinion_j_factor << ", status " << RefusalText(rated.refusal);
 }
 
 TEST(PointRater, EveryPointOfASweepEqualsAFreshRating) {

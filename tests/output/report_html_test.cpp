@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "cli/cli_run.h"
+#include "rating/checks.h"
 
 namespace mesher {
 namespace {
@@ -46,7 +47,7 @@ TEST(CommandLineText, AShellReadsBackEveryArgument) {
 }
 
 // A title, a file name and a command line that hold markup, quotes and bytes that are no UTF-8
-// are text in the page, never markup.
+// are text in the page, never markup; the verdict of a set without a rating gives its refusal.
 TEST(ReportHtml, HostileTextIsEscaped) {
   ReportInput in;
   in.title = "</title><script>alert(1)</script> & \"x\" \xff";
@@ -54,18 +55,18 @@ TEST(ReportHtml, HostileTextIsEscaped) {
   in.caption = "24/60 <b>teeth</b>";
   in.command_line = CommandLineText("mesher-rate", {"--title", in.title});
   in.tooth_note = "the set has no rating";
-  in.rating.message = "<i>no</i>";
+  in.rating.status = RatingStatus::kUnratable;
+  in.rating.refusal = RefusalOf(RefusalKind::kPinionNoTeeth, {"pinion_diameter"});
   const std::string html = ReportHtml(in);
   EXPECT_EQ(html.find("<script"), std::string::npos);
   EXPECT_EQ(html.find("<img"), std::string::npos);
   EXPECT_EQ(html.find("<b>teeth"), std::string::npos);
-  EXPECT_EQ(html.find("<i>no"), std::string::npos);
   EXPECT_EQ(html.find('\xff'), std::string::npos);
   EXPECT_NE(html.find("<title>&lt;/title&gt;&lt;script&gt;alert(1)&lt;/script&gt; &amp; &quot;x&quot; \xef\xbf\xbd</title>"),
             std::string::npos);
   EXPECT_NE(html.find("<h1>&lt;/title&gt;"), std::string::npos);
   EXPECT_NE(html.find("&lt;img src=x onerror=alert(2)&gt;.ors"), std::string::npos);
-  EXPECT_NE(html.find("No rating: &lt;i&gt;no&lt;/i&gt;"), std::string::npos);
+  EXPECT_NE(html.find("No rating: CANNOT RATE: PINION HAS 0 TEETH OR FEWER (MAIN MENU CHOICE 5)."), std::string::npos);
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include "model/record.h"
 #include "model/tables.h"
 #include "rating/members_without_j.h"
+#include "screen_text/refusal_text.h"
 
 namespace mesher {
 namespace {
@@ -57,8 +58,8 @@ std::vector<std::pair<const char*, float>> AllValues(const RatingResult& r) {
 TEST(ComputeRating, DefaultGearSetFactors) {
   Session s(DefaultGearSet());
   const RatingResult r = s.Rate();
-  ASSERT_EQ(r.status, RatingStatus::kRated) << r.message;
-  EXPECT_TRUE(r.message.empty());
+  ASSERT_EQ(r.status, RatingStatus::kRated) << RefusalText(r.refusal);
+  EXPECT_EQ(r.refusal.kind, RefusalKind::kNone);
   EXPECT_EQ(r.elastic_coefficient, 2300.0f);
   EXPECT_NEAR(r.brinell_ratio, 1.3611f, 0.00005f);
   EXPECT_NEAR(r.hardness_ratio_factor, 1.0059f, 0.00005f);
@@ -79,7 +80,7 @@ TEST(ComputeRating, DefaultGearSetFactors) {
 
 TEST(ComputeRating, DefaultGearSetHorsepowerAsReported) {
   const RatingResult r = RateFresh(DefaultGearSet(), FullTables());
-  ASSERT_EQ(r.status, RatingStatus::kRated) << r.message;
+  ASSERT_EQ(r.status, RatingStatus::kRated) << RefusalText(r.refusal);
   EXPECT_EQ(Hp(r.gear_pitting_hp), "1.00");
   EXPECT_EQ(Hp(r.pinion_pitting_hp), "1.51");
   EXPECT_EQ(Hp(r.gear_bending_hp), "2.52");
@@ -324,7 +325,7 @@ TEST(ComputeRating, HelicalGearSet) {
   GearSetDescription g = DefaultGearSet();
   g.helix_angle = 20.0f;
   const RatingResult r = RateFresh(g, FullTables());
-  ASSERT_EQ(r.status, RatingStatus::kRated) << r.message;
+  ASSERT_EQ(r.status, RatingStatus::kRated) << RefusalText(r.refusal);
   EXPECT_NEAR(r.pitting.pitting_geometry_factor, 0.178f, 0.0005f);
   EXPECT_NEAR(r.pitting.load_sharing_ratio, 0.669f, 0.0005f);
   EXPECT_TRUE(r.gear_j_found);
@@ -381,13 +382,12 @@ TEST(ComputeRating, NothingOfAnEarlierSetIsLeftBehind) {
 }
 
 // The list of quantities: each named once, each check of a finished rating in a place of its
-// own with a title to name, the pitting quantities left to the pitting stage's own check.
+// own, the pitting quantities left to the pitting stage's own check.
 TEST(RatingQuantities, NamesAndChecksAreEachGivenOnce) {
   std::vector<int> orders;
   std::vector<std::string> names;
   for (const RatingQuantity& q : RatingQuantities()) {
     SCOPED_TRACE(q.name);
-    EXPECT_EQ(q.check_order > 0, q.title != nullptr);
     EXPECT_NE(q.of_result == nullptr, q.of_pitting == nullptr);
     if (q.of_pitting != nullptr) {
       EXPECT_EQ(q.check_order, 0);
@@ -428,8 +428,8 @@ TEST(ComputeRating, BrinellHardnessZeroGivesNoRating) {
     Session s(g);
     const RatingResult r = s.Rate();
     EXPECT_EQ(r.status, RatingStatus::kBrinellZero);
-    EXPECT_EQ(r.message, row.message);
-    EXPECT_LE(r.message.size(), 80u);
+    EXPECT_EQ(RefusalText(r.refusal), row.message);
+    EXPECT_LE(RefusalText(r.refusal).size(), 80u);
     EXPECT_FALSE(s.cache.j_factors_current);
     EXPECT_EQ(r.gear_pitting_hp, 0.0f);
     EXPECT_EQ(r.pinion_bending_hp, 0.0f);
@@ -455,7 +455,7 @@ TEST(ComputeRating, BrinellHardnessZeroOffTheThroughHardenedPathRates) {
     g.pinion_brinell = row.pinion_brinell;
     g.gear_brinell = row.gear_brinell;
     const RatingResult r = RateFresh(g, FullTables());
-    EXPECT_EQ(r.status, RatingStatus::kRated) << row.name << ": " << r.message;
+    EXPECT_EQ(r.status, RatingStatus::kRated) << row.name << ": " << RefusalText(r.refusal);
   }
 }
 
@@ -630,8 +630,8 @@ TEST(ComputeRating, UnratableSetsAreRefusedWithAReason) {
     Session s(g);
     const RatingResult r = s.Rate();
     EXPECT_EQ(r.status, RatingStatus::kUnratable);
-    EXPECT_EQ(r.message, row.message);
-    EXPECT_LE(r.message.size(), 80u);
+    EXPECT_EQ(RefusalText(r.refusal), row.message);
+    EXPECT_LE(RefusalText(r.refusal).size(), 80u);
     if (!row.before_bending) continue;
     EXPECT_FALSE(s.cache.j_factors_current);
     EXPECT_EQ(r.gear_pitting_hp, 0.0f);
@@ -649,7 +649,7 @@ TEST(ComputeRating, FileWithAValueThatIsNotAChoiceLoadsAndIsRefused) {
   GearSetDescription loaded = DefaultGearSet();
   ASSERT_TRUE(ReadGearSetText(GearSetFileText(written), loaded));
   EXPECT_EQ(loaded.crowned_flag, 2.0f);
-  EXPECT_EQ(RateFresh(loaded, FullTables()).message, "CANNOT RATE: CROWNED FLAG IS NOT 0 OR 1 (MAIN MENU CHOICE 9).");
+  EXPECT_EQ(RefusalText(RateFresh(loaded, FullTables()).refusal), "CANNOT RATE: CROWNED FLAG IS NOT 0 OR 1 (MAIN MENU CHOICE 9).");
 }
 
 // Every choice of every enumerated field rates: the flags, the mountings and gearset types, and
@@ -665,7 +665,7 @@ TEST(ComputeRating, EveryChoiceOfTheEnumeratedFieldsRates) {
           g.pinion_mounting = mounting;
           g.gearset_type = type;
           const RatingResult r = RateFresh(g, FullTables());
-          EXPECT_EQ(r.status, RatingStatus::kRated) << crowned << lapped << mounting << type << ": " << r.message;
+          EXPECT_EQ(r.status, RatingStatus::kRated) << crowned << lapped << mounting << type << ": " << RefusalText(r.refusal);
         }
   struct Kind {
     float material, kind;
@@ -680,7 +680,7 @@ TEST(ComputeRating, EveryChoiceOfTheEnumeratedFieldsRates) {
       g.pinion_hardness_kind = pinion.kind;
       const RatingResult r = RateFresh(g, FullTables());
       EXPECT_EQ(r.status, RatingStatus::kRated)
-          << gear.material << "/" << gear.kind << " " << pinion.material << "/" << pinion.kind << ": " << r.message;
+          << gear.material << "/" << gear.kind << " " << pinion.material << "/" << pinion.kind << ": " << RefusalText(r.refusal);
     }
 }
 
@@ -720,10 +720,10 @@ TEST(ComputeRating, SingleContactInsideBaseCircleNamesAProfileContactRatioBelowO
     // The premise: Z against pb of the walk along the line of action.
     EXPECT_EQ(r.pitting.length_of_action < r.pitting.transverse_base_pitch, row.ratio_below_one);
     EXPECT_EQ(r.status, RatingStatus::kUnratable);
-    EXPECT_EQ(r.message, row.ratio_below_one
+    EXPECT_EQ(RefusalText(r.refusal), row.ratio_below_one
                              ? "CANNOT RATE: PROFILE CONTACT RATIO BELOW 1 (MAIN MENU CHOICE 4 OR 5)."
                              : "CANNOT RATE: PINION SINGLE CONTACT INSIDE BASE CIRCLE (MAIN MENU CHOICE 4 OR 5).");
-    EXPECT_LE(r.message.size(), 80u);
+    EXPECT_LE(RefusalText(r.refusal).size(), 80u);
   }
 }
 
@@ -745,7 +745,7 @@ TEST(ComputeRating, FieldsNoRatingReadsDoNotBlockIt) {
     Session s(DefaultGearSet());
     s.g = g;  // factors derived from the defaults, as before a load
     const RatingResult r = s.Rate();
-    EXPECT_EQ(r.status, RatingStatus::kRated) << r.message;
+    EXPECT_EQ(r.status, RatingStatus::kRated) << RefusalText(r.refusal);
   }
 }
 
@@ -805,7 +805,7 @@ TEST(ComputeRating, CriticalSectionSearchEndings) {
     row.change(g);
     Session s(g);
     const RatingResult r = s.Rate();
-    ASSERT_EQ(r.status, RatingStatus::kRated) << r.message;
+    ASSERT_EQ(r.status, RatingStatus::kRated) << RefusalText(r.refusal);
     EXPECT_EQ(r.pinion_j_found, row.pinion_found);
     EXPECT_TRUE(r.gear_j_found);
     EXPECT_GT(r.gear_bending_hp, 0.0f);
@@ -842,12 +842,12 @@ TEST(ComputeRating, NoFieldValueGivesANonFiniteRating) {
         SCOPED_TRACE(std::string(field.name) + " = " + what + ", helix " + std::to_string(helix));
         if (r.status == RatingStatus::kRated) {
           ++rated;
-          EXPECT_TRUE(r.message.empty());
+          EXPECT_EQ(r.refusal.kind, RefusalKind::kNone);
           for (const auto& [name, value] : AllValues(r)) EXPECT_TRUE(std::isfinite(value)) << name;
         } else {
           ++refused;
-          EXPECT_FALSE(r.message.empty());
-          EXPECT_LE(r.message.size(), 80u) << r.message;
+          EXPECT_NE(r.refusal.kind, RefusalKind::kNone);
+          EXPECT_LE(RefusalText(r.refusal).size(), 80u) << RefusalText(r.refusal);
         }
       };
       GearSetDescription g = DefaultGearSet();

@@ -18,6 +18,7 @@
 #include "rating/rating.h"
 #include "model/record.h"
 #include "model/tables.h"
+#include "screen_text/refusal_text.h"
 
 namespace mesher {
 namespace {
@@ -90,7 +91,7 @@ std::string BitsOf(const BitsCase& c) {
   c.change(g);
   const RatingResult r = RateFresh(g, FullTables());
   std::string out = std::string("case ") + c.name;
-  if (r.status != RatingStatus::kRated) out += ": " + r.message;
+  if (r.status != RatingStatus::kRated) out += ": " + RefusalText(r.refusal);
   out += "\n";
   for (const RatingQuantity& q : RatingQuantities())
     if (q.symbol != nullptr) Put(out, q.symbol, q.In(r));

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "rating/rating.h"
-#include "rating/report.h"
+#include "screen_text/report_rows.h"
 #include "model/numtext.h"
 #include "screens/materials_fixture.h"
 #include "support/harness.h"

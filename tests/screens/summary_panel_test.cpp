@@ -8,6 +8,7 @@
 #include "rating/geometry.h"
 #include "rating/rating.h"
 #include "support/harness.h"
+#include "screen_text/refusal_text.h"
 
 namespace mesher {
 namespace {
@@ -182,7 +183,7 @@ TEST(SummaryPanel, FinishShownExactlyWhenTheRatingReadsIt) {
         paths_with_finish += shows_finish;
       } else {
         EXPECT_EQ(fine_result.status, RatingStatus::kUnratable) << pinion_kind << " " << gear_kind;
-        EXPECT_NE(fine_result.message.find("HARDNESS KIND IS NOT 0 TO 3"), std::string::npos) << fine_result.message;
+        EXPECT_NE(RefusalText(fine_result.refusal).find("HARDNESS KIND IS NOT 0 TO 3"), std::string::npos) << RefusalText(fine_result.refusal);
       }
       PanelRun p(g);
       UpdateSummaryPanel(p.h.app);

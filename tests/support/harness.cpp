@@ -3,7 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "rating/rating.h"
-#include "rating/report.h"
+#include "screen_text/refusal_text.h"
+#include "screen_text/report_rows.h"
 
 #include <array>
 #include <cstdio>
@@ -303,7 +304,7 @@ std::optional<ScreenId> RunOnce(App& app, ScreenId id) {
 
 std::string ReportRowsDiff(const Harness& h, const GearSetDescription& g) {
   const RatingResult fresh = RateFresh(g, h.state.tables);
-  if (fresh.status != RatingStatus::kRated) return "the gear set cannot be rated: " + fresh.message;
+  if (fresh.status != RatingStatus::kRated) return "the gear set cannot be rated: " + RefusalText(fresh.refusal);
   const std::vector<std::string> rows = ReportRows(fresh);
   std::string diff;
   for (std::size_t i = 0; i < rows.size(); ++i) {

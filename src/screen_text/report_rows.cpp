@@ -1,9 +1,10 @@
 // The rows of the rating report: the four ratings and the factors used, as text.
-#include "rating/report.h"
+#include "screen_text/report_rows.h"
 
 #include <algorithm>
 
 #include "model/numtext.h"
+#include "screen_text/menu_choices.h"
 
 namespace mesher {
 
@@ -33,14 +34,36 @@ std::string Quality(float qv) {
 
 }  // namespace
 
+namespace {
+
+// "(CHOICE 4)": the main menu choice that enters the dedenda and hob tips the notes ask to check.
+std::string DedendumChoice() {
+  return "(CHOICE " + std::to_string(MenuChoiceOf(*FindField("gear_dedendum_factor"))) + ")";
+}
+
+// The note without its pointer, or nullptr when both members have J.
+const char* JNoteBody(const RatingResult& r) {
+  if (!r.gear_j_found && !r.pinion_j_found) return "NOTE: NO CRITICAL SECTION FOR GEAR, PINION; CHECK DEDENDA, HOB TIPS";
+  if (!r.gear_j_found) return "NOTE: NO CRITICAL SECTION FOUND FOR GEAR; CHECK DEDENDUM, HOB TIP";
+  if (!r.pinion_j_found) return "NOTE: NO CRITICAL SECTION FOUND FOR PINION; CHECK DEDENDUM, HOB TIP";
+  return nullptr;
+}
+
+}  // namespace
+
 std::string JNote(const RatingResult& r) {
-  if (!r.gear_j_found && !r.pinion_j_found)
-    return "NOTE: NO CRITICAL SECTION FOR GEAR, PINION; CHECK DEDENDA, HOB TIPS (CHOICE 4).";
-  if (!r.gear_j_found)
-    return "NOTE: NO CRITICAL SECTION FOUND FOR GEAR; CHECK DEDENDUM, HOB TIP (CHOICE 4).";
+  const char* body = JNoteBody(r);
+  return body == nullptr ? std::string() : std::string(body) + " " + DedendumChoice() + ".";
+}
+
+std::string JNoteWithFields(const RatingResult& r) {
+  const char* body = JNoteBody(r);
+  if (body == nullptr) return std::string();
+  std::string fields;
+  if (!r.gear_j_found) fields = "gear_dedendum_factor, gear_hob_tip_radius_factor";
   if (!r.pinion_j_found)
-    return "NOTE: NO CRITICAL SECTION FOUND FOR PINION; CHECK DEDENDUM, HOB TIP (CHOICE 4).";
-  return "";
+    fields += std::string(fields.empty() ? "" : ", ") + "pinion_dedendum_factor, pinion_hob_tip_radius_factor";
+  return std::string(body) + " (" + fields + ").";
 }
 
 std::string RatingNote(const RatingResult& r) {
@@ -56,7 +79,7 @@ std::string RatingNote(const RatingResult& r) {
                        : !r.gear_j_found                   ? "GEAR"
                                                            : "PINION";
   const std::string note = "NOTE: " + vt + " FPM OVER " + limit + " FPM FOR QUALITY " + qv + "; NO J FOR " + member +
-                     " (CHOICE 4).";
+                     " " + DedendumChoice() + ".";
   return note.substr(0, 80);
 }
 

@@ -1,0 +1,62 @@
+// Why a gear set has no rating, as data: what is wrong, and the record fields or the quantity
+// worked out that it concerns. The rating words none of it: the screens word a refusal with the
+// main menu choice that enters its fields, mesher-rate and the module with the fields' names
+// (src/screen_text).
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <span>
+
+#include "model/record.h"
+
+namespace mesher {
+
+struct RatingQuantity;
+
+enum class RefusalKind : std::uint8_t {
+  kNone,                      // the set has a rating
+  // The record.
+  kPitchNotAboveZero,         // the normal diametral pitch is 0, negative or not finite
+  kNotAChoice,                // an enumerated field holds none of its whole numbers (the field)
+  kNotFinite,                 // a field the rating reads is not a finite number (the field)
+  kHelixBelowZero,            // a negative helix angle
+  // The derived geometry.
+  kNoWholeToothNumbers,       // the pitch gives no finite tooth numbers
+  kPinionNoTeeth,             // the pinion has 0 teeth or fewer
+  kGearNoTeeth,               // the gear has 0 teeth or fewer
+  kSpeedNotAboveZero,         // the pinion speed is 0 or negative
+  kNoDynamicFactor,           // the quality number gives no dynamic factor
+  kDerivedGeometryNotFinite,  // the helix, the center distance, the ratio or px has no finite value
+  // The walk along the line of action.
+  kMeanDiameterInsideBase,    // a helical pinion's mean diameter lies inside its base circle
+  kTooManyContactLines,       // more contact lines across the face than any gear has
+  kContactInsideBase,         // the pinion's lowest point of single contact inside its base circle
+  kProfileContactBelowOne,    // the same, as the profile contact ratio is below 1
+  kMeanPointOffLine,          // a helical set's mean point of contact off the line of action
+  kQuantityNotFinite,         // a quantity worked out has no finite value (the quantity)
+  // The hardness ratio factor.
+  kBrinellZero,               // a through-hardened member of Brinell hardness 0 (its field)
+  // The outcome.
+  kBelowZero,                 // J or an allowable horsepower below 0 (the quantity)
+};
+
+// The most fields one refusal concerns.
+inline constexpr std::size_t kMostRefusalFields = 4;
+
+struct Refusal {
+  RefusalKind kind = RefusalKind::kNone;
+  std::uint8_t field_count = 0;
+  // The record fields to change, the first `field_count` of them: the field at fault, or the
+  // fields the fault comes from.
+  std::array<const FieldInfo*, kMostRefusalFields> fields{};
+  // The quantity without a finite value, or below 0; nullptr for the other kinds.
+  const RatingQuantity* quantity = nullptr;
+
+  std::span<const FieldInfo* const> Fields() const { return {fields.data(), field_count}; }
+
+  friend bool operator==(const Refusal&, const Refusal&) = default;
+};
+
+}  // namespace mesher
