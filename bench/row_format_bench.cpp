@@ -7,12 +7,12 @@
 #include <string>
 #include <vector>
 
-#include "cli/point_rater.h"
 #include "cli/rate_options.h"
 #include "cli/rated_point.h"
 #include "cli/row_writer.h"
 #include "model/record.h"
 #include "model/tables.h"
+#include "rating/point_rater.h"
 
 namespace mesher {
 namespace {

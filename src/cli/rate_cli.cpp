@@ -18,7 +18,6 @@
 #include "cli/detail_columns.h"
 #include "cli/field_ranges.h"
 #include "cli/output_paths.h"
-#include "cli/point_rater.h"
 #include "cli/quoted_name.h"
 #include "cli/rate_help.h"
 #include "cli/rate_options.h"
@@ -38,6 +37,7 @@
 #include "output/set_caption.h"
 #include "output/tooth_svg.h"
 #include "rating/load_check.h"
+#include "rating/point_rater.h"
 #include "rating/rating.h"
 
 namespace mesher {

@@ -3,9 +3,9 @@
 // and the values of the columns those options add.
 #pragma once
 
-#include "cli/point_rater.h"
 #include "cli/rate_options.h"
 #include "design/design_rows.h"
+#include "rating/point_rater.h"
 #include "rating/rating.h"
 
 namespace mesher {

@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "cli/point_rater.h"
 #include "cli/rate_options.h"
 #include "cli/rated_point.h"
+#include "rating/point_rater.h"
 
 namespace mesher {
 

@@ -15,7 +15,6 @@
 
 #include "cli/detail_columns.h"
 #include "cli/field_ranges.h"
-#include "cli/point_rater.h"
 #include "cli/quoted_name.h"
 #include "cli/rate_options.h"
 #include "cli/solve.h"
@@ -30,6 +29,7 @@
 #include "output/set_caption.h"
 #include "output/tooth_svg.h"
 #include "python/sweep_arrays.h"
+#include "rating/point_rater.h"
 #include "rating/result_columns.h"
 #include "rating/tooth_outline.h"
 #include "screen_text/refusal_text.h"

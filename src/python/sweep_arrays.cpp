@@ -6,8 +6,8 @@
 #include <limits>
 #include <thread>
 
-#include "cli/point_rater.h"
 #include "design/design_rows.h"
+#include "rating/point_rater.h"
 #include "screen_text/refusal_text.h"
 
 namespace mesher {

@@ -1,6 +1,6 @@
 // The point rater against fresh ratings: every point of a sweep rated once, with the
 // critical-section searches reused while J's inputs other than mN stay the same.
-#include "cli/point_rater.h"
+#include "rating/point_rater.h"
 
 #include <gtest/gtest.h>
 

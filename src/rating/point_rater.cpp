@@ -1,4 +1,4 @@
-#include "cli/point_rater.h"
+#include "rating/point_rater.h"
 
 #include <cstring>
 #include <utility>

@@ -1,5 +1,5 @@
-// Rating many variants of a gear set one after the other, reusing J's search while its inputs
-// stay the same.
+// Rating many variants of a gear set one after the other, as the sweeps of mesher-rate and of the
+// module do, reusing J's search while its inputs stay the same.
 #pragma once
 
 #include "rating/bending.h"
@@ -15,7 +15,7 @@ namespace mesher {
 class PointRater {
  public:
   explicit PointRater(const BuiltInTables& tables) : tables_(tables) {}
-  RatingResult Rate(const GearSetDescription& input);
+  [[nodiscard]] RatingResult Rate(const GearSetDescription& input);
   long j_computations() const { return j_computations_; }  // how many times the searches ran
   // The searches behind the J of the set rated last, for its mN; nullptr when that set stopped
   // before its J.
