@@ -45,7 +45,7 @@ float AxialPitch(float helix_angle_rad, float normal_diametral_pitch) {
   return kPi / (Sin(helix_angle_rad) * normal_diametral_pitch);
 }
 
-float GearRatio(const DerivedGeometry& d) { return d.gear_teeth / d.pinion_teeth; }
+float GearRatio(const PairGeometry& d) { return d.gear_teeth / d.pinion_teeth; }
 
 float CenterDistance(float pinion_diameter, float gear_diameter) {
   return (pinion_diameter + gear_diameter) / 2.0f;
@@ -68,9 +68,12 @@ DynamicFactorTerms WorkOutDynamicFactor(float Qv, float vt) {
   return t;
 }
 
-GeometryRun ComputeDerivedGeometry(const GearSetDescription& g) {
-  GeometryRun run;
-  DerivedGeometry& d = run.geometry;
+float PitchLineVelocity(float pinion_rpm, float pinion_diameter) {
+  return kVelocityFactor * pinion_rpm * pinion_diameter;
+}
+
+PairGeometry DerivePairGeometry(const GearSetDescription& g) {
+  PairGeometry d;
   const float Pn = g.normal_diametral_pitch;
 
   const float psi = RadiansPiFirst(g.helix_angle);
@@ -83,23 +86,35 @@ GeometryRun ComputeDerivedGeometry(const GearSetDescription& g) {
   // meaningful tooth number (0, NaN, infinite; only a loaded file brings one) leaves the typed
   // diameter in the record rather than replacing it with NaN; std::floor keeps NaN and infinity.
   d.pinion_teeth = std::floor(g.pinion_diameter * Pt + kToothRounding);
-  run.pinion_diameter = d.pinion_teeth / Pt;
-  if (!std::isfinite(run.pinion_diameter)) run.pinion_diameter = g.pinion_diameter;
+  d.pinion_diameter = d.pinion_teeth / Pt;
+  if (!std::isfinite(d.pinion_diameter)) d.pinion_diameter = g.pinion_diameter;
   d.gear_teeth = std::floor(g.gear_diameter * Pt + kToothRounding);
-  run.gear_diameter = d.gear_teeth / Pt;
-  if (!std::isfinite(run.gear_diameter)) run.gear_diameter = g.gear_diameter;
+  d.gear_diameter = d.gear_teeth / Pt;
+  if (!std::isfinite(d.gear_diameter)) d.gear_diameter = g.gear_diameter;
 
-  d.pitch_line_velocity = kVelocityFactor * g.pinion_rpm * run.pinion_diameter;
-  d.center_distance = CenterDistance(run.pinion_diameter, run.gear_diameter);
+  d.pitch_line_velocity = PitchLineVelocity(g.pinion_rpm, d.pinion_diameter);
+  d.center_distance = CenterDistance(d.pinion_diameter, d.gear_diameter);
+  d.gear_ratio = GearRatio(d);
+  return d;
+}
 
-  const DynamicFactorTerms terms = DynamicFactorAt(g.quality_number, d.pitch_line_velocity);
+DerivedGeometry DerivedGeometryOf(const PairGeometry& pair, float quality_number) {
+  DerivedGeometry d;
+  static_cast<PairGeometry&>(d) = pair;
+  const DynamicFactorTerms& terms = KeptDynamicFactor(quality_number, pair.pitch_line_velocity);
   d.dynamic_factor_exponent = terms.exponent;
   d.dynamic_factor_constant = terms.constant;
   d.max_pitch_line_velocity = terms.max_velocity;
-  run.over_limit = d.pitch_line_velocity > d.max_pitch_line_velocity;
-  run.dynamic_factor = terms.dynamic_factor;
+  d.dynamic_factor = terms.dynamic_factor;
+  return d;
+}
 
-  d.gear_ratio = GearRatio(d);
+GeometryRun ComputeDerivedGeometry(const GearSetDescription& g) {
+  GeometryRun run;
+  run.geometry = DerivedGeometryOf(DerivePairGeometry(g), g.quality_number);
+  run.dynamic_factor = run.geometry.dynamic_factor;
+  run.geometry.dynamic_factor = 0.0f;
+  run.over_limit = run.geometry.pitch_line_velocity > run.geometry.max_pitch_line_velocity;
   return run;
 }
 
@@ -107,8 +122,8 @@ void DeriveGeometry(GearSetDescription& g, DerivedGeometry& geometry) {
   const GeometryRun run = ComputeDerivedGeometry(g);
   geometry = run.geometry;
   geometry.dynamic_factor = run.dynamic_factor;
-  g.pinion_diameter = run.pinion_diameter;
-  g.gear_diameter = run.gear_diameter;
+  g.pinion_diameter = geometry.pinion_diameter;
+  g.gear_diameter = geometry.gear_diameter;
 }
 
 }  // namespace mesher

@@ -1,5 +1,7 @@
-// Derived geometry of the gear set: tooth numbers, snapped pitch diameters, center distance,
-// pitch line velocity with its limit for the AGMA quality number, and the dynamic factor.
+// Derived geometry of the gear set: the pair geometry every method of rating starts from (tooth
+// numbers, snapped pitch diameters, pitches, center distance, pitch line velocity, ratio), and
+// beside it, as the screens keep it, the velocity limit of the AGMA quality number and the
+// dynamic factor of AGMA 218.01.
 #pragma once
 
 #include "model/record.h"
@@ -7,20 +9,38 @@
 
 namespace mesher {
 
-// Kept beside the record, never saved: a function of the record alone.
-struct DerivedGeometry {
+// The geometry of the pair that no method's factors enter: a function of the record alone.
+struct PairGeometry {
   float helix_angle_rad = 0.0f;             // psi
   float axial_pitch = 0.0f;                 // px, inch; 0 for a spur set
   float transverse_diametral_pitch = 0.0f;  // Pt, 1/inch
-  float pinion_teeth = 0.0f;                // Np
+  float pinion_teeth = 0.0f;                // Np, a whole number
   float gear_teeth = 0.0f;                  // Ng
+  // The pitch diameters snapped to the whole tooth numbers, inch; the record's own where the
+  // pitch gives no tooth number.
+  float pinion_diameter = 0.0f;             // d
+  float gear_diameter = 0.0f;               // D
   float center_distance = 0.0f;             // C, inch
   float pitch_line_velocity = 0.0f;         // vt, ft/min
+  float gear_ratio = 0.0f;                  // mG
+
+  friend bool operator==(const PairGeometry&, const PairGeometry&) = default;
+};
+
+// The pair geometry of the record: whole tooth numbers at the transverse pitch, the diameters
+// snapped to them, and what follows from those and the speed.
+PairGeometry DerivePairGeometry(const GearSetDescription& g);
+
+// vt = 0.2618 np d, ft/min, of the pinion speed and the snapped pinion diameter.
+float PitchLineVelocity(float pinion_rpm, float pinion_diameter);
+
+// Kept beside the record, never saved: the pair geometry with AGMA 218.01's velocity limit and
+// dynamic factor, a function of the record alone.
+struct DerivedGeometry : PairGeometry {
   float dynamic_factor_exponent = 0.0f;     // B, 0 at Qv 5
   float dynamic_factor_constant = 0.0f;     // A, 0 at Qv 5
   float max_pitch_line_velocity = 0.0f;     // vt max, ft/min
   float dynamic_factor = 0.0f;              // Kv = Cv
-  float gear_ratio = 0.0f;                  // mG
 
   friend bool operator==(const DerivedGeometry&, const DerivedGeometry&) = default;
 };
@@ -28,7 +48,7 @@ struct DerivedGeometry {
 // px = 3.14159 / (sin psi x Pn), inch; not finite when sin psi x Pn is 0.
 float AxialPitch(float helix_angle_rad, float normal_diametral_pitch);
 // mG = Ng / Np.
-float GearRatio(const DerivedGeometry& d);
+float GearRatio(const PairGeometry& d);
 // C = (d + D) / 2, inch, from the snapped pitch diameters.
 float CenterDistance(float pinion_diameter, float gear_diameter);
 
@@ -37,8 +57,6 @@ float CenterDistance(float pinion_diameter, float gear_diameter);
 // the over-speed warning was suppressed.
 struct GeometryRun {
   DerivedGeometry geometry;
-  float pinion_diameter = 0.0f;  // snapped to the whole tooth number
-  float gear_diameter = 0.0f;
   float dynamic_factor = 0.0f;
   bool over_limit = false;       // pitch line velocity strictly above its limit
 };
@@ -67,6 +85,10 @@ inline DynamicFactorTerms DynamicFactorAt(float quality_number, float pitch_line
 }
 
 GeometryRun ComputeDerivedGeometry(const GearSetDescription& g);
+
+// The derived geometry of a pair geometry: the velocity limit of the quality number and the
+// dynamic factor at the pair's velocity.
+DerivedGeometry DerivedGeometryOf(const PairGeometry& pair, float quality_number);
 
 // The full derivation as a rating tool needs it: snaps the diameters in the record and sets
 // `geometry` to the derived geometry with the dynamic factor for the present velocity (an

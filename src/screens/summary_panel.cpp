@@ -152,8 +152,8 @@ std::optional<ScreenId> UpdateSummaryPanel(App& app) {
   const float earlier_dynamic_factor = st.geometry.dynamic_factor;
   st.geometry = run.geometry;
   st.geometry.dynamic_factor = earlier_dynamic_factor;
-  g.pinion_diameter = run.pinion_diameter;
-  g.gear_diameter = run.gear_diameter;
+  g.pinion_diameter = run.geometry.pinion_diameter;
+  g.gear_diameter = run.geometry.gear_diameter;
 
   if (run.over_limit && st.velocity_warning_suppressed == 1) {
     // Warning suppressed once: the earlier dynamic factor stays, if there is one; a rating

@@ -156,8 +156,8 @@ TEST(GearSetFileSoak, StartUpAndLoadScreen) {
   const std::string kNoise[] = {"\0", "\r", "\n", ",", "\"", "-", "E+45", "1E10", "   ", "abc"};
   auto snapped = [](GearSetDescription g) {
     const GeometryRun run = ComputeDerivedGeometry(g);
-    g.pinion_diameter = run.pinion_diameter;
-    g.gear_diameter = run.gear_diameter;
+    g.pinion_diameter = run.geometry.pinion_diameter;
+    g.gear_diameter = run.geometry.gear_diameter;
     return GearSetFileText(g);
   };
   for (int round = 0; round < 400; ++round) {
