@@ -48,7 +48,8 @@ void BM_RatingWithCachedJ(benchmark::State& state, float helix_angle) {
   const Prepared p(helix_angle);
   const BuiltInTables& tables = FullTables();
   JFactorCache cache;
-  ComputeRating(p.g, p.factors, p.geometry, tables, cache);  // fills the cache
+  const RatingResult warm = ComputeRating(p.g, p.factors, p.geometry, tables, cache);  // fills the cache
+  benchmark::DoNotOptimize(warm);
   for (auto _ : state) {
     RatingResult r = ComputeRating(p.g, p.factors, p.geometry, tables, cache);
     benchmark::DoNotOptimize(r);

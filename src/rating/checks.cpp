@@ -134,14 +134,6 @@ const FieldInfo* ChoiceFault(const GearSetDescription& g) {
   return nullptr;
 }
 
-Refusal OfField(RefusalKind kind, const FieldInfo& field) {
-  Refusal r;
-  r.kind = kind;
-  r.fields[0] = &field;
-  r.field_count = 1;
-  return r;
-}
-
 // The first field the rating reads that is not a finite number, or nullptr: the fields every
 // rating reads, then those of the set's hardness path.
 const FieldInfo* NotFiniteField(const GearSetDescription& g) {
@@ -211,11 +203,11 @@ Refusal ContactInsideBase(const PittingResult& p) {
 }
 
 // The quantities a finished rating checks for a finite value, in the order of their checks, and
-// the block of words of a result that holds them all (from the byte offset `first`), for the filter.
+// the byte offset of each in a result, for the filter. The filter reads each quantity on its own,
+// as the stages just stored it: a wider read of a block of them would wait for those stores.
 struct OutcomeCheckList {
   std::vector<const RatingQuantity*> quantities;
-  std::size_t first = 0;
-  std::size_t words = 0;
+  std::vector<std::uint16_t> offsets;
 };
 const OutcomeCheckList& OutcomeChecks() {
   static const OutcomeCheckList checks = [] {
@@ -225,21 +217,26 @@ const OutcomeCheckList& OutcomeChecks() {
     std::sort(c.quantities.begin(), c.quantities.end(),
               [](const RatingQuantity* a, const RatingQuantity* b) { return a->check_order < b->check_order; });
     const RatingResult probe;
-    const auto offset = [&probe](const RatingQuantity* q) {
-      const float& value = q->of_pitting != nullptr ? probe.pitting.*(q->of_pitting) : probe.*(q->of_result);
-      return static_cast<std::size_t>(reinterpret_cast<const char*>(&value) - reinterpret_cast<const char*>(&probe));
-    };
-    std::size_t low = sizeof probe;
-    std::size_t high = 0;
     for (const RatingQuantity* q : c.quantities) {
-      low = std::min(low, offset(q));
-      high = std::max(high, offset(q));
+      const float& value = q->of_pitting != nullptr ? probe.pitting.*(q->of_pitting) : probe.*(q->of_result);
+      c.offsets.push_back(static_cast<std::uint16_t>(reinterpret_cast<const char*>(&value) -
+                                                     reinterpret_cast<const char*>(&probe)));
     }
-    c.first = low;
-    c.words = c.quantities.empty() ? 0 : (high - low) / sizeof(float) + 1;
     return c;
   }();
   return checks;
+}
+
+// Whether a quantity at one of the offsets has all exponent bits set (an infinity or a NaN).
+bool AnyQuantityNotFinite(const RatingResult& r, const std::vector<std::uint16_t>& offsets) {
+  const unsigned char* bytes = reinterpret_cast<const unsigned char*>(&r);
+  std::uint32_t any = 0;
+  for (const std::uint16_t offset : offsets) {
+    std::uint32_t word;
+    std::memcpy(&word, bytes + offset, sizeof word);
+    any |= (word & 0x7f800000u) + 0x00800000u;
+  }
+  return (any & 0x80000000u) != 0;
 }
 
 // The quantity of the list that is the member `of` of a result.
@@ -251,25 +248,11 @@ const RatingQuantity& QuantityOf(float RatingResult::*of) {
 
 }  // namespace
 
-Refusal RefusalOf(RefusalKind kind, std::initializer_list<const char*> fields) {
-  Refusal r;
-  r.kind = kind;
-  for (const char* name : fields)
-    if (r.field_count < kMostRefusalFields) r.fields[r.field_count++] = FieldNamed(name);
-  return r;
-}
-
-Refusal RefusalOf(RefusalKind kind, const RatingQuantity& quantity, std::initializer_list<const char*> fields) {
-  Refusal r = RefusalOf(kind, fields);
-  r.quantity = &quantity;
-  return r;
-}
-
 Refusal InputFault(const GearSetDescription& g, const DerivedGeometry& geometry, float kv) {
   if (!(g.normal_diametral_pitch > 0.0f) || !Finite(g.normal_diametral_pitch))
     return RefusalOf(RefusalKind::kPitchNotAboveZero, {"normal_diametral_pitch"});
-  if (const FieldInfo* choice = ChoiceFault(g)) return OfField(RefusalKind::kNotAChoice, *choice);
-  if (const FieldInfo* field = NotFiniteField(g)) return OfField(RefusalKind::kNotFinite, *field);
+  if (const FieldInfo* choice = ChoiceFault(g)) return RefusalOf(RefusalKind::kNotAChoice, *choice);
+  if (const FieldInfo* field = NotFiniteField(g)) return RefusalOf(RefusalKind::kNotFinite, *field);
   if (g.helix_angle < 0.0f) return RefusalOf(RefusalKind::kHelixBelowZero, {"helix_angle"});
 
   // The diameters are finite here, so tooth numbers beyond the single range come from the pitch.
@@ -308,7 +291,7 @@ Refusal PittingFault(const PittingResult& p) {
 
 Refusal OutcomeFault(const RatingResult& r) {
   const OutcomeCheckList& checks = OutcomeChecks();
-  if (AnyWordNotFinite(reinterpret_cast<const char*>(&r) + checks.first, checks.words))
+  if (AnyQuantityNotFinite(r, checks.offsets))
     for (const RatingQuantity* q : checks.quantities)
       if (!Finite(q->In(r))) return RefusalOf(RefusalKind::kQuantityNotFinite, *q);
   // No rating shows a negative factor or horsepower.
@@ -331,7 +314,7 @@ Refusal OutcomeFault(const RatingResult& r) {
     if (!(r.*outcome.value < 0.0f)) continue;
     Refusal refusal = RefusalOf(RefusalKind::kBelowZero, QuantityOf(outcome.value));
     for (const char* name : outcome.fields)
-      if (name != nullptr) refusal.fields[refusal.field_count++] = FieldNamed(name);
+      if (name != nullptr) refusal.field_indexes[refusal.field_count++] = FieldIndex(name);
     return refusal;
   }
   return Refusal{};

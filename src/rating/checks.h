@@ -4,8 +4,6 @@
 // finds, or a refusal of kind kNone. The stages of rating.cpp call them between their formulas.
 #pragma once
 
-#include <initializer_list>
-
 #include "model/record.h"
 #include "rating/geometry.h"
 #include "rating/pitting.h"
@@ -14,11 +12,6 @@
 namespace mesher {
 
 struct RatingResult;
-
-// A refusal of `kind` concerning `fields`, the record fields named (at most kMostRefusalFields).
-Refusal RefusalOf(RefusalKind kind, std::initializer_list<const char*> fields);
-// A refusal of `kind` concerning a quantity worked out, and the fields it comes from.
-Refusal RefusalOf(RefusalKind kind, const RatingQuantity& quantity, std::initializer_list<const char*> fields = {});
 
 // The record and its derived geometry (diameters snapped) with the dynamic factor Kv for the
 // present velocity: a positive pitch, a choice in every enumerated field, a finite number in

@@ -46,9 +46,10 @@ float ElasticCoefficient(float Ep, float Eg) {
 int MaterialRow(float material) { return static_cast<int>(material); }
 
 // The material and load distribution factors: Cp, Cma, the pinion proportion ratio F / (10 d)
-// with its factor Cpf, and Cm = Km.
+// with its factor Cpf, and Cm = Km, into a rating or a keeper's factors (of the same names).
+template <typename Out>
 void DistributionFactors(const GearSetDescription& g, const CorrectionFactors& factors,
-                         const BuiltInTables& tables, RatingResult& r) {
+                         const BuiltInTables& tables, Out& r) {
   const float F = g.face_width;
   const float d = g.pinion_diameter;
   const float Cmc = factors.lead_correction_factor;
@@ -84,8 +85,10 @@ void DistributionFactors(const GearSetDescription& g, const CorrectionFactors& f
 // Hardness ratio factor CH, applied to the gear's pitting rating: it grows with the pinion's
 // hardness over the gear's and with the gear ratio for a through-hardened pair, and as the
 // finish of a surface-hardened pinion gets finer and the gear softer. Returns the refusal of a
-// through-hardened member of Brinell hardness 0, or one of kind kNone.
-Refusal HardnessRatioFactor(const GearSetDescription& g, float mG, RatingResult& r) {
+// through-hardened member of Brinell hardness 0, or one of kind kNone. Into a rating or a
+// keeper's factors.
+template <typename Out>
+Refusal HardnessRatioFactor(const GearSetDescription& g, float mG, Out& r) {
   switch (HardnessPathOf(g)) {
     case HardnessPath::kNone:
       r.hardness_ratio_factor = 1.0f;
@@ -148,14 +151,44 @@ void BendingHorsepower(const GearSetDescription& g, float Pt, RatingResult& r) {
   r.gear_bending_hp = W / (Pt * Km) * r.gear_j_factor * g.gear_sat;
 }
 
-// The stages fill one result in place, so that a rating copies none; each returns whether the
-// rating goes on.
-bool PittingStage(const GearSetDescription& g, const CorrectionFactors& factors, const DerivedGeometry& geometry,
-                  const BuiltInTables& tables, RatingResult& r) {
+// The walk along the line of action into r.pitting, worked out or from the keeper; returns its
+// check's refusal.
+Refusal WalkStage(const GearSetDescription& g, const DerivedGeometry& geometry, StageKeeper* keeper,
+                  RatingResult& r) {
+  if (keeper == nullptr) {
+    ComputePittingGeometry(g, geometry, r.pitting);
+    return PittingFault(r.pitting);
+  }
+  const StageKeeper::Walk& walk = keeper->WalkOf(g, geometry);
+  r.pitting = walk.pitting;
+  return walk.fault;
+}
+
+// The factors Cp, Cma, Cpf, Cm and CH into `r`, worked out or from the keeper; returns the
+// refusal of a Brinell hardness of 0.
+Refusal FactorStage(const GearSetDescription& g, const CorrectionFactors& factors, float gear_ratio,
+                    const BuiltInTables& tables, StageKeeper* keeper, RatingResult& r) {
+  if (keeper == nullptr) {
+    DistributionFactors(g, factors, tables, r);
+    return HardnessRatioFactor(g, gear_ratio, r);
+  }
+  const StageKeeper::Factors& f = keeper->FactorsOf(g, factors, gear_ratio, tables);
+  r.elastic_coefficient = f.elastic_coefficient;
+  r.mesh_alignment_factor = f.mesh_alignment_factor;
+  r.pinion_proportion_ratio = f.pinion_proportion_ratio;
+  r.pinion_proportion_factor = f.pinion_proportion_factor;
+  r.load_distribution_factor = f.load_distribution_factor;
+  r.brinell_ratio = f.brinell_ratio;
+  r.hardness_ratio_factor = f.hardness_ratio_factor;
+  return f.brinell_zero;
+}
+
+// The geometry as rated, and Kv = Cv for the present velocity and quality number, whatever the
+// panel kept, with the velocity limit of that quality number.
+void SpeedTerms(const GearSetDescription& g, const DerivedGeometry& geometry, RatingResult& r) {
   r.geometry = geometry;
   r.pinion_diameter = g.pinion_diameter;
   r.gear_diameter = g.gear_diameter;
-  // Kv = Cv for the present velocity and quality number, whatever the panel kept.
   const DynamicFactorTerms& terms = KeptDynamicFactor(g.quality_number, geometry.pitch_line_velocity);
   r.dynamic_factor = terms.dynamic_factor;
   r.quality_number = g.quality_number;
@@ -163,18 +196,23 @@ bool PittingStage(const GearSetDescription& g, const CorrectionFactors& factors,
   r.over_velocity_limit = geometry.pitch_line_velocity > terms.max_velocity;
   r.geometry.dynamic_factor = terms.dynamic_factor;
   r.geometry.max_pitch_line_velocity = terms.max_velocity;
+}
+
+// The stages fill one result in place, so that a rating copies none; each returns whether the
+// rating goes on.
+bool PittingStage(const GearSetDescription& g, const CorrectionFactors& factors, const DerivedGeometry& geometry,
+                  const BuiltInTables& tables, StageKeeper* keeper, RatingResult& r) {
+  SpeedTerms(g, geometry, r);
 
   if (const Refusal fault = InputFault(g, geometry, r.dynamic_factor); fault.kind != RefusalKind::kNone)
     return Refuse(r, RatingStatus::kUnratable, fault);
 
   // Pitting geometry factor I and load sharing ratio mN.
-  ComputePittingGeometry(g, geometry, r.pitting);
-  if (const Refusal fault = PittingFault(r.pitting); fault.kind != RefusalKind::kNone)
+  if (const Refusal fault = WalkStage(g, geometry, keeper, r); fault.kind != RefusalKind::kNone)
     return Refuse(r, RatingStatus::kUnratable, fault);
 
-  DistributionFactors(g, factors, tables, r);
-  if (const Refusal refusal = HardnessRatioFactor(g, geometry.gear_ratio, r); refusal.kind != RefusalKind::kNone)
-    return Refuse(r, RatingStatus::kBrinellZero, refusal);
+  const Refusal brinell_zero = FactorStage(g, factors, geometry.gear_ratio, tables, keeper, r);
+  if (brinell_zero.kind != RefusalKind::kNone) return Refuse(r, RatingStatus::kBrinellZero, brinell_zero);
   PittingHorsepower(g, r);
 
   // The lengths of J, multiplied by Pn: the outside radii and the center distance in units of
@@ -208,11 +246,58 @@ void BendingStage(const GearSetDescription& g, const DerivedGeometry& geometry, 
 
 }  // namespace
 
+const StageKeeper::Walk& StageKeeper::WalkOf(const GearSetDescription& g, const DerivedGeometry& geometry) {
+  return walk_.Fill({g.face_width, g.normal_pressure_angle, g.helix_angle, g.pinion_addendum_factor,
+                     g.gear_addendum_factor, g.normal_diametral_pitch, g.pinion_diameter, g.gear_diameter,
+                     geometry.helix_angle_rad, geometry.axial_pitch, geometry.transverse_diametral_pitch,
+                     geometry.center_distance, geometry.gear_ratio},
+                    [&](Walk& walk) {
+                      ComputePittingGeometry(g, geometry, walk.pitting);
+                      walk.fault = PittingFault(walk.pitting);
+                    });
+}
+
+const StageKeeper::Factors& StageKeeper::FactorsOf(const GearSetDescription& g, const CorrectionFactors& factors,
+                                                   float gear_ratio, const BuiltInTables& tables) {
+  return factors_.Fill(
+      {g.face_width, g.pinion_diameter, factors.lead_correction_factor, factors.alignment_correction_factor,
+       factors.pinion_proportion_modifier, g.gear_material, g.pinion_material, static_cast<float>(g.gearset_type),
+       g.pinion_hardness_kind, g.gear_hardness_kind, g.pinion_brinell, g.gear_brinell, g.pinion_surface_finish,
+       gear_ratio},
+      [&](Factors& f) {
+        f = Factors{};  // as a rating starts: what a refusal leaves unset stays 0
+        DistributionFactors(g, factors, tables, f);
+        f.brinell_zero = HardnessRatioFactor(g, gear_ratio, f);
+      });
+}
+
 RatingResult RatePitting(const GearSetDescription& g, const CorrectionFactors& factors,
                          const DerivedGeometry& geometry, const BuiltInTables& tables) {
   RatingResult r;
-  PittingStage(g, factors, geometry, tables, r);
+  PittingStage(g, factors, geometry, tables, nullptr, r);
   return r;
+}
+
+bool RatePittingInto(const GearSetDescription& g, const CorrectionFactors& factors, const DerivedGeometry& geometry,
+                     const BuiltInTables& tables, StageKeeper& keeper, RatingResult& r) {
+  return PittingStage(g, factors, geometry, tables, &keeper, r);
+}
+
+void RateBendingInto(const GearSetDescription& g, const DerivedGeometry& geometry, const JFactors& j,
+                     RatingResult& r) {
+  BendingStage(g, geometry, j, r);
+}
+
+bool RerateLoadTerms(const GearSetDescription& g, const DerivedGeometry& geometry, RatingResult& r) {
+  for (const float value : {g.pinion_rpm, g.quality_number, g.gear_sac, g.gear_sat, g.pinion_sac, g.pinion_sat})
+    if (!std::isfinite(value)) return false;
+  if (!(g.pinion_rpm > 0.0f)) return false;
+  if (!std::isfinite(KeptDynamicFactor(g.quality_number, geometry.pitch_line_velocity).dynamic_factor)) return false;
+  SpeedTerms(g, geometry, r);
+  PittingHorsepower(g, r);
+  r.j_recomputed = false;
+  BendingStage(g, geometry, JFactors{r.gear_j_factor, r.pinion_j_factor, r.gear_j_found, r.pinion_j_found}, r);
+  return true;
 }
 
 BendingInputPair BendingInputsOf(const GearSetDescription& g, const DerivedGeometry& geometry,
@@ -245,10 +330,6 @@ BendingInputPair BendingInputsOf(const GearSetDescription& g, const DerivedGeome
   return in;
 }
 
-JFactors JFactorsOf(const BendingDetail& gear, const BendingDetail& pinion) {
-  return JFactors{gear.J, pinion.J, gear.converged, pinion.converged};
-}
-
 JFactors ComputeJFactors(const BendingInputPair& in) {
   BendingDetail gear;
   BendingDetail pinion;
@@ -266,7 +347,7 @@ RatingResult ComputeRating(const GearSetDescription& g, const CorrectionFactors&
                            const DerivedGeometry& geometry, const BuiltInTables& tables,
                            JFactorCache& cache) {
   RatingResult r;
-  if (!PittingStage(g, factors, geometry, tables, r)) return r;
+  if (!PittingStage(g, factors, geometry, tables, nullptr, r)) return r;
   if (!cache.j_factors_current) {
     static_cast<JFactors&>(cache) = ComputeJFactors(BendingInputsOf(g, geometry, r));
     cache.j_factors_current = true;

@@ -5,6 +5,7 @@
 
 #include "rating/bending.h"
 #include "rating/geometry.h"
+#include "rating/kept.h"
 #include "rating/pitting.h"
 #include "rating/refusal.h"
 #include "model/record.h"
@@ -101,7 +102,9 @@ BendingInputPair BendingInputsOf(const GearSetDescription& g, const DerivedGeome
                                  const RatingResult& pitting);
 
 // The pair of J from their searches (each detail as BendingGeometryDetail leaves it).
-JFactors JFactorsOf(const BendingDetail& gear, const BendingDetail& pinion);
+inline JFactors JFactorsOf(const BendingDetail& gear, const BendingDetail& pinion) {
+  return JFactors{gear.J, pinion.J, gear.converged, pinion.converged};
+}
 // Both searches run and the pair of J.
 JFactors ComputeJFactors(const BendingInputPair& in);
 
@@ -117,6 +120,57 @@ JFactors ComputeJFactors(const BendingInputPair& in);
 [[nodiscard]] RatingResult ComputeRating(const GearSetDescription& g, const CorrectionFactors& factors,
                                          const DerivedGeometry& geometry, const BuiltInTables& tables,
                                          JFactorCache& cache);
+
+// The parts of the pitting stage that most sweeps do not move, kept for the inputs they were
+// worked out from (compared bit for bit, as J's searches are): the walk along the line of action
+// with its check (I, mN and their working values), and the factors Cp, Cma, Cpf, Cm and CH with
+// the check of a Brinell hardness of 0. A rating through a keeper gives the bits of one without;
+// a sweep of speed or of the allowable stress numbers works each out once. One keeper serves one
+// thread of ratings, all with the same tables.
+class StageKeeper {
+ public:
+  struct Walk {
+    PittingResult pitting;
+    Refusal fault;  // PittingFault's refusal of it
+  };
+  struct Factors {
+    float elastic_coefficient = 0.0f;
+    float mesh_alignment_factor = 0.0f;
+    float pinion_proportion_ratio = 0.0f;
+    float pinion_proportion_factor = 0.0f;
+    float load_distribution_factor = 0.0f;
+    float brinell_ratio = 0.0f;
+    float hardness_ratio_factor = 0.0f;
+    Refusal brinell_zero;  // the refusal of a through-hardened member of Brinell hardness 0
+  };
+  // The walk of the record (diameters snapped) and its derived geometry.
+  const Walk& WalkOf(const GearSetDescription& g, const DerivedGeometry& geometry);
+  // The factors of the record with its correction factors and gear ratio, from `tables`.
+  const Factors& FactorsOf(const GearSetDescription& g, const CorrectionFactors& factors, float gear_ratio,
+                           const BuiltInTables& tables);
+
+ private:
+  KeptForLastInputs<Walk, 13> walk_;
+  KeptForLastInputs<Factors, 14> factors_;
+};
+
+// The pitting stage as RatePitting makes it, into `r` (a result as it starts), with the walk and
+// the factors taken from `keeper`; returns whether the rating goes on to the bending stage.
+[[nodiscard]] bool RatePittingInto(const GearSetDescription& g, const CorrectionFactors& factors,
+                                   const DerivedGeometry& geometry, const BuiltInTables& tables, StageKeeper& keeper,
+                                   RatingResult& r);
+// The horsepower stage as RateBending makes it, into the result of a pitting stage that went
+// through.
+void RateBendingInto(const GearSetDescription& g, const DerivedGeometry& geometry, const JFactors& j,
+                     RatingResult& r);
+
+// A rating that went through (status kRated), moved to another pinion speed, quality number or
+// allowable stress numbers with nothing else of its record or correction factors changed: the
+// dynamic factor, the velocity limit and the powers worked out again in place, the rest kept
+// (those values enter nothing else). False, with `r` to be rated in full, when one of them is not
+// a finite number, the speed is not above 0 or the quality number gives no dynamic factor: the
+// stages say which refusal comes first.
+[[nodiscard]] bool RerateLoadTerms(const GearSetDescription& g, const DerivedGeometry& geometry, RatingResult& r);
 
 // A rating as after a fresh start that loads `g`: correction factors derived from zero, the
 // geometry derived (diameters snapped, dynamic factor for the present speed) and an empty J cache.

@@ -7,7 +7,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
-#include <span>
+#include <initializer_list>
 
 #include "model/record.h"
 
@@ -40,23 +40,40 @@ enum class RefusalKind : std::uint8_t {
   kBrinellZero,               // a through-hardened member of Brinell hardness 0 (its field)
   // The outcome.
   kBelowZero,                 // J or an allowable horsepower below 0 (the quantity)
+  // A method's own inputs beyond the record (another standard's materials, shifts, tolerances)
+  // missing, invalid or outside what it covers, or an iteration of its without a solution: the
+  // method's own words of it in `detail`.
+  kMethodInput,
 };
 
 // The most fields one refusal concerns.
 inline constexpr std::size_t kMostRefusalFields = 4;
 
+// Small and trivially copied: a rating carries one whether it refuses or not.
 struct Refusal {
   RefusalKind kind = RefusalKind::kNone;
   std::uint8_t field_count = 0;
-  // The record fields to change, the first `field_count` of them: the field at fault, or the
-  // fields the fault comes from.
-  std::array<const FieldInfo*, kMostRefusalFields> fields{};
-  // The quantity without a finite value, or below 0; nullptr for the other kinds.
-  const RatingQuantity* quantity = nullptr;
+  std::uint8_t quantity_index = 0xff;  // in RatingQuantities(); 0xff: none
+  // The record fields to change, by their place in kFields, the first `field_count` of them: the
+  // field at fault, or the fields the fault comes from.
+  std::array<std::uint8_t, kMostRefusalFields> field_indexes{};
+  // kMethodInput: the method's words, in its own result (good until its next rating).
+  const char* detail = nullptr;
 
-  std::span<const FieldInfo* const> Fields() const { return {fields.data(), field_count}; }
+  const FieldInfo& Field(std::size_t k) const { return kFields[field_indexes[k]]; }
+  // The quantity without a finite value, or below 0; nullptr for the other kinds.
+  const RatingQuantity* Quantity() const;
 
   friend bool operator==(const Refusal&, const Refusal&) = default;
 };
+
+// A refusal of `kind` concerning `fields`, the record fields named (at most kMostRefusalFields).
+Refusal RefusalOf(RefusalKind kind, std::initializer_list<const char*> fields);
+// A refusal of `kind` concerning a quantity worked out, and the fields it comes from.
+Refusal RefusalOf(RefusalKind kind, const RatingQuantity& quantity, std::initializer_list<const char*> fields = {});
+// A refusal of `kind` concerning one field.
+Refusal RefusalOf(RefusalKind kind, const FieldInfo& field);
+// The place in kFields of the record field of that name.
+std::uint8_t FieldIndex(const char* name);
 
 }  // namespace mesher

@@ -1,5 +1,7 @@
 #include "rating/result_columns.h"
 
+#include <iterator>
+
 namespace mesher {
 
 namespace {
@@ -31,6 +33,8 @@ const ResultColumn kColumns[] = {
 };
 
 }  // namespace
+
+static_assert(std::size(kColumns) == kResultColumnCount);
 
 std::span<const ResultColumn> ResultColumns() { return kColumns; }
 

@@ -3,6 +3,7 @@
 // arrays are both made from these tables.
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <span>
 
@@ -22,8 +23,9 @@ struct ResultColumn {
   bool (*found)(const RatingResult&) = nullptr;
 };
 
-// Every quantity column, in the order of the row.
+// Every quantity column, in the order of the row; kResultColumnCount of them.
 std::span<const ResultColumn> ResultColumns();
+inline constexpr std::size_t kResultColumnCount = 18;
 
 // The name of the flag after a column whose limit_follows is set.
 inline constexpr const char* kOverVelocityColumn = "over_velocity_limit";

@@ -27,7 +27,7 @@ std::string ChoicesText(const FieldInfo& field) {
 
 // What is wrong, without the pointer and the full stop.
 std::string Body(const Refusal& r) {
-  const FieldInfo* field = r.field_count > 0 ? r.fields[0] : nullptr;
+  const FieldInfo* field = r.field_count > 0 ? &r.Field(0) : nullptr;
   const std::string field_title = field != nullptr ? FieldTitle(field->name) : std::string();
   switch (r.kind) {
     case RefusalKind::kNone: return std::string();
@@ -46,12 +46,13 @@ std::string Body(const Refusal& r) {
     case RefusalKind::kContactInsideBase: return "PINION SINGLE CONTACT INSIDE BASE CIRCLE";
     case RefusalKind::kProfileContactBelowOne: return "PROFILE CONTACT RATIO BELOW 1";
     case RefusalKind::kMeanPointOffLine: return "MEAN POINT OF CONTACT OFF THE LINE OF ACTION";
-    case RefusalKind::kQuantityNotFinite: return QuantityWords(r.quantity, false) + " HAS NO FINITE VALUE";
+    case RefusalKind::kQuantityNotFinite: return QuantityWords(r.Quantity(), false) + " HAS NO FINITE VALUE";
     case RefusalKind::kBrinellZero:
       if (r.field_count > 1) return "PINION AND GEAR BRINELL ARE 0: SET ON MATERIALS SCREEN";
       return std::string(field != nullptr && std::string_view(field->name) == "gear_brinell" ? "GEAR" : "PINION") +
              " BRINELL HARDNESS IS 0: SET IT ON MATERIALS SCREEN";
-    case RefusalKind::kBelowZero: return QuantityWords(r.quantity, true) + " IS BELOW 0";
+    case RefusalKind::kBelowZero: return QuantityWords(r.Quantity(), true) + " IS BELOW 0";
+    case RefusalKind::kMethodInput: return r.detail != nullptr ? r.detail : "";
   }
   return std::string();
 }
@@ -60,14 +61,14 @@ std::string Body(const Refusal& r) {
 // not a finite number, which names its own field or quantity.
 bool HasPointer(const Refusal& r) {
   return r.kind != RefusalKind::kNone && r.kind != RefusalKind::kNotFinite &&
-         r.kind != RefusalKind::kQuantityNotFinite && r.field_count > 0;
+         r.kind != RefusalKind::kQuantityNotFinite && r.kind != RefusalKind::kMethodInput && r.field_count > 0;
 }
 
 // The main menu choices that enter the refusal's fields, in ascending order, each once.
 std::vector<int> ChoicesOf(const Refusal& r) {
   std::vector<int> choices;
-  for (const FieldInfo* field : r.Fields()) {
-    const int choice = field != nullptr ? MenuChoiceOf(*field) : 0;
+  for (std::size_t k = 0; k < r.field_count; ++k) {
+    const int choice = MenuChoiceOf(r.Field(k));
     if (choice != 0 && std::find(choices.begin(), choices.end(), choice) == choices.end()) choices.push_back(choice);
   }
   std::sort(choices.begin(), choices.end());

@@ -43,7 +43,8 @@ std::string DedendumChoice() {
 
 // The note without its pointer, or nullptr when both members have J.
 const char* JNoteBody(const RatingResult& r) {
-  if (!r.gear_j_found && !r.pinion_j_found) return "NOTE: NO CRITICAL SECTION FOR GEAR, PINION; CHECK DEDENDA, HOB TIPS";
+  if (!r.gear_j_found && !r.pinion_j_found)
+    return "NOTE: NO CRITICAL SECTION FOR GEAR, PINION; CHECK DEDENDA, HOB TIPS";
   if (!r.gear_j_found) return "NOTE: NO CRITICAL SECTION FOUND FOR GEAR; CHECK DEDENDUM, HOB TIP";
   if (!r.pinion_j_found) return "NOTE: NO CRITICAL SECTION FOUND FOR PINION; CHECK DEDENDUM, HOB TIP";
   return nullptr;

@@ -85,6 +85,14 @@ TEST(ProblemText, NamesTheFieldsBehindTheScreensChoice) {
       {"a quantity without a finite value", RefusalOf(RefusalKind::kQuantityNotFinite, Quantity("gear_j_factor")),
        "CANNOT RATE: BENDING GEOMETRY FACTOR J(GEAR) HAS NO FINITE VALUE.",
        "CANNOT RATE: BENDING GEOMETRY FACTOR J(GEAR) HAS NO FINITE VALUE."},
+      // A method's own refusal of its inputs beyond the record is in its own words, in both.
+      {"a method's own refusal", [] {
+         Refusal r;
+         r.kind = RefusalKind::kMethodInput;
+         r.detail = "NO CONTACT BETWEEN THE TIP CIRCLES";
+         return r;
+       }(),
+       "CANNOT RATE: NO CONTACT BETWEEN THE TIP CIRCLES.", "CANNOT RATE: NO CONTACT BETWEEN THE TIP CIRCLES."},
       // A field that is not a finite number names itself, in both.
       {"a field that is not a finite number", RefusalOf(RefusalKind::kNotFinite, {"pinion_surface_finish"}),
        "CANNOT RATE: PINION SURFACE FINISH IS NOT A FINITE NUMBER.",
@@ -119,9 +127,10 @@ TEST(ProblemText, AMemberWithoutJNamesItsDedendumAndHobTip) {
 
 // The screens announce a Brinell hardness of 0 before its refusal; any other refusal stands alone.
 TEST(RefusalRows, ABrinellHardnessOfZeroIsAnnouncedFirst) {
-  EXPECT_EQ(RefusalRows(Refused(RefusalOf(RefusalKind::kBrinellZero, {"pinion_brinell"}))),
-            (std::vector<std::string>{"OOPS! THERE'S A PROBLEM SOMEWHERE.",
-                                      "PINION BRINELL HARDNESS IS 0: SET IT ON MATERIALS SCREEN (MAIN MENU CHOICE 3)."}));
+  EXPECT_EQ(
+      RefusalRows(Refused(RefusalOf(RefusalKind::kBrinellZero, {"pinion_brinell"}))),
+      (std::vector<std::string>{"OOPS! THERE'S A PROBLEM SOMEWHERE.",
+                                "PINION BRINELL HARDNESS IS 0: SET IT ON MATERIALS SCREEN (MAIN MENU CHOICE 3)."}));
   EXPECT_EQ(RefusalRows(Refused(RefusalOf(RefusalKind::kGearNoTeeth, {"gear_diameter"}))),
             (std::vector<std::string>{"CANNOT RATE: GEAR HAS 0 TEETH OR FEWER (MAIN MENU CHOICE 5)."}));
 }
