@@ -109,19 +109,8 @@ DerivedGeometry DerivedGeometryOf(const PairGeometry& pair, float quality_number
   return d;
 }
 
-GeometryRun ComputeDerivedGeometry(const GearSetDescription& g) {
-  GeometryRun run;
-  run.geometry = DerivedGeometryOf(DerivePairGeometry(g), g.quality_number);
-  run.dynamic_factor = run.geometry.dynamic_factor;
-  run.geometry.dynamic_factor = 0.0f;
-  run.over_limit = run.geometry.pitch_line_velocity > run.geometry.max_pitch_line_velocity;
-  return run;
-}
-
 void DeriveGeometry(GearSetDescription& g, DerivedGeometry& geometry) {
-  const GeometryRun run = ComputeDerivedGeometry(g);
-  geometry = run.geometry;
-  geometry.dynamic_factor = run.dynamic_factor;
+  geometry = DerivedGeometryOf(DerivePairGeometry(g), g.quality_number);
   g.pinion_diameter = geometry.pinion_diameter;
   g.gear_diameter = geometry.gear_diameter;
 }

@@ -52,15 +52,6 @@ float GearRatio(const PairGeometry& d);
 // C = (d + D) / 2, inch, from the snapped pitch diameters.
 float CenterDistance(float pinion_diameter, float gear_diameter);
 
-// One run of the derived geometry, from the record alone. Its `geometry.dynamic_factor` is left
-// 0; `dynamic_factor` here is the one for the present velocity, which the caller applies unless
-// the over-speed warning was suppressed.
-struct GeometryRun {
-  DerivedGeometry geometry;
-  float dynamic_factor = 0.0f;
-  bool over_limit = false;       // pitch line velocity strictly above its limit
-};
-
 // The pitch line velocity limit of an AGMA quality number and the dynamic factor at a velocity.
 // B and A are worked out only when Qv is not 5 (`has_constants`).
 struct DynamicFactorTerms {
@@ -84,15 +75,13 @@ inline DynamicFactorTerms DynamicFactorAt(float quality_number, float pitch_line
   return KeptDynamicFactor(quality_number, pitch_line_velocity);
 }
 
-GeometryRun ComputeDerivedGeometry(const GearSetDescription& g);
-
 // The derived geometry of a pair geometry: the velocity limit of the quality number and the
 // dynamic factor at the pair's velocity.
 DerivedGeometry DerivedGeometryOf(const PairGeometry& pair, float quality_number);
 
-// The full derivation as a rating tool needs it: snaps the diameters in the record and sets
-// `geometry` to the derived geometry with the dynamic factor for the present velocity (an
-// over-speed warning answered with "proceed"). Nothing of what `geometry` held before is kept.
+// The full derivation, as the summary panel and a rating tool make it: snaps the diameters in the
+// record and sets `geometry` to the derived geometry with the dynamic factor for the present
+// velocity. Nothing of what `geometry` held before is kept.
 void DeriveGeometry(GearSetDescription& g, DerivedGeometry& geometry);
 
 }  // namespace mesher

@@ -22,10 +22,6 @@ struct ProgramState {
   // is kept in the J cache below and cleared through its MarkStale.
   int velocity_warning_suppressed = 0;  // the next over-limit panel run shows no warning
 
-  // Whether a panel run has computed the dynamic factor yet. A suppressed over-speed warning
-  // keeps the earlier dynamic factor; before the first one there is none to keep.
-  bool dynamic_factor_known = false;
-
   // The bending geometry factors of the last rating, reused while j_factors_current is set;
   // handed to the rating as it is.
   JFactorCache j_cache{};

@@ -1,5 +1,5 @@
 // The summary panel on rows 1 to 14 and the over-speed warning: the derived geometry worked
-// out by ComputeDerivedGeometry, shown with the materials and dimensions of the gear set.
+// out by DeriveGeometry, shown with the materials and dimensions of the gear set.
 #include <algorithm>
 #include <array>
 #include <string>
@@ -148,32 +148,19 @@ std::optional<ScreenId> UpdateSummaryPanel(App& app) {
   ProgramState& st = app.state;
   GearSetDescription& g = st.gear_set;
 
-  const GeometryRun run = ComputeDerivedGeometry(g);
-  const float earlier_dynamic_factor = st.geometry.dynamic_factor;
-  st.geometry = run.geometry;
-  st.geometry.dynamic_factor = earlier_dynamic_factor;
-  g.pinion_diameter = run.geometry.pinion_diameter;
-  g.gear_diameter = run.geometry.gear_diameter;
+  // The rating works the dynamic factor out for the speed it rates at, so the panel keeps none
+  // of its own beyond the present one.
+  DeriveGeometry(g, st.geometry);
+  const bool over_limit = st.geometry.pitch_line_velocity > st.geometry.max_pitch_line_velocity;
 
-  if (run.over_limit && st.velocity_warning_suppressed == 1) {
-    // Warning suppressed once: the earlier dynamic factor stays, if there is one; a rating
-    // with no dynamic factor at all would show 0 horsepower.
-    if (!st.dynamic_factor_known) {
-      st.geometry.dynamic_factor = run.dynamic_factor;
-      st.dynamic_factor_known = true;
+  if (over_limit && st.velocity_warning_suppressed != 1) {
+    if (const auto chosen = OverSpeedWarning(app)) {
+      // The entry screen chosen runs below a panel that shows the tooth numbers, diameters and
+      // velocity just worked out, not those of the gear set before its change. The flag stays
+      // as it was.
+      DrawPanel(app.screen, st);
+      return chosen;
     }
-  } else {
-    if (run.over_limit) {
-      if (const auto chosen = OverSpeedWarning(app)) {
-        // The entry screen chosen runs below a panel that shows the tooth numbers, diameters
-        // and velocity just worked out, not those of the gear set before its change. The
-        // dynamic factor and the flag stay as they were.
-        DrawPanel(app.screen, st);
-        return chosen;
-      }
-    }
-    st.geometry.dynamic_factor = run.dynamic_factor;
-    st.dynamic_factor_known = true;
   }
   st.velocity_warning_suppressed = 0;
   DrawPanel(app.screen, st);

@@ -155,9 +155,8 @@ TEST(GearSetFileSoak, StartUpAndLoadScreen) {
   const std::string base = GearSetFileText(defaults);
   const std::string kNoise[] = {"\0", "\r", "\n", ",", "\"", "-", "E+45", "1E10", "   ", "abc"};
   auto snapped = [](GearSetDescription g) {
-    const GeometryRun run = ComputeDerivedGeometry(g);
-    g.pinion_diameter = run.geometry.pinion_diameter;
-    g.gear_diameter = run.geometry.gear_diameter;
+    DerivedGeometry geometry;
+    DeriveGeometry(g, geometry);
     return GearSetFileText(g);
   };
   for (int round = 0; round < 400; ++round) {

@@ -1,8 +1,8 @@
 // The rating takes Kv = Cv for the speed and quality number the gear set has when it is rated,
-// whatever dynamic factor the summary panel kept: on the roads through the screens where the
-// panel's own factor is left over from an earlier speed (the warning suppressed, or answered and
-// left without a change) or was never worked out (an over-speed gear set read at start-up or
-// loaded).
+// whatever dynamic factor the derived geometry holds: on the roads through the screens where the
+// over-speed warning is suppressed, or answered and left without a change (once the panel kept
+// the factor of an earlier speed there), and for an over-speed gear set read at start-up or
+// loaded.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -39,11 +39,10 @@ double FastKv() {
 }
 
 // The report on the screen is the fast set's own: Kv of 52360 ft/min, the ratings it gives, and
-// the over-speed note on row 19. `kept_kv` is the factor the panel holds, which must not be used.
-void ExpectFastReport(const Harness& h, float kept_kv) {
+// the over-speed note on row 19.
+void ExpectFastReport(const Harness& h) {
   EXPECT_EQ(h.last, ScreenId::kCalculateRatings) << h.Text();
   EXPECT_NEAR(FastKv(), 0.272, 0.0005);
-  EXPECT_GT(std::fabs(static_cast<double>(kept_kv) - FastKv()), 0.1) << "the road under test keeps another factor";
   EXPECT_EQ(h.Row(17), "    FOR PITTING RESISTANCE: GEAR =  126.26   PINION =  190.46") << h.Text();
   EXPECT_EQ(h.Row(18), "      FOR BENDING STRENGTH: GEAR =  317.31   PINION =  340.18");
   EXPECT_EQ(h.Row(19), "NOTE: 52360 FPM IS OVER THE 3937 FPM RECOMMENDED FOR AGMA QUALITY NO. 6.");
@@ -71,7 +70,27 @@ TEST(FreshDynamicFactor, FastRatingsScaleWithSpeedAndKv) {
   EXPECT_FALSE(at_slow.over_velocity_limit);
 }
 
-// From the main menu: the roads on which the panel keeps the factor of 250 rpm.
+// A geometry that holds another dynamic factor than that of its velocity (0 before any is
+// worked out, or one of an earlier speed) is rated with the factor of its velocity.
+TEST(FreshDynamicFactor, TheFactorAGeometryHoldsIsNotTheOneRated) {
+  GearSetDescription g = FastSet();
+  CorrectionFactors factors;
+  DeriveCorrectionFactors(g, factors);
+  DerivedGeometry geometry;
+  DeriveGeometry(g, geometry);
+  const RatingResult fresh = RateFresh(FastSet(), FullTables());
+  for (const float held : {0.0f, 0.5f, 1.0f}) {
+    geometry.dynamic_factor = held;
+    JFactorCache cache;
+    const RatingResult r = ComputeRating(g, factors, geometry, FullTables(), cache);
+    EXPECT_NEAR(static_cast<double>(r.dynamic_factor), FastKv(), 0.0005) << held;
+    EXPECT_EQ(r.gear_pitting_hp, fresh.gear_pitting_hp) << held;
+    EXPECT_EQ(r.pinion_bending_hp, fresh.pinion_bending_hp) << held;
+  }
+}
+
+// From the main menu: the roads on which the warning leaves the panel without a rating of its
+// own speed.
 TEST(FreshDynamicFactor, RoadsThatKeepTheFactorOfAnEarlierSpeed) {
   struct Road {
     const char* name;
@@ -90,7 +109,7 @@ TEST(FreshDynamicFactor, RoadsThatKeepTheFactorOfAnEarlierSpeed) {
     EXPECT_FALSE(h.Run(ScreenId::kMainMenuRedraw));
     EXPECT_EQ(h.state.gear_set.pinion_rpm, kFastRpm);
     EXPECT_NE(h.Row(12).find("PITCH LINE VELOCITY  52360 FPM."), std::string::npos) << h.Row(12);
-    ExpectFastReport(h, h.state.geometry.dynamic_factor);
+    ExpectFastReport(h);
   }
 }
 
@@ -119,8 +138,7 @@ TEST_F(FreshDynamicFactorFromFile, StartUpWithAnOverSpeedGearSetFile) {
   // The title screen's key; the panel then warns, and the warning's choice 2 is left unchanged.
   h.keys.Type(" ").Type("2").Enter().Type("0").Type("2");
   EXPECT_FALSE(h.Run(ScreenId::kStartUp));
-  EXPECT_EQ(h.state.geometry.dynamic_factor, 0.0f) << "no panel worked out a factor";
-  ExpectFastReport(h, h.state.geometry.dynamic_factor);
+  ExpectFastReport(h);
 }
 
 TEST_F(FreshDynamicFactorFromFile, LoadOfAnOverSpeedGearSet) {
@@ -128,11 +146,7 @@ TEST_F(FreshDynamicFactorFromFile, LoadOfAnOverSpeedGearSet) {
   // Save and load menu, load, the warning's choice 2 left unchanged, back to the main menu, rate.
   h.keys.Type("0").Type("2").Line((dir_ / "FAST.ORS").string()).Type("2").Enter().Type("0").Type("2");
   EXPECT_FALSE(h.Run(ScreenId::kMainMenuRedraw));
-  GearSetDescription defaults{};
-  SetDefaults(defaults);
-  EXPECT_EQ(h.state.geometry.dynamic_factor, RateFresh(defaults, FullTables()).dynamic_factor)
-      << "the panel keeps the factor of the defaults' 250 rpm";
-  ExpectFastReport(h, h.state.geometry.dynamic_factor);
+  ExpectFastReport(h);
 }
 
 }  // namespace

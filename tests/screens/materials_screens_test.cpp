@@ -111,11 +111,9 @@ void OverSpeed(MaterialsRun& r) {
 TEST(VelocityWarning, MemberVisitRedrawNeverWarnsAndChoiceZeroLeavesTheFlag) {
   MaterialsRun r;
   OverSpeed(r);
-  const float earlier = r.h.state.geometry.dynamic_factor = 0.5f;
   r.h.keys.Type("10").Type("21\r1").Type("0");  // a warning would refuse "0" and "2" and run out
   EXPECT_EQ(RunMenu(r.h), ScreenId::kMainMenu);
   EXPECT_EQ(r.h.state.velocity_warning_suppressed, 1);
-  EXPECT_EQ(r.h.state.geometry.dynamic_factor, earlier);
   EXPECT_FALSE(r.Shows("exceeds recommended maximum"));
   EXPECT_EQ(r.g().pinion_sac, 116200.0f);  // the pinion visit went through (245 BHN)
 

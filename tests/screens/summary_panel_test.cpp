@@ -210,7 +210,6 @@ TEST(OverSpeedWarning, ChoicesHandOverOrProceed) {
   };
   for (const auto& c : kCases) {
     PanelRun p(OverSpeed());
-    p.h.state.geometry.dynamic_factor = 0.5f;
     p.h.screen.SetWindow(16, 25);
     p.h.keys.Type("05").Key(c.key);
     EXPECT_EQ(UpdateSummaryPanel(p.h.app), c.next) << c.key;
@@ -220,10 +219,7 @@ TEST(OverSpeedWarning, ChoicesHandOverOrProceed) {
     // The panel above shows the geometry just worked out either way.
     EXPECT_EQ(p.h.Row(1).substr(25, 30), "GEARSET FACTORS AND DIMENSIONS");
     EXPECT_EQ(p.h.screen.WindowTop(), 16);
-    if (c.next) {
-      EXPECT_EQ(p.h.state.geometry.dynamic_factor, 0.5f);  // not recomputed
-    } else {
-      EXPECT_NEAR(p.h.state.geometry.dynamic_factor, 0.5192f, 0.0001f);
+    if (!c.next) {
       EXPECT_EQ(p.h.Row(21), "1. ENTER DIFFERENT PINION RPM.");  // the warning stays below
     }
     EXPECT_EQ(p.h.state.velocity_warning_suppressed, 0);
@@ -237,13 +233,10 @@ TEST(OverSpeedWarning, GoldenWarning) {
   EXPECT_GOLDEN(p.h, "overspeed_warning");
 }
 
-TEST(OverSpeedWarning, SuppressedOnceKeepsTheEarlierDynamicFactor) {
+TEST(OverSpeedWarning, SuppressedOnceShowsNoWarningAndTheNextRunWarns) {
   PanelRun p(OverSpeed());
-  p.h.state.geometry.dynamic_factor = 0.5f;
-  p.h.state.dynamic_factor_known = true;
   p.h.state.velocity_warning_suppressed = 1;
   EXPECT_EQ(UpdateSummaryPanel(p.h.app), std::nullopt);
-  EXPECT_EQ(p.h.state.geometry.dynamic_factor, 0.5f);
   EXPECT_EQ(p.h.state.velocity_warning_suppressed, 0);
   EXPECT_EQ(p.h.screen.BellCount(), 0);
   // The next run warns again.

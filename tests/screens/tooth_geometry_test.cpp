@@ -80,15 +80,12 @@ TEST(ToothGeometryEntry, PitchOfZeroOrLessShowsTheOverflowMarker) {
 TEST(ToothGeometryEntry, ChoiceZeroRedrawsThePanelWithoutTheWarning) {
   Harness h;
   h.state.gear_set.pinion_rpm = 10000;  // 5236 ft/min, over the limit of Qv 6
-  h.state.geometry.dynamic_factor = 0.5f;
-  h.state.dynamic_factor_known = true;  // as after an earlier panel run
   h.keys.Type("0");
   EXPECT_FALSE(h.Run(ScreenId::kToothGeometryEntry));
   EXPECT_EQ(h.last, ScreenId::kMainMenuRedraw);
   EXPECT_EQ(h.screen.BellCount(), 0);
   EXPECT_EQ(h.Row(1).substr(25, 30), "GEARSET FACTORS AND DIMENSIONS");
   EXPECT_EQ(h.Row(15).substr(36, 9), "MAIN MENU");
-  EXPECT_EQ(h.state.geometry.dynamic_factor, 0.5f);  // the suppressed run keeps it
   EXPECT_EQ(h.state.velocity_warning_suppressed, 0);
 }
 
