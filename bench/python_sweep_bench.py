@@ -3,14 +3,18 @@
 writing the same sweep as csv to /dev/null, on the same number of threads, in pairs.
 
   bench/python_sweep_bench.py [--build build] [--threads N ...] [--runs 7]
+  bench/python_sweep_bench.py --build build-bench --against ../base/build-bench [--threads 1]
 
 Run after `make run` (the release build). The two run in turn (module, mesher-rate, module, ...),
 so that a machine whose speed drifts moves both; each line gives the median of each one's times,
 the median of the pairs' ratios (mesher-rate's time over the module's) and the module's points
-per second.
+per second. With --against, the module of --build runs in turn with the module of another build
+(of another checkout, say the main line before a change), each in a process of its own that
+stays up for the whole run; the ratio is the other's time over this one's.
 """
 
 import argparse
+import json
 import math
 import os
 import statistics
@@ -53,13 +57,78 @@ def timed(call):
     return seconds
 
 
+# A process that imports the module of one build and, for each line of JSON it reads (the
+# sweeps, the options, the threads), sweeps and prints the seconds the sweep took.
+WORKER = r"""
+import json, math, sys, time
+sys.path.insert(0, sys.argv[1])
+import numpy as np
+import mesher
+gs = mesher.GearSet.defaults()
+for line in sys.stdin:
+    job = json.loads(line)
+    fields = {}
+    for sweep in job["sweeps"]:
+        start, stop, step = (float(x) for x in sweep.split("=")[1].split(":"))
+        count = math.floor((stop - start) / step + 1e-6) + 1
+        fields[sweep.split("=")[0]] = start + np.arange(count, dtype=np.float64) * step
+    start = time.perf_counter()
+    result = mesher.sweep(gs, grid=True, threads=job["threads"], **fields, **job["options"])
+    seconds = time.perf_counter() - start
+    del result
+    print(seconds, flush=True)
+"""
+
+
+class Worker:
+    """The module of one build in a process of its own."""
+
+    def __init__(self, build):
+        self.process = subprocess.Popen([sys.executable, "-c", WORKER, os.path.join(build, "python")],
+                                        stdin=subprocess.PIPE, stdout=subprocess.PIPE, text=True)
+
+    def time(self, sweeps, options, threads):
+        self.process.stdin.write(json.dumps({"sweeps": sweeps, "options": options, "threads": threads}) + "\n")
+        self.process.stdin.flush()
+        return float(self.process.stdout.readline())
+
+    def close(self):
+        self.process.stdin.close()
+        self.process.wait()
+
+
+def against(args):
+    here, there = Worker(args.build), Worker(args.against)
+    for name, (sweeps, options) in SWEEPS.items():
+        if args.only and name != args.only:
+            continue
+        points = math.prod(len(values(sweep)) for sweep in sweeps)
+        for threads in args.threads:
+            here.time(sweeps, options, threads)  # warm-up
+            there.time(sweeps, options, threads)
+            pairs = [(here.time(sweeps, options, threads), there.time(sweeps, options, threads))
+                     for _ in range(args.runs)]
+            here_time = statistics.median(h for h, _ in pairs)
+            there_time = statistics.median(t for _, t in pairs)
+            ratio = statistics.median(t / h for h, t in pairs)
+            print(f"{name:30} {points:8d} points, {threads:2d} threads: {args.against} {there_time:6.3f} s, "
+                  f"{args.build} {here_time:6.3f} s ({points / here_time / 1e6:5.1f} M points/s), "
+                  f"{ratio:4.2f}x", flush=True)
+    here.close()
+    there.close()
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--build", default="build")
     parser.add_argument("--threads", type=int, nargs="*", default=[1, os.cpu_count() or 1])
     parser.add_argument("--runs", type=int, default=7)
     parser.add_argument("--only", help="run only the sweep of this name")
+    parser.add_argument("--against", help="the build folder of another checkout whose module to time in turn")
     args = parser.parse_args()
+    if args.against:
+        against(args)
+        return
     sys.path.insert(0, os.path.join(args.build, "python"))
     import mesher
 

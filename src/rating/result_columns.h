@@ -4,6 +4,8 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
+#include <cstring>
 #include <optional>
 #include <span>
 
@@ -12,15 +14,31 @@
 
 namespace mesher {
 
+// Where a column's value lies in a result: the single at a byte offset of the result, or for a
+// set without a rating the one at `unrated_offset` (the same but for the center distance, which
+// the rating works out again at its end). Read as data, without a call: a row reads every column.
+struct ResultValue {
+  std::uint16_t offset = 0;
+  std::uint16_t unrated_offset = 0;
+  double operator()(const RatingResult& r) const {
+    float v;
+    const std::size_t at = r.status == RatingStatus::kRated ? offset : unrated_offset;
+    std::memcpy(&v, reinterpret_cast<const unsigned char*>(&r) + at, sizeof v);
+    return static_cast<double>(v);
+  }
+};
+
+// The member whose critical section a value needs: it has no value when none was found.
+enum class ColumnNeedsJ : std::uint8_t { kNo, kGear, kPinion };
+
 // One quantity of the output row. Geometry columns have a value for a set that cannot be rated
 // too; the over-velocity flag follows the column that carries the limit.
 struct ResultColumn {
   const char* name;
-  double (*value)(const RatingResult&);
+  ResultValue value;
   bool geometry = false;
   bool limit_follows = false;
-  // The member whose critical section the value needs: no value when none was found.
-  bool (*found)(const RatingResult&) = nullptr;
+  ColumnNeedsJ needs_j = ColumnNeedsJ::kNo;
 };
 
 // Every quantity column, in the order of the row; kResultColumnCount of them.
@@ -32,7 +50,11 @@ inline constexpr const char* kOverVelocityColumn = "over_velocity_limit";
 
 // Whether the column has a value for the result (a value that is not finite is still shown as
 // none by the writers).
-bool HasValue(const ResultColumn& column, const RatingResult& r);
+inline bool HasValue(const ResultColumn& c, const RatingResult& r) {
+  if (c.geometry) return true;
+  if (r.status != RatingStatus::kRated) return false;
+  return c.needs_j == ColumnNeedsJ::kNo || (c.needs_j == ColumnNeedsJ::kGear ? r.gear_j_found : r.pinion_j_found);
+}
 
 // The columns of the load, after the rating's and the problem: the load asked for, the rated
 // power and its governing mode, each mode's achieved service factor, whether the set carries it.
