@@ -1,9 +1,12 @@
 # The two commands of the project: `make run` and `make test`. Both build through the presets of
 # CMakePresets.json: `release` (build/) for the program, `dev` (build-test/, sanitizers) for the tests.
 # `make test LABEL=unit` runs one label only (unit, screen, tmux, soak, terminal, package, python,
-# report).
+# report); `make test JOBS=6` builds and tests with six jobs (default: one per processor).
 JOBS  ?= $(shell nproc 2>/dev/null || echo 2)
 LABEL ?=
+# Every `cmake --build` below builds with JOBS jobs too, so that `make test JOBS=6` bounds the
+# build as well as the tests on a machine that others share.
+export CMAKE_BUILD_PARALLEL_LEVEL := $(JOBS)
 
 .PHONY: run test deps
 

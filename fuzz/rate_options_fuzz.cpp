@@ -137,15 +137,23 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_CHECK(status == 1 || status == 2, "a life without a curve ends with status " + std::to_string(status));
     return 0;
   }
+  // A member given another material or hardness kind whose old stress numbers do not fit it is a
+  // usage error of that set.
+  if (err.find(": give --set ") != std::string::npos) {
+    FUZZ_CHECK(status == 1 || status == 2, "a refused material ends with status " + std::to_string(status));
+    return 0;
+  }
   // 3: a set or point that does not carry the load given with --power.
   FUZZ_CHECK(status == 0 || status == 1 || (status == 3 && options.power_given),
              "a parsed command line ends with status " + std::to_string(status) + ": " + err);
   // What the tool may say on stderr of a run that rates: one warning line for each field set or
-  // swept outside the range its entry screen accepts.
+  // swept outside the range its entry screen accepts, and the design notes of the sets rated.
   bool only_warnings = true;
   for (std::size_t at = 0; at < err.size();) {
     const std::size_t end = err.find('\n', at);
-    only_warnings = only_warnings && err.compare(at, 22, "mesher-rate: warning: ") == 0 && end != std::string::npos;
+    only_warnings = only_warnings &&
+                    (err.compare(at, 22, "mesher-rate: warning: ") == 0 || err.compare(at, 19, "mesher-rate: note: ") == 0) &&
+                    end != std::string::npos;
     at = end == std::string::npos ? err.size() : end + 1;
   }
   bool all_readable = true;

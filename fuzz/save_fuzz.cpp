@@ -79,7 +79,7 @@ bool SaveKilled(const Plan& plan, long step, Fault fault, const std::string& tex
   FUZZ_CHECK(child >= 0, "no fork");
   if (child == 0) {
     PlantFaults(plan, step, fault);
-    SaveFile(kTarget, text);
+    (void)SaveFile(kTarget, text);  // killed or not, the parent reads what it left
     ::_exit(0);
   }
   int status = 0;

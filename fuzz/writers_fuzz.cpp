@@ -211,8 +211,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   EmptyWorkingFolder();
   FUZZ_CHECK(status == 0 || status == 2, "the writers' run ends with status " + std::to_string(status) + ": " + err);
   if (status == 2) {
-    // Only a step the sweep cannot take (a value at the end of the single range) is refused.
-    FUZZ_CHECK(out.empty(), "a refused sweep writes rows");
+    // Only a step the sweep cannot take (a value at the end of the single range) is refused, before
+    // anything is written, or a material (or hardness kind) whose stress numbers do not fit, after
+    // the head of the output.
+    const bool material = err.find(": give --set ") != std::string::npos;
+    FUZZ_CHECK(out.empty() || (material && (json ? out == "[]\n" : out.find('\n') == out.size() - 1)),
+               "a refused sweep writes rows");
     return 0;
   }
 

@@ -17,6 +17,6 @@ constexpr std::size_t kMostGearSetInput = std::size_t{1} << 20;
 // Reads one gear set from `in`, taking at most kMostGearSetInput bytes and only as far as the
 // record needs (the stream is read as it comes, not to its end). On failure returns false with
 // the reason and leaves `g` as it was.
-bool ReadBoundedGearSet(std::FILE* in, GearSetDescription& g, std::string& reason);
+[[nodiscard]] bool ReadBoundedGearSet(std::FILE* in, GearSetDescription& g, std::string& reason);
 
 }  // namespace mesher

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "cli/row_writer.h"
+#include "design/units.h"
 #include "model/numtext.h"
 
 namespace mesher {
@@ -17,19 +18,26 @@ std::string Shortest(double v) { return ShortestText(static_cast<float>(v)); }
 }  // namespace
 
 std::string EntryWarning(const FieldInfo& field, double value, const GearSetDescription& g,
-                         const BuiltInTables& tables) {
+                         const BuiltInTables& tables, bool si) {
   const FieldRow& row = FieldRowOf(field);
-  const std::string given = std::string(field.name) + "=" + Shortest(value);
+  const Unit unit = si ? FieldUnit(field.name) : Unit::kNone;
+  // The field as --set names it: under SI its own name, the pitch's the normal module.
+  const std::string given =
+      unit == Unit::kNone ? std::string(field.name) + "=" + Shortest(value)
+                          : std::string(unit == Unit::kDiametralPitch ? kNormalModuleField : field.name) + "=" +
+                                SiEchoText(unit, ToSingle(value));
   const std::optional<AcceptedRange> range = RangeOf(row, g, tables);
-  if (range && !range->Contains(value))
-    return given + " is outside " + range->Text() + ", the range its entry screen accepts; rated as given";
+  if (range && !range->Contains(value)) {
+    // The range in SI: its ends converted (the pitch's, greater than 0, is the module's too).
+    AcceptedRange shown = *range;
+    if (unit != Unit::kNone && unit != Unit::kDiametralPitch) {
+      shown.low = SiFromUs(unit, range->low);
+      shown.high = SiFromUs(unit, range->high);
+    }
+    return given + " is outside " + shown.Text() + ", the range its entry screen accepts; rated as given";
+  }
   if (row.whole && !IsWholeNumber(value))
     return given + " is not a whole number, and its entry screen takes whole numbers only; rated as given";
-  if (IsPitch(field) && g.pinion_diameter > 0.0f && PinionMayBeUndercut(g.pinion_diameter, ToSingle(value))) {
-    const double limit = UndercutPitch(g.pinion_diameter);
-    return given + (value < limit ? " is below" : " is not above") + " 17.5/d = " + Shortest(limit) +
-           ": the pinion may be undercut";
-  }
   return "";
 }
 

@@ -13,10 +13,12 @@
 namespace mesher {
 
 // The warning (without the program's prefix) for `value` of `field` in the gear set `g`: outside
-// the range its entry screen accepts, a fraction where the screen takes whole numbers only, or
-// a pitch at which the pinion may be undercut. Empty when the screen takes the value as it is.
+// the range its entry screen accepts, or a fraction where the screen takes whole numbers only.
+// Empty when the screen takes the value as it is. (A pitch at which the pinion may be undercut,
+// which the screen takes after its note, is a design note of the rated set.)
+// Under `si` a field with a unit is named and valued in SI, its range too.
 std::string EntryWarning(const FieldInfo& field, double value, const GearSetDescription& g,
-                         const BuiltInTables& tables);
+                         const BuiltInTables& tables, bool si = false);
 
 // The range --solve scans when none is given: the one the field's entry screen accepts, except
 // that the pitch starts above 17.5 / d, where the screen's undercut note ends. Nothing when the

@@ -66,20 +66,26 @@ std::string KindRefused(const std::string& path) {
   return "not a regular file";
 }
 
-}  // namespace
+// The outputs of `options`: the option, what it writes and its path.
+struct Output {
+  const char* option;
+  const char* what;
+  std::string path;
+};
 
-int CheckOutputPaths(const RateOptions& options, std::FILE* out, std::FILE* err) {
-  struct Output {
-    const char* option;
-    const char* what;
-    std::string path;
-  };
+std::vector<Output> OutputsOf(const RateOptions& options) {
   std::vector<Output> outputs;
   if (!options.plot.empty()) outputs.push_back({"--plot", "the chart", options.plot});
   if (!options.tooth.empty()) outputs.push_back({"--tooth", "the tooth drawing", options.tooth});
   if (!options.report.empty()) outputs.push_back({"--report", "the report", options.report});
-  if (outputs.empty()) return 0;
+  return outputs;
+}
 
+}  // namespace
+
+bool OutputsApart(const RateOptions& options, std::FILE* out, std::string& error) {
+  const std::vector<Output> outputs = OutputsOf(options);
+  if (outputs.empty()) return true;
   // What an output must not be: the files read, standard input when read, the output stream.
   std::vector<FileIdentity> taken;
   for (const std::string& file : options.files) {
@@ -91,22 +97,24 @@ int CheckOutputPaths(const RateOptions& options, std::FILE* out, std::FILE* err)
     const FileIdentity id = OfPath(output.path, output.path);
     for (const FileIdentity& other : taken) {
       if (Same(id, other)) {
-        std::fprintf(err, "mesher-rate: %s: %s is the same file as %s\n", output.option, QuotedName(output.path).c_str(),
-                     other.label.c_str());
-        return 2;
+        error = std::string(output.option) + ": " + QuotedName(output.path) + " is the same file as " + other.label;
+        return false;
       }
     }
     taken.push_back(OfPath("the output " + QuotedName(output.path), output.path));
   }
-  for (const Output& output : outputs) {
+  return true;
+}
+
+bool OutputsWritable(const RateOptions& options, std::string& error) {
+  for (const Output& output : OutputsOf(options)) {
     const std::string refused = KindRefused(output.path);
     if (!refused.empty()) {
-      std::fprintf(err, "mesher-rate: %s: cannot write %s: %s\n", QuotedName(output.path).c_str(), output.what,
-                   refused.c_str());
-      return 1;
+      error = QuotedName(output.path) + ": cannot write " + output.what + ": " + refused;
+      return false;
     }
   }
-  return 0;
+  return true;
 }
 
 int PrintedStatus(std::FILE* out, std::FILE* err, const char* program) {

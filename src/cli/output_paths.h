@@ -10,11 +10,14 @@
 
 namespace mesher {
 
-// Checks every output path of `options` against the inputs, the output stream `out` and each
-// other; says why on `err`. Returns 0 when all may be written, 2 (a usage error) when an output
-// is the same file as an input or another output (the same device and inode, or the same
-// resolved path), 1 when an output is a FIFO, a device or a folder.
-int CheckOutputPaths(const RateOptions& options, std::FILE* out, std::FILE* err);
+// Whether every output path of `options` is a file of its own: false, with the reason in `error`,
+// when an output is the same file as an input, standard input, the output stream `out` or
+// another output (the same device and inode, or the same resolved path). A usage error.
+[[nodiscard]] bool OutputsApart(const RateOptions& options, std::FILE* out, std::string& error);
+
+// Whether every output path of `options` can take a file written whole: false, with the reason
+// in `error`, when one is a FIFO, a device or a folder.
+[[nodiscard]] bool OutputsWritable(const RateOptions& options, std::string& error);
 
 // The end of a run that only prints (--help, --version): 0 when the text reached `out`,
 // otherwise 1 with a message on `err`.

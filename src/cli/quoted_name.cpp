@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "cli/utf8_json.h"
+#include "model/utf8_text.h"
 
 namespace mesher {
 

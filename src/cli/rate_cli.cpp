@@ -23,7 +23,7 @@
 #include "cli/rate_options.h"
 #include "cli/row_writer.h"
 #include "cli/solve.h"
-#include "cli/svg_plot.h"
+#include "cli/chart_samples.h"
 #include "cli/sweep_output.h"
 #include "cli/text_wrap.h"
 #include "model/file_save.h"
@@ -59,6 +59,19 @@ struct RunState {
   bool short_of_load = false;
   int status = 0;
   int output_error = 0;  // the errno of the first write to `out` that failed; nothing is written after it
+  // What completes each point of the set being rated: the options' tooth numbers and named
+  // fields, with that set's materials as read.
+  PointInputs inputs;
+  // The design notes of the rows written, said once at the end of the run; the rows before the
+  // set being rated.
+  DesignNoteTally notes;
+  long rows = 0;
+
+  // Tallies the notes of a row at `index` among the rows of the set being rated.
+  void Note(const std::string& file, const RatedPoint& p, long index) {
+    notes.Add(rows + index, p.notes,
+              [&](DesignNote n) { return QuotedName(file) + ": " + NoteText(n, p, options); });
+  }
 
   bool Carries(const RatingResult& r) const {
     return !options.power_given || CheckLoad(r, options.power, options.service_factor).carries;
@@ -129,7 +142,7 @@ void WarnOutOfRange(const GearSetDescription& g, const RateOptions& options, con
                     std::FILE* err, std::vector<const FieldInfo*>& warned) {
   auto check = [&](const FieldInfo* f, double value) {
     if (std::find(warned.begin(), warned.end(), f) != warned.end()) return;
-    const std::string warning = EntryWarning(*f, value, g, tables);
+    const std::string warning = EntryWarning(*f, value, g, tables, options.si);
     if (warning.empty()) return;
     warned.push_back(f);
     std::fprintf(err, "mesher-rate: warning: %s\n", warning.c_str());
@@ -252,6 +265,7 @@ void WriteReport(RunState& run, const std::string& file, const RatedPoint& p, co
   in.power = o.power;
   in.service_factor = o.service_factor;
   if (o.power_given) in.load_line = LoadLine(o, p.rating);
+  in.design_notes = NoteTexts(p, o);
   in.si = o.si;
   if (p.rating.status == RatingStatus::kRated) in.tooth_svg = ToothDrawingSvg(run, file, p.set, p.rating);
   else in.tooth_note = "the set has no rating";
@@ -274,38 +288,43 @@ void RateSolve(RunState& run, const std::string& file, const GearSetDescription&
   const RateOptions& options = run.options;
   std::vector<SolveRow> rows;
   std::string error;
-  if (!SolveField(base, options, run.tables, rows, error)) {
+  if (!SolveField(base, options, run.inputs, run.tables, rows, error)) {
     std::fprintf(run.err, "mesher-rate: %s: --solve: %s\n", QuotedName(file).c_str(), error.c_str());
     if (run.status == 0) run.status = 2;
     return;
   }
   std::string text;
-  for (const SolveRow& row : rows) {
+  for (std::size_t k = 0; k < rows.size(); ++k) {
+    const SolveRow& row = rows[k];
+    run.Note(file, row.rated, static_cast<long>(k));
     if (!run.Carries(row.rated.rating)) run.short_of_load = true;
-    // The answer in the unit it was asked in.
+    // The answer in the unit it was asked in, as typed back.
     const Unit unit = options.solve_unit;
-    const double given = unit == Unit::kNone ? row.value : SiFromUs(unit, row.value);
+    const float answer = ToSingle(row.value);
     const std::optional<MemberDetails> details = DetailsFor(options, row.rated.set, row.rated.rating);
     if (options.format == OutputFormat::kText) {
       run.BeginText(text);
       const std::string name = unit == Unit::kNone ? options.solve->name : SiName(options.solve->name, unit);
-      text += ReportWithDetail(QuotedName(file) + ": " + name + " = " + ShortestText(static_cast<float>(given)), row.rated,
-                               options, details);
+      const std::string value = unit == Unit::kNone ? ShortestText(answer) : SiEchoText(unit, answer);
+      text += ReportWithDetail(QuotedName(file) + ": " + name + " = " + value, row.rated, options, details);
       if (!row.note.empty()) text += WrapText(row.note);
       text += LoadReport(options, row.rated);
     } else {
-      run.writer.Row(text, file, {given}, row.rated, run.first_row, 0, row.note, nullptr,
+      run.writer.Row(text, file, {row.value}, row.rated, run.first_row, 0, row.note, nullptr,
                      details ? &*details : nullptr);
       run.first_row = false;
     }
   }
   run.Write(text);
+  run.rows += static_cast<long>(rows.size());
 }
 
 // One gear set as it is: its report, or its row.
 void RateOneSet(RunState& run, const std::string& file, const GearSetDescription& base) {
   PointRater rater(run.tables);
-  const RatedPoint p = RatePoint(rater, base, run.options.point_inputs, run.options);
+  const RatedPoint p = RatePoint(rater, base, run.inputs, run.options);
+  run.Note(file, p, 0);
+  ++run.rows;
   if (!run.Carries(p.rating)) run.short_of_load = true;
   const std::optional<MemberDetails> details = DetailsFor(run.options, rater, p.set, p.rating);
   std::string text;
@@ -330,6 +349,7 @@ struct alignas(64) SweepWorker {
   PointRater rater;
   NumberTexts texts;
   bool short_of_load = false;
+  DesignNoteTally notes;
 };
 
 // The gear set at point `index` of the grid (the last field fastest), the fields' values, and
@@ -343,9 +363,9 @@ GearSetDescription SweepPoint(const GearSetDescription& base, const std::vector<
     const long i = rest % s.count;
     rest /= s.count;
     point[k] = s.field->single ? static_cast<double>(ToSingle(s.At(i))) : std::round(s.At(i));
-    std::string ignored;
+    std::string ignored;  // the parser took both ends of the sweep: every value between them fits the field
     if (IsToothField(s.field)) SetTeeth(inputs, *s.field, static_cast<float>(point[k]));
-    else SetField(g, *s.field, s.RecordValue(point[k]), ignored);
+    else (void)SetField(g, *s.field, s.field->single ? s.RecordAt(i) : point[k], ignored);
   }
   return g;
 }
@@ -404,13 +424,13 @@ BoundaryFinder ChartBoundary(const RunState& run, const GearSetDescription& base
       if (options.sweeps.size() == 2) {
         std::vector<double> point(2);
         // A tooth number of the slower field reaches the rows, not this crossing's solve.
-        PointInputs inputs = options.point_inputs;
+        PointInputs inputs = run.inputs;
         g = SweepPoint(base, options.sweeps, panel * options.sweeps.back().count, point, inputs);
       }
       std::vector<SolveRow> rows;
       std::string ignored;
       std::vector<double>& found = (*boundaries)[panel];
-      if (SolveField(g, solve, run.tables, rows, ignored))
+      if (SolveField(g, solve, run.inputs, run.tables, rows, ignored))
         for (const SolveRow& row : rows)
           if (row.note.empty() || row.note.rfind("boundary ", 0) == 0) found.push_back(row.value);
     }
@@ -444,13 +464,15 @@ bool RateSweep(RunState& run, const std::string& file, const GearSetDescription&
     SweepWorker& worker = workers[w];
     for (long j = from; j < to; ++j) {
       const long index = shard_k + j * shard_n;
-      PointInputs inputs = options.point_inputs;
+      PointInputs inputs = run.inputs;
       const GearSetDescription g = SweepPoint(base, options.sweeps, index, point, inputs);
       const RatedPoint p = RatePoint(worker.rater, g, inputs, options);
       const std::optional<MemberDetails> details = DetailsFor(options, worker.rater, p.set, p.rating);
       run.writer.Row(part, file, point, p, first_of_output && j == 0, index, std::string(), &worker.texts,
                      details ? &*details : nullptr);
       if (!run.Carries(p.rating)) worker.short_of_load = true;
+      worker.notes.Add(run.rows + index, p.notes,
+                       [&](DesignNote n) { return QuotedName(file) + ": " + NoteText(n, p, options); });
       if (plot) plot->Add(w, index, PlotPointOf(p.rating));
     }
   };
@@ -460,8 +482,11 @@ bool RateSweep(RunState& run, const std::string& file, const GearSetDescription&
   progress.Clear();
   if (!written) return false;
   if (local > 0) run.first_row = false;
-  for (const SweepWorker& worker : workers)
+  for (const SweepWorker& worker : workers) {
     if (worker.short_of_load) run.short_of_load = true;
+    run.notes.Merge(worker.notes);
+  }
+  run.rows += points;
   const std::string chart =
       plot ? SweepPlotSvg(options, file, ChartCaption(run, base), *plot, ChartBoundary(run, base)) : std::string();
   std::string reason;
@@ -472,7 +497,7 @@ bool RateSweep(RunState& run, const std::string& file, const GearSetDescription&
   }
   if (!options.report.empty()) {
     PointRater rater(run.tables);
-    WriteReport(run, file, RatePoint(rater, base, options.point_inputs, options), chart);
+    WriteReport(run, file, RatePoint(rater, base, run.inputs, options), chart);
   }
   return true;
 }
@@ -488,7 +513,15 @@ std::vector<std::string> Sources(const RateOptions& options) {
 // What is refused or warned of before anything is rated: the chart's paths and name, an
 // overload counted twice. The status of a refusal, or 0.
 int CheckBeforeRating(const RateOptions& options, std::FILE* out, std::FILE* err) {
-  if (const int refused = CheckOutputPaths(options, out, err)) return refused;
+  std::string error;
+  if (!OutputsApart(options, out, error)) {
+    std::fprintf(err, "mesher-rate: %s\n", error.c_str());
+    return 2;
+  }
+  if (!OutputsWritable(options, error)) {
+    std::fprintf(err, "mesher-rate: %s\n", error.c_str());
+    return 1;
+  }
   if (!options.plot.empty() && !EndsWith(options.plot, ".svg")) {
     std::fprintf(err, "mesher-rate: --plot: %s: the chart is an SVG file; give a name ending in .svg\n",
                  QuotedName(options.plot).c_str());
@@ -520,19 +553,60 @@ bool ReadBase(RunState& run, const std::string& file, long& stdin_reads_left, Ge
   return true;
 }
 
-// The set with the settings on it, its range warnings, and the refusal of a life it has no curve
-// for (false, with the status set).
+// What keeps the set from being rated as asked (PointFaults): the set itself, or with a sweep of
+// materials or hardness kinds each of their combinations, led by the values that give the fault.
+// Each fault once, in the order found.
+std::vector<std::string> SetFaults(const RunState& run, const GearSetDescription& base) {
+  const std::vector<FieldSweep>& sweeps = run.options.sweeps;
+  std::vector<std::size_t> swept;
+  long combinations = 1;
+  for (std::size_t k = 0; k < sweeps.size(); ++k)
+    if (IsMaterialField(*sweeps[k].field)) {
+      swept.push_back(k);
+      combinations *= sweeps[k].count;
+    }
+  std::vector<std::string> faults;
+  for (long c = 0; c < combinations; ++c) {
+    GearSetDescription g = base;
+    std::string at;
+    long rest = c;
+    for (std::size_t k : swept) {
+      const FieldSweep& s = sweeps[k];
+      const double v = std::round(s.At(rest % s.count));
+      rest /= s.count;
+      std::string ignored;
+      (void)SetField(g, *s.field, v, ignored);  // a whole material or kind of the parsed sweep
+      at += (at.empty() ? "at " : ", ") + std::string(s.field->name) + "=" + ShortestText(static_cast<float>(v));
+    }
+    for (const std::string& f : PointFaults(g, run.inputs, run.options, run.tables, "--set ")) {
+      const std::string fault = at.empty() ? f : at + ": " + f;
+      if (std::find(faults.begin(), faults.end(), fault) == faults.end()) faults.push_back(fault);
+    }
+  }
+  return faults;
+}
+
+// The set with the settings on it and its range warnings, and the refusal of what keeps it from
+// being rated as asked (false, with the status set).
 bool PrepareBase(RunState& run, const std::string& file, std::vector<const FieldInfo*>& warned,
                  GearSetDescription& base) {
+  run.inputs = run.options.point_inputs;
+  NoteBaseMaterials(run.inputs, base);
   std::string error;
-  for (const FieldSetting& s : run.options.settings) SetField(base, *s.field, s.value, error);
-  WarnOutOfRange(base, run.options, run.tables, run.err, warned);
-  if (const std::string fault = LifeCurveFault(run.options.factors, base); !fault.empty()) {
-    std::fprintf(run.err, "mesher-rate: %s: %s\n", QuotedName(file).c_str(), fault.c_str());
-    if (run.status == 0) run.status = 2;
-    return false;
+  for (const FieldSetting& s : run.options.settings) {
+    if (!SetField(base, *s.field, s.value, error)) {
+      std::fprintf(run.err, "mesher-rate: %s: --set: %s\n", QuotedName(file).c_str(), error.c_str());
+      if (run.status == 0) run.status = 2;
+      return false;
+    }
   }
-  return true;
+  WarnOutOfRange(base, run.options, run.tables, run.err, warned);
+  const std::vector<std::string> faults = SetFaults(run, base);
+  for (const std::string& fault : faults)
+    std::fprintf(run.err, "mesher-rate: %s: %s\n", QuotedName(file).c_str(), fault.c_str());
+  if (faults.empty()) return true;
+  if (run.status == 0) run.status = 2;
+  return false;
 }
 
 }  // namespace
@@ -557,7 +631,8 @@ int RunRateCli(const std::vector<std::string>& args, std::FILE* out, std::FILE* 
   std::vector<FieldSweep> point_columns = options.sweeps;
   if (options.solve) point_columns.push_back(FieldSweep{options.solve, 0.0, 0.0, 0.0, 1, options.solve_unit});
   const RowWriter writer(options, point_columns);
-  RunState run{args, options, tables, writer, out, err, show_progress};
+  RunState run{args, options, tables, writer, out, err, show_progress, true, true, false, 0, 0,
+               options.point_inputs, {}, 0};
   run.Write(writer.Header());
 
   const std::vector<std::string> sources = Sources(options);
@@ -579,6 +654,7 @@ int RunRateCli(const std::vector<std::string>& args, std::FILE* out, std::FILE* 
     if (run.output_error != 0) break;
   }
   run.Write(writer.Footer(!run.first_row));
+  for (const std::string& line : run.notes.Lines()) std::fprintf(err, "mesher-rate: note: %s\n", line.c_str());
   if (run.output_error == 0 && (std::fflush(out) != 0 || std::ferror(out))) run.output_error = errno != 0 ? errno : EIO;
   if (run.output_error != 0) {
     std::fprintf(err, "mesher-rate: error writing the output: %s\n", std::strerror(run.output_error));

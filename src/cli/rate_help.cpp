@@ -52,7 +52,7 @@ constexpr std::size_t kRangeColumn = 43;
 // What a field accepts, without a gear set: its range, and whether only whole numbers.
 std::string AcceptedText(const FieldRow& row) { return RangeText(row) + (row.whole ? ", whole numbers" : ""); }
 
-// A line per field: its name, unit and accepted values; then the pitch's undercut note.
+// A line per field: its name, unit and accepted values; then the notes of a rated set.
 void AppendFields(std::string& out) {
   for (const FieldRow& row : kFieldTable) {
     std::string line = std::string("  ") + row.name;
@@ -61,8 +61,9 @@ void AppendFields(std::string& out) {
     line.append(kRangeColumn - line.size(), ' ');
     out += line + AcceptedText(row) + "\n";
   }
-  out += "A normal_diametral_pitch at or below 17.5 / pinion_diameter is warned of: the\n"
-         "pinion may be undercut.\n";
+  out += "A rated set whose pinion may be undercut (Pn d at or below 17.5), whose face is\n"
+         "out of proportion, or that is noted otherwise is noted on standard error (see\n"
+         "--notes).\n";
 }
 
 std::string RoffName(const char* name) {

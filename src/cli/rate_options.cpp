@@ -318,6 +318,7 @@ bool TakePlot(const std::string& v, RateOptions& options, std::string& error) {
 }
 
 bool TakeDetail(const std::string&, RateOptions& options, std::string&) { return options.detail = true; }
+bool TakeNotes(const std::string&, RateOptions& options, std::string&) { return options.notes = true; }
 
 bool TakeTooth(const std::string& v, RateOptions& options, std::string& error) {
   options.tooth = v;
@@ -374,7 +375,8 @@ header; json prints an array of objects with the same keys. The columns are: fil
 fields, pinion_teeth, gear_teeth, pinion_diameter, gear_diameter, center_distance,
 pitch_line_velocity, max_pitch_line_velocity, over_velocity_limit, I, J_gear, J_pinion, Kv,
 Cm, Cp, CH, gear_pitting_hp, pinion_pitting_hp, gear_bending_hp, pinion_bending_hp, problem,
-then those of the factor options, of \fB\-\-power\fR and of \fB\-\-with\-inputs\fR (see there).
+then notes with \fB\-\-notes\fR, those of the factor options, of \fB\-\-power\fR and of
+\fB\-\-with\-inputs\fR (see there).
 A swept or solved field that is one of these columns (the tooth numbers and the diameters, which
 are rated snapped to whole tooth numbers) leads the row as swept_ or solved_ and its name.
 A set that cannot be rated has its reason in problem and empty values, except the geometry
@@ -391,7 +393,15 @@ takes whole numbers only) is rated as given after a warning on standard error. W
 hardness kind is 0 (through-hardened steel, stress numbers computed from the Brinell hardness),
 setting, varying or solving its Brinell value works its Sac and Sat out again by the materials
 screen's rule (Sac = 364 HB + 27100, Sat = 167 HB - 0.152 HB^2 - 174 psi, each rounded down to a
-multiple of 200), unless that Sac or Sat is itself given. pinion_teeth=N and gear_teeth=N set
+multiple of 200), unless that Sac or Sat is itself given. A member whose material or hardness
+kind is set or varied to another value is completed as the materials screen completes it: its
+kind follows the material unless given (through-hardened steel, material 1, keeps kind 0 or 1
+and else takes 0; surface-hardened steel takes 2; the irons and bronzes take 3), and at kind 0
+its Sac and Sat follow its Brinell value. A Sac, Sat or Brinell value it is not given that lies
+outside the new material's limits (the material table's, 180 to 400 HB for through-hardened
+steel), and a kind the screens never give the material, are a usage error that names the field,
+its value and the limits, as in "gear_sat=24800 is outside CAST IRON's 5000 to 13000 psi: give
+\-\-set gear_sat"; with \fB\-\-vary\fR the values of the point lead it. pinion_teeth=N and gear_teeth=N set
 the member's pitch diameter to N over the transverse diametral pitch, so that it has N teeth;
 they are applied after every other field of the point, whatever the order of the options. A
 result column (center_distance, pitch_line_velocity, ...) is refused: it is a result, not an
@@ -430,7 +440,7 @@ pinion_bending_life_hours (the hours at the pinion speed at which the mode stops
 HP x SF on its stress cycle curve, see \fB\-\-life\-hours\fR: empty past 1e10 cycles, 0 when
 it falls short even at the curve's flat top, empty when the life factor is given directly or the
 member has no curve), and transverse_contact_ratio and face_contact_ratio. Each is worked out in
-double precision from the rating's singles and rounded once. The text format adds one line with
+double precision from the rating's singles and the factor columns' singles, and rounded once. The text format adds one line with
 the governing mode, the rated power and whether the set carries the load, then the load, a row
 per mode with its stress, allowable stress, stress safety factor and life (a note in place of
 hours that have no value), and the contact ratios. A set that cannot be rated, or a member
@@ -455,7 +465,10 @@ AGMA 2001 (the successor of AGMA 218.01's life factors): pitting ZN = 2.466 N^-0
 YN = 1.3558 N^-0.0178 above 3e6 cycles and the member's line from 1e3 to 3e6 (through-hardened
 steel 2.3194 N^-0.0538 at 160 HB, 4.9404 N^-0.1045 at 250 HB, 9.4518 N^-0.148 at 400 HB, linear
 in the Brinell hardness between them and the end line outside; case carburized
-6.1514 N^-0.1192; nitrided 3.517 N^-0.0817), the value at 1e3 below. Hardness kinds 0 and 1
+6.1514 N^-0.1192; nitrided 3.517 N^-0.0817), the value at 1e3 below. The curves are published to
+1e10 cycles: beyond, their last lines are extended, and the run notes it (see \fB\-\-notes\fR);
+below their flat tops (1e4 cycles for pitting, 1e3 for bending) the factor is the flat top's.
+Hardness kinds 0 and 1
 take the through-hardened lines at the member's Brinell value, kind 2 the case-carburized ones
 (see \fB\-\-life\-class\fR); a member of kind 3 (irons, bronzes) has no curve, and the life is
 then a usage error unless both \fB\-\-life\-factor\-pitting\fR and \fB\-\-life\-factor\-bending\fR are
@@ -494,7 +507,10 @@ pitting (CR) and bending (KR), as AGMA 2001 does.)",
      TakeReliabilityFactorPitting},
     {"--temperature", nullptr, "T", R"(" T")", "oil or blank temperature, deg F: KT = CT",
      R"(The oil or gear blank temperature T in deg F: KT = CT = 1 up to 160 F and (460 + T) / 620
-above, the rule of AGMA 218.01's time. AGMA 2001 takes KT = 1 up to 250 F.)",
+above, the rule of AGMA 218.01's time. AGMA 2001 takes KT = 1 up to 250 F and asks for special care
+below freezing: a temperature outside 32 to 250 F is rated by the rule and noted (see
+\fB\-\-notes\fR). One at or below absolute zero (-459.67 F, -273.15 C) is not a temperature and is
+refused.)",
      TakeTemperature},
     {"--temperature-factor", nullptr, "KT", R"(" KT")", "the temperature factor KT = CT, directly",
      R"(Sets the temperature factor KT = CT directly.)", TakeTemperatureFactor},
@@ -504,9 +520,15 @@ and size give no reason for more).)",
      TakeSizeFactor},
     {"--surface-condition-factor", nullptr, "CF", R"(" Cf")", "surface condition factor Cf, at least 1",
      R"(The surface condition factor Cf, a number of at least 1 (1 for the surfaces of good practice).
-The factors enter the allowable powers as the rating's own formulas carry them, in double
-precision from the engine's single value, rounded once: pitting x (CL / (CT CR))^2 /
-(Cs Cf Ca), bending x KL / (KT KR Ks Ka). When any factor option is given, the columns Ka, Cs,
+The factors enter the allowable powers as the rating's own formulas carry them. Each factor is
+worked out in double precision and rounded to single: the value of its column. Each power is
+then the engine's single times those singles, in double precision, rounded once: pitting
+x (CL / (CT CR))^2 / (Cs Cf Ca), bending x KL / (KT KR Ks Ka). So a row's power is reproduced
+exactly from its factor columns and the same set's power without the factor options:
+gear_pitting_hp is the single nearest to P (gear_CL / (KT CR))^2 / (Cs Cf Ka), worked in
+double from the columns' singles, P the gear_pitting_hp of the run without them. (Against
+factors kept in double, the factors' own rounding moves a power by a few units in the last place
+of a single.) When any factor option is given, the columns Ka, Cs,
 Cf, KT, KR, CR, pinion_cycles, gear_cycles, gear_CL, pinion_CL, gear_KL, pinion_KL follow
 problem (before those of \fB\-\-power\fR; the cycles are empty without a life), the
 horsepower columns hold the powers with the factors, and the text report's last row shows the
@@ -531,7 +553,10 @@ row is the rating at the value on the carrying side: the least carrying value wh
 grows with FIELD, the greatest for normal_diametral_pitch. Several boundaries give one row each,
 with "boundary K of N" in problem; a helical boundary where the face contact ratio passes 1 (J and
 the load sharing ratio change there) says so in problem; when no value carries, problem says so and the row is the
-nearest value; when every value carries, the least (the greatest pitch). Fields: face_width,
+nearest value, and problem names the mode that governs there, with the field that raises it when
+the solved field does not ("the nearest is at 240.15625, above which the pinion's pitting governs
+(SF 1.055): raise pinion_brinell"); when every value carries, the least (the greatest pitch).
+Under \fB\-\-units si\fR the answer, the range and the load of these notes are in SI. Fields: face_width,
 pinion_diameter and gear_diameter (the other diameter follows, so the gear ratio is kept before
 the tooth numbers are rounded), normal_diametral_pitch, gear_sac, gear_sat, pinion_sac,
 pinion_sat, gear_brinell, pinion_brinell (a member of hardness kind 0 takes its Sac and Sat from
@@ -592,21 +617,29 @@ FILE must end in .svg.)",
      "write a design report of one gear set (with --vary, its\n"
      "chart too) as one self-contained HTML file",
      R"(Writes a design report of the gear set as one HTML file that needs nothing outside itself (its
-style and its pictures inline, no script) and prints on any paper size: the title (see
-\fB\-\-title\fR), the program and its version, the date (that of \fBSOURCE_DATE_EPOCH\fR when it is
-set, else the present time, in UTC) and the command line; the verdict; the four allowable powers
-and, with \fB\-\-power\fR, the safety factors in power and in stress, the stresses and their
-allowables, each mode's life, the rated power, the governing mode, whether the set carries the
-load, the tangential load and the torque; the rating's notes (over speed, no J) as its report
-rows word them; every factor used with its value and its source (the method, an AGMA 2001 curve
-or table, or the option that gave it); the derived geometry (teeth, diameters, center distance,
-contact ratios, pitch line velocity and its limit); every record field with its unit and meaning;
-and the tooth drawing of \fB\-\-tooth\fR. With one or two \fB\-\-vary\fR the report is that of the set
-as given, with the sweep's chart of \fB\-\-plot\fR, and the rows still go to standard output. Each
-number that is a csv column is written as the csv writes it, in SI units under \fB\-\-units si\fR
-(the drawings stay in inches; a sweep under SI is refused, as its chart is drawn in US units).
-One gear set, not with \fB\-\-solve\fR; FILE must end in .html. Written as a gear set is saved,
-and checked as the path of \fB\-\-plot\fR is.)",
+style and its pictures inline, no script) and prints on any paper size without a mostly empty
+page (its tables break between rows, repeating their heads; the drawings come last): the title
+(see \fB\-\-title\fR), the program and its version, the date (that of \fBSOURCE_DATE_EPOCH\fR when it is
+set, else the present time, in UTC) and the command line; first the requirements and the verdict:
+the load, the pinion speed, the service and application factors, the life and the reliability
+asked for (and the temperature), whether the set carries the load, and for each mode its
+allowable power, its safety factor in power against the one required, its life at the load
+against the life asked for (the hours at which its curve ends when it carries beyond) and its
+verdict; then the stresses, their allowables and the safety factors in stress, the rated power,
+the governing mode, the tangential load and the torque; the notes of the rating and the design
+notes (see \fB\-\-notes\fR); every factor used with its value and its source (the method, an AGMA
+2001 curve or table, or the option that gave it); the derived geometry (teeth, diameters, center
+distance, contact ratios, pitch line velocity and its limit); every record field the set uses
+with its unit and meaning, an enumerated one (material, hardness kind, mounting, gearset type, the
+flags) in words with its code beside, the hardness fields its members' kinds do not use left out
+and named; and the tooth drawing of \fB\-\-tooth\fR. With one or two \fB\-\-vary\fR the report is that
+of the set as given, with the sweep's chart of \fB\-\-plot\fR, and the rows still go to standard
+output. Results are shown to four significant digits and inputs as given, each number a csv
+column's in a cell whose data-value attribute holds the csv's text, every digit (the report says
+so); in SI units under \fB\-\-units si\fR, the inputs as \fB\-\-with\-inputs\fR echoes them and the
+drawing's lengths in mm (a sweep under SI is refused, as its chart is drawn in US units). One gear
+set, not with \fB\-\-solve\fR; FILE must end in .html. Written as a gear set is saved, and checked
+as the path of \fB\-\-plot\fR is.)",
      TakeReport},
     {"--title", nullptr, "TEXT", R"(" TEXT")", "the report's title (default: the gear set's file name)",
      R"(The title of the report of \fB\-\-report\fR; by default the file name of the gear set (or
@@ -624,20 +657,40 @@ by index under one header, are the whole sweep with an index column.)",
 keep the fields' names and are taken in mm, MPa, um (the surface finish) and deg C, the pitch as
 normal_module in mm (m_n = 25.4 / Pn; normal_diametral_pitch is then refused), \fB\-\-power\fR in
 kW and \fB\-\-temperature\fR in deg C; every csv and json column that has a unit is written in
-mm, kW, MPa, N, N m, m/s or um with the unit at the end of its name (face_width_mm,
-gear_pitting_kw, tangential_load_n, pinion_torque_n_m, pitch_line_velocity_m_s), so that a file
-says what it holds, and the text report's rows at the load are in SI. The method works in US
-units: its SI figures are its US figures converted, in double precision from 1 in = 25.4 mm,
+mm, kW, MPa, N, N m, m/s, um or sqrt(MPa) with the unit at the end of its name (face_width_mm,
+gear_pitting_kw, tangential_load_n, pinion_torque_n_m, pitch_line_velocity_m_s, Cp_sqrt_mpa), so
+that a file says what it holds, and every row of the text report is in SI: the rating screen's in
+kW, with Cp in sqrt(MPa) and the over-speed note in m/s, and those at the load. The method works
+in US units: its SI figures are its US figures converted, in double precision from 1 in = 25.4 mm,
 1 lbf = 4.4482216152605 N, 1 hp = 550 ft lbf/s (0.74569987158227 kW), 1 psi = 1 lbf/in^2,
 1 ft/min = 0.00508 m/s, deg F = 1.8 deg C + 32 and 1 uin = 0.0254 um, and rounded once to single.
-The report's own rows (the rating screen's) stay in US units; \fB\-\-plot\fR is refused.)",
+A value given in SI is converted from its double and rounded once to the record's single, set or
+swept alike. A record field echoed in SI (\fB\-\-with\-inputs\fR, the report) and a
+\fB\-\-solve\fR answer are written as the shortest text, of at most 9 significant digits, that
+\fB\-\-set\fR takes back to the same single: a face given as 55 mm is 55, and a solved value
+given back carries. \fB\-\-plot\fR is refused.)",
      TakeUnits},
     {"--with-inputs", nullptr, nullptr, nullptr, "every record field and factor option in each row",
      R"(Adds to each csv or json row, after the other columns, every record field by its name as
-rated (the diameters snapped to whole tooth numbers), the factor options as given (empty when
-not given), and, without \fB\-\-power\fR, the transverse and face contact ratios, so that a row
-says what was rated.)",
+rated, the factor options as given (empty when not given), and, without \fB\-\-power\fR, the
+transverse and face contact ratios, so that a row says what was rated. A field that is already a
+column of the row is not given again: a swept or solved field leads the row, and the diameters
+as rated (snapped to whole tooth numbers) are the rating's pinion_diameter and gear_diameter.)",
      TakeWithInputs},
+    {"--notes", nullptr, nullptr, nullptr, "a notes column: each row's design notes",
+     R"(Adds to each csv or json row, after problem, the column notes: the row's design notes, "; "
+between them (empty, or null in json, when it has none). The notes are those of the rated set,
+whichever field gave it: the pinion may be undercut (Pn d, the normal diametral pitch times the
+pitch diameter as rated, at or below 17.5, where the pitch screen warns of fewer than 17 teeth),
+the face width lies outside 0.1 to 1.5 times the pinion's pitch diameter (the diameters screen's
+proportion note; its test of the gear's ratio is left out, as below 0.1 it is that of an ordinary
+set of a large gear ratio), a helical set's face contact ratio is not above 1 (no load sharing between teeth, mN = 1),
+a \fB\-\-solve\fR answer's face contact ratio lies within 5% below 1 (a slightly wider face shares
+the load and the bending rating jumps there), a member's load cycles lie beyond the stress cycle
+curves' end at 1e10, and an oil temperature lies outside 32 to 250 deg F. Each note is written
+once per run on standard error as well, with the number of rows that have it, \fB\-\-notes\fR or
+not.)",
+     TakeNotes},
     {"--help", "-h", nullptr, nullptr, nullptr, R"(Shows a summary of the options.)", TakeHelp},
     {"--version", nullptr, nullptr, nullptr, nullptr, R"(Shows the version.)", TakeVersion},
 };
@@ -677,7 +730,7 @@ bool CheckCombination(RateOptions& options, std::string& error) {
     error = "--service-factor: give the load it applies to with --power";
     return false;
   }
-  if (std::string fault = FactorOptionsFault(options.factors); !fault.empty()) {
+  if (std::string fault = FactorOptionsFault(options.factors, options.si); !fault.empty()) {
     error = fault;
     return false;
   }
@@ -724,8 +777,9 @@ const OptionEntry* FindOption(const std::string& arg) {
   return nullptr;
 }
 
-// Which Brinell values and stress numbers the command line names (set, swept or solved), so that
-// each point's stress numbers follow its hardness where the user gave no stress number.
+// Which Brinell values, stress numbers and hardness kinds the command line names (set, swept or
+// solved), so that each point's stress numbers follow its hardness, and its hardness kind its
+// material, where the user gave none.
 void NoteNamedHardness(RateOptions& options) {
   std::vector<const FieldInfo*> named;
   for (const FieldSetting& s : options.settings) named.push_back(s.field);
@@ -741,6 +795,8 @@ void NoteNamedHardness(RateOptions& options) {
   in.gear_sat_given = is_named(&GearSetDescription::gear_sat);
   in.pinion_sac_given = is_named(&GearSetDescription::pinion_sac);
   in.pinion_sat_given = is_named(&GearSetDescription::pinion_sat);
+  in.gear_hardness_kind_given = is_named(&GearSetDescription::gear_hardness_kind);
+  in.pinion_hardness_kind_given = is_named(&GearSetDescription::pinion_hardness_kind);
 }
 
 // The values given in SI, or as a normal module, in the record's own units. Under --units si a
@@ -763,8 +819,17 @@ bool ToRecordUnits(RateOptions& options, std::string& error) {
     GearSetDescription probe{};
     if (!SetField(probe, *s.field, s.value, error)) return false;
   }
-  for (FieldSweep& s : options.sweeps)
+  for (FieldSweep& s : options.sweeps) {
     if (!si_unit(s.field, s.unit)) return false;
+    // Both ends in the record's unit: a value that a single holds in SI may be too large for one
+    // in the field's own unit (MPa to psi), and a point of the sweep would not be set.
+    const auto fits = [&s](double given) { return std::isfinite(ToSingle(s.RecordValue(given))); };
+    if (s.unit != Unit::kNone && s.field->single && !(fits(s.At(0)) && fits(s.At(s.count - 1)))) {
+      error = std::string("--vary: ") + (s.field == pitch ? kNormalModuleField : s.field->name) +
+              " takes numbers within the single-precision range";
+      return false;
+    }
+  }
   if (options.solve && !si_unit(options.solve, options.solve_unit)) return false;
   if (options.solve && options.solve_unit != Unit::kNone && options.solve_range_given) {
     double low = UsFromSi(options.solve_unit, options.solve_low);

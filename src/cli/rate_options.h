@@ -29,6 +29,9 @@ struct FieldSweep {
   double At(long i) const { return from + static_cast<double>(i) * step; }
   // A value of the sweep as the record takes it, in the field's own unit.
   double RecordValue(double given) const { return unit == Unit::kNone ? given : UsFromSi(unit, given); }
+  // Point i as the record takes it: a value given in SI converted from its double, so that the
+  // record's single is rounded once, as --set rounds it.
+  double RecordAt(long i) const { return RecordValue(At(i)); }
 };
 
 struct RateOptions {
@@ -53,6 +56,7 @@ struct RateOptions {
 
   std::string plot;  // an SVG chart of the sweep, when not empty
   bool detail = false;  // each member's J working values in every row
+  bool notes = false;   // each row's design notes in a column
   std::string tooth;    // an SVG drawing of both teeth of one set, when not empty
   std::string report;   // an HTML design report of one set (and its sweep), when not empty
   std::string title;    // the report's title; the file name when not given
@@ -96,13 +100,13 @@ std::span<const OptionEntry> RateOptionTable();
 
 // Parses the arguments (without the program name). On an error returns false with a one-line
 // message naming the offending argument.
-bool ParseRateOptions(const std::vector<std::string>& args, RateOptions& options, std::string& error);
+[[nodiscard]] bool ParseRateOptions(const std::vector<std::string>& args, RateOptions& options, std::string& error);
 
 // The name shown for the built-in defaults in place of a file name.
 constexpr const char* kDefaultsName = "(defaults)";
 
 // A number given on the command line: the whole text must be a number (no trailing text).
-bool ParseNumber(const std::string& text, double& value);
+[[nodiscard]] bool ParseNumber(const std::string& text, double& value);
 
 // The tooth numbers as fields a sweep can vary: they name no member of the record (both member
 // pointers are null) and are applied after every record field of a point.
@@ -113,6 +117,6 @@ inline bool IsToothField(const FieldInfo* f) { return f == &kPinionTeethField ||
 void SetTeeth(PointInputs& inputs, const FieldInfo& field, float teeth);
 
 // Stores a value into a record field; integer fields take whole numbers within 16 bits.
-bool SetField(GearSetDescription& g, const FieldInfo& field, double value, std::string& error);
+[[nodiscard]] bool SetField(GearSetDescription& g, const FieldInfo& field, double value, std::string& error);
 
 }  // namespace mesher

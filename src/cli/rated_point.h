@@ -3,7 +3,11 @@
 // and the values of the columns those options add.
 #pragma once
 
+#include <string>
+#include <vector>
+
 #include "cli/rate_options.h"
+#include "design/design_notes.h"
 #include "design/design_rows.h"
 #include "rating/point_rater.h"
 #include "rating/rating.h"
@@ -14,7 +18,24 @@ struct RatedPoint {
   GearSetDescription set{};  // the record as rated, before the geometry's snap
   RatingResult rating;       // with the factors applied to the four allowable powers
   DesignValues design;
+  DesignNoteBits notes = 0;  // what a designer is told of the point (DesignNotesOf)
 };
+
+// The texts of the point's notes, in SI under `si`.
+std::vector<std::string> NoteTexts(const RatedPoint& p, const RateOptions& options);
+std::string NoteText(DesignNote note, const RatedPoint& p, const RateOptions& options);
+// The texts, "; " between them: the notes column's cell.
+std::string JoinedNotes(const RatedPoint& p, const RateOptions& options);
+
+// Why the point `g` (every record field set) cannot be rated as asked, once completed with
+// `inputs`: a changed material or hardness kind that leaves a stale stress number or a pair the
+// materials screen never makes (MaterialChangeFaults), a life for a member without a stress cycle
+// curve. One fault a line; `give` names how a field is given ("--set ").
+std::vector<std::string> PointFaults(GearSetDescription g, const PointInputs& inputs, const RateOptions& options,
+                                     const BuiltInTables& tables, const char* give);
+
+// A member's material or hardness kind, whose change asks for the member's stress numbers again.
+bool IsMaterialField(const FieldInfo& field);
 
 // Completes `g` with `inputs`, rates it and applies the factor options. With no factor option
 // given the rating is the engine's, every bit.

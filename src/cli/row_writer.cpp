@@ -12,8 +12,8 @@
 #include "cli/utf8_json.h"
 #include "rating/load_check.h"
 #include "rating/result_columns.h"
-#include "screen_text/refusal_text.h"
-#include "screen_text/report_rows.h"
+#include "design/refusal_text.h"
+#include "design/report_rows.h"
 
 namespace mesher {
 
@@ -91,6 +91,13 @@ class Cells {
     Room(kNumberRoom);
     if (texts_) end_ = texts_->Write(end_, column, single);
     else end_ = ShortestText(end_, end_ + kNumberRoom, single);
+  }
+  // A number written as the text given (a number's text, so a json number, not a string); it
+  // takes its slot in the text cache as a number does.
+  void NumberText(std::string_view name, std::string_view text) {
+    ++column_;
+    Key(name);
+    Put(text);
   }
   // A text; in json an empty one is null when `empty_is_null`.
   void Text(std::string_view name, const std::string& text, bool empty_is_null = false) {
@@ -222,9 +229,16 @@ Unit FactorOptionUnit(const FactorOptionColumn& c) {
   return c.value == &FactorOptions::temperature ? Unit::kFahrenheit : Unit::kNone;
 }
 
-// The record fields that --with-inputs adds: each field not already a leading point column.
+// The record fields that --with-inputs adds: each field not already a column of the row, as a
+// leading point column or as one of the rating's own (the diameters as rated, snapped to whole
+// tooth numbers, are the rating's pinion_diameter and gear_diameter).
 bool IsPointColumn(const FieldInfo& f, const std::vector<FieldSweep>& point_columns) {
   return std::any_of(point_columns.begin(), point_columns.end(), [&](const FieldSweep& s) { return s.field == &f; });
+}
+bool IsInputColumn(const FieldInfo& f, const std::vector<FieldSweep>& point_columns) {
+  const std::span<const ResultColumn> results = ResultColumns();
+  return !IsPointColumn(f, point_columns) &&
+         std::none_of(results.begin(), results.end(), [&](const ResultColumn& c) { return f.name == std::string(c.name); });
 }
 
 // The columns the designer's options add after those of the load, in their order, by name (the
@@ -235,7 +249,7 @@ std::vector<std::string> DesignColumnNames(const RateOptions& options, const std
     for (const DesignColumn& c : LoadColumns()) names.push_back(ColumnName(c, options.si));
   if (options.with_inputs) {
     for (const FieldInfo& f : kFields)
-      if (!IsPointColumn(f, point_columns)) names.push_back(InputName(f.name, FieldUnit(f.name), options.si));
+      if (IsInputColumn(f, point_columns)) names.push_back(InputName(f.name, FieldUnit(f.name), options.si));
     for (const FactorOptionColumn& c : kFactorOptionColumns)
       names.push_back(InputName(c.name, FactorOptionUnit(c), options.si));
     names.push_back("life_class");
@@ -261,14 +275,17 @@ void DesignCells(Cells<kJson>& cells, const RateOptions& options, const std::vec
     for (const DesignColumn& c : LoadColumns())
       cells.Number(ColumnName(c, options.si), static_cast<double>(ColumnValue(c, p.design, options.si)));
   if (!options.with_inputs) return;
-  // The record as rated: the diameters as the geometry snapped them.
-  GearSetDescription rated = p.set;
-  rated.pinion_diameter = p.rating.pinion_diameter;
-  rated.gear_diameter = p.rating.gear_diameter;
+  // The record as rated (the diameters, as the geometry snapped them, are the rating's columns).
+  const GearSetDescription& rated = p.set;
   for (const FieldInfo& f : kFields) {
-    if (IsPointColumn(f, point_columns)) continue;
-    const double us = f.single ? static_cast<double>(rated.*f.single) : static_cast<double>(rated.*f.integer);
+    if (!IsInputColumn(f, point_columns)) continue;
     const Unit unit = FieldUnit(f.name);
+    // A field with a unit, in SI, as typed: the shortest text --set takes back to its single.
+    if (options.si && unit != Unit::kNone && std::isfinite(rated.*f.single)) {
+      cells.NumberText(InputName(f.name, unit, true), SiEchoText(unit, rated.*f.single));
+      continue;
+    }
+    const double us = f.single ? static_cast<double>(rated.*f.single) : static_cast<double>(rated.*f.integer);
     cells.Number(InputName(f.name, unit, options.si), InputValue(us, unit, options.si));
   }
   for (const FactorOptionColumn& c : kFactorOptionColumns) {
@@ -322,6 +339,7 @@ std::string RowWriter::Header() const {
     if (columns[k].limit_follows) h += std::string(",") + kOverVelocityColumn;
   }
   h += ",problem";
+  if (options_.notes) h += ",notes";
   if (options_.factors.Any())
     for (const DesignColumn& c : FactorColumns()) h += std::string(",") + c.name;
   if (options_.power_given) {
@@ -354,7 +372,15 @@ void WriteRow(std::string& out, const RateOptions& options, const std::vector<Fi
   if (kJson) cells.Raw(first ? "\n  {" : ",\n  {");
   if (options.shard_count > 0) cells.Whole("index", index);
   cells.Text("file", file);
-  for (std::size_t k = 0; k < point.size(); ++k) cells.Number(names.point[k], point[k]);
+  for (std::size_t k = 0; k < point.size(); ++k) {
+    // The solved field's value comes in its own unit; in SI it is written as typed back, so that
+    // --set of the answer gives the same single and the set carries.
+    const Unit unit = point_columns[k].unit;
+    if (options.solve != nullptr && k + 1 == point.size() && unit != Unit::kNone)
+      cells.NumberText(names.point[k], SiEchoText(unit, ToSingle(point[k])));
+    else
+      cells.Number(names.point[k], point[k]);
+  }
   const std::span<const ResultColumn> columns = ResultColumns();
   for (std::size_t k = 0; k < columns.size(); ++k) {
     const ResultColumn& c = columns[k];
@@ -363,6 +389,7 @@ void WriteRow(std::string& out, const RateOptions& options, const std::vector<Fi
     if (c.limit_follows) cells.Bool(kOverVelocityColumn, r.over_velocity_limit);
   }
   cells.Text("problem", ProblemText(r, note), true);
+  if (options.notes) cells.Text("notes", p.notes == 0 ? std::string() : JoinedNotes(p, options), true);
   FactorCells(cells, options, p);
   if (options.power_given) LoadCells(cells, options, r);
   DesignCells(cells, options, point_columns, p);
@@ -391,7 +418,7 @@ std::string TextReport(const std::string& heading, const RatedPoint& p, const Ra
   }
   // The report's row 19 carries the over-speed note and the note of a member without J; its
   // last row names the factors taken as 1, or with a factor option their values.
-  std::vector<std::string> rows = ReportRows(r);
+  std::vector<std::string> rows = ReportRows(r, options.si ? SiReportUnits() : kScreenUnits);
   if (options.factors.Any()) rows.back() = FactorsRow(p.design.factors);
   for (const std::string& row : rows) out += row + "\n";
   return out;

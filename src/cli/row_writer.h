@@ -23,7 +23,8 @@ class RowWriter {
   std::string Header() const;
   std::string Footer(bool any_row) const;
 
-  // One row; `index` is the point's position in the whole sweep (written when sharded),
+  // One row of the point columns' values (those of a sweep as given, a solved field's in its own
+  // unit); `index` is the point's position in the whole sweep (written when sharded),
   // `note` joins the problem cell, `texts` keeps the text of the columns' last values along a
   // sweep, `details` are the J searches of a rated set for --detail. A number that has no finite
   // value is an empty csv cell and a json null.

@@ -90,6 +90,27 @@ void SetSolvedField(GearSetDescription& g, const FieldInfo& field, double value)
 
 namespace {
 
+// How the solve's notes name the field, its values and the load: in the units it was asked in.
+struct SolveWords {
+  const RateOptions& options;
+  std::string Field() const {
+    return options.solve_unit == Unit::kNone ? options.solve->name : SiName(options.solve->name, options.solve_unit);
+  }
+  std::string Value(double us) const {
+    return options.solve_unit == Unit::kNone ? Text(us) : SiEchoText(options.solve_unit, ToSingle(us));
+  }
+  // "from 0.01 to 40"; in SI the ends the other way round for the module, a larger module being a
+  // smaller pitch.
+  std::string Span(double low, double high) const {
+    if (options.solve_unit == Unit::kDiametralPitch) std::swap(low, high);
+    return " from " + Value(low) + " to " + Value(high);
+  }
+  std::string Load() const {
+    return options.si ? Text(SiFromUs(Unit::kHorsepower, options.power)) + " kW x " + Text(options.service_factor)
+                      : Text(options.power) + " hp x " + Text(options.service_factor);
+  }
+};
+
 // The range to scan: the options' own, or the one the field's entry screen accepts (with a
 // practical end where it has none), to whole numbers for a whole-number field.
 bool ScanRange(const GearSetDescription& base, const RateOptions& options, const BuiltInTables& tables,
@@ -100,7 +121,8 @@ bool ScanRange(const GearSetDescription& base, const RateOptions& options, const
   if (!options.solve_range_given) {
     const std::optional<AcceptedRange> range = DefaultSolveRange(field, base, tables);
     if (!range) {
-      error = std::string(field.name) + " has no range on its entry screen here; give " + field.name + "=LOW:HIGH";
+      error = SolveWords{options}.Field() + " has no range on its entry screen here; give " +
+              SolveWords{options}.Field() + "=LOW:HIGH";
       return false;
     }
     const bool pitch = field.single == &GearSetDescription::normal_diametral_pitch;
@@ -113,8 +135,9 @@ bool ScanRange(const GearSetDescription& base, const RateOptions& options, const
     high = std::floor(high);
   }
   if (!(low < high)) {
-    error = std::string(field.name) + " has no values to scan from " + Text(low) + " to " + Text(high) +
-            "; give " + field.name + "=LOW:HIGH";
+    const SolveWords words{options};
+    error = words.Field() + " has no values to scan" + words.Span(low, high) + "; give " + words.Field() +
+            "=LOW:HIGH";
     return false;
   }
   if ((field.single == &GearSetDescription::pinion_diameter || field.single == &GearSetDescription::gear_diameter) &&
@@ -149,12 +172,13 @@ struct Boundary {
 // Rates the base set with the solved field at a value.
 class SolveRater {
  public:
-  SolveRater(const GearSetDescription& base, const RateOptions& options, const BuiltInTables& tables)
-      : base_(base), options_(options), rater_(tables) {}
+  SolveRater(const GearSetDescription& base, const RateOptions& options, const PointInputs& inputs,
+             const BuiltInTables& tables)
+      : base_(base), options_(options), inputs_(inputs), rater_(tables) {}
   RatedPoint Rate(double x) {
     GearSetDescription g = base_;
     SetSolvedField(g, *options_.solve, x);
-    return RatePoint(rater_, g, options_.point_inputs, options_);
+    return RatePoint(rater_, g, inputs_, options_);
   }
   bool Carries(double x) { return CheckLoad(Rate(x).rating, options_.power, options_.service_factor).carries; }
 
@@ -176,36 +200,76 @@ class SolveRater {
  private:
   const GearSetDescription& base_;
   const RateOptions& options_;
+  const PointInputs& inputs_;
   PointRater rater_;
 };
 
-// The row when no boundary lies in the scanned range: every value carries, or none does.
-SolveRow NoBoundaryRow(const RateOptions& options, const std::vector<double>& xs, bool all_carry,
-                       std::size_t best, const std::string& span) {
-  const FieldInfo& field = *options.solve;
-  const bool pitch = field.single == &GearSetDescription::normal_diametral_pitch;
-  const std::string load = Text(options.power) + " hp x " + Text(options.service_factor);
-  SolveRow row;
-  if (all_carry) {
-    // Carrying over the whole range: the least value (the greatest pitch) is the answer.
-    row.value = pitch ? xs.back() : xs.front();
-    row.note = "every " + std::string(field.name) + span + " carries " + load;
-  } else {
-    row.value = xs[best];
-    row.note = "no " + std::string(field.name) + span + " carries " + load + "; the nearest is at " + Text(xs[best]);
+// The member and kind of a mode in words ("the pinion's pitting").
+std::string ModeWords(RatingMode m) {
+  const bool gear = m == RatingMode::kGearPitting || m == RatingMode::kGearBending;
+  const bool pitting = m == RatingMode::kGearPitting || m == RatingMode::kPinionPitting;
+  return std::string(gear ? "the gear's " : "the pinion's ") + (pitting ? "pitting" : "bending");
+}
+
+// Whether the solved field moves a mode's rating: a stress number its member's mode, a Brinell
+// value its member's modes (and the gear's pitting, through the hardness ratio), any other field
+// every mode.
+bool Moves(const FieldInfo& field, RatingMode m) {
+  const std::string name = field.name;
+  const bool gear = m == RatingMode::kGearPitting || m == RatingMode::kGearBending;
+  const bool pitting = m == RatingMode::kGearPitting || m == RatingMode::kPinionPitting;
+  if (name == "gear_sac") return gear && pitting;
+  if (name == "gear_sat") return gear && !pitting;
+  if (name == "pinion_sac") return !gear && pitting;
+  if (name == "pinion_sat") return !gear && !pitting;
+  if (name == "gear_brinell") return gear;
+  if (name == "pinion_brinell") return !gear || m == RatingMode::kGearPitting;
+  return true;
+}
+
+// The field that raises a mode's rating: its member's stress number, or its Brinell value where
+// the stress numbers follow it (hardness kind 0).
+std::string FieldFor(RatingMode m, const GearSetDescription& g) {
+  const bool gear = m == RatingMode::kGearPitting || m == RatingMode::kGearBending;
+  const bool pitting = m == RatingMode::kGearPitting || m == RatingMode::kPinionPitting;
+  const std::string member = gear ? "gear" : "pinion";
+  if ((gear ? g.gear_hardness_kind : g.pinion_hardness_kind) == 0.0f) return member + "_brinell";
+  return member + (pitting ? "_sac" : "_sat");
+}
+
+// What follows the nearest value when no value carries: the mode that the next value of the scan,
+// towards more capacity, leaves short and what to raise for it, when the solved field does not
+// move it ("240, above which the pinion's pitting governs (SF 1.055): raise pinion_brinell");
+// else the mode that governs at the nearest value.
+std::string NearestAndGoverning(const SolveWords& words, double nearest, bool pitch, const RatedPoint& at,
+                                const RatedPoint* beyond) {
+  const RateOptions& o = words.options;
+  const std::string value = words.Value(nearest);
+  const LoadCheck here = CheckLoad(at.rating, o.power, o.service_factor);
+  if (!here.all_known) return value;
+  auto factor = [&](const LoadCheck& c) {
+    return " (SF " + SignificantText(static_cast<double>(c.factor[static_cast<int>(c.governing)]), 4) + ")";
+  };
+  if (beyond != nullptr) {
+    const LoadCheck next = CheckLoad(beyond->rating, o.power, o.service_factor);
+    // Capacity grows with the field, but for the pitch (with the module in SI).
+    if (next.all_known && !Moves(*o.solve, next.governing))
+      return value + (pitch && o.solve_unit == Unit::kNone ? ", below" : ", above") + " which " +
+             ModeWords(next.governing) + " governs" + factor(next) + ": raise " + FieldFor(next.governing, at.set);
   }
-  return row;
+  return value + (beyond == nullptr ? ", the end of the range," : ",") + " where " + ModeWords(here.governing) +
+         " governs" + factor(here);
 }
 
 }  // namespace
 
-bool SolveField(const GearSetDescription& base, const RateOptions& options, const BuiltInTables& tables,
-                std::vector<SolveRow>& rows, std::string& error) {
+bool SolveField(const GearSetDescription& base, const RateOptions& options, const PointInputs& inputs,
+                const BuiltInTables& tables, std::vector<SolveRow>& rows, std::string& error) {
   double low = 0.0, high = 0.0;
   if (!ScanRange(base, options, tables, low, high, error)) return false;
   const bool whole = Whole(*options.solve);
   const std::vector<double> xs = ScanPoints(low, high, whole);
-  SolveRater rater(base, options, tables);
+  SolveRater rater(base, options, inputs, tables);
   std::vector<char> carried(xs.size());
   double best_margin = -1.0;
   std::size_t best = 0;
@@ -235,10 +299,26 @@ bool SolveField(const GearSetDescription& base, const RateOptions& options, cons
                               Text(static_cast<double>(face_no)) + ")"
                         : std::string());
   }
-  const std::string span = " from " + Text(low) + " to " + Text(high);
+  const SolveWords words{options};
+  const std::string span = words.Span(low, high);
+  const bool pitch = options.solve->single == &GearSetDescription::normal_diametral_pitch;
   if (answers.empty()) {
-    SolveRow row = NoBoundaryRow(options, xs, carried[0], best, span);
-    row.rated = rater.Rate(row.value);
+    SolveRow row;
+    if (carried[0]) {
+      // Carrying over the whole range: the least value (the greatest pitch) is the answer.
+      row.value = pitch ? xs.back() : xs.front();
+      row.rated = rater.Rate(row.value);
+      row.note = "every " + words.Field() + span + " carries " + words.Load();
+    } else {
+      row.value = xs[best];
+      row.rated = rater.Rate(row.value);
+      // The next value of the scan towards more capacity (a coarser pitch), when there is one.
+      const std::size_t next = pitch ? best - 1 : best + 1;
+      const bool inside = pitch ? best > 0 : best + 1 < xs.size();
+      const RatedPoint beyond = inside ? rater.Rate(xs[next]) : RatedPoint{};
+      row.note = "no " + words.Field() + span + " carries " + words.Load() + "; the nearest is at " +
+                 NearestAndGoverning(words, xs[best], pitch, row.rated, inside ? &beyond : nullptr);
+    }
     rows.push_back(row);
     return true;
   }
@@ -246,6 +326,10 @@ bool SolveField(const GearSetDescription& base, const RateOptions& options, cons
     SolveRow row;
     row.value = answers[k];
     row.rated = rater.Rate(row.value);
+    // An answer a little short of the face at which the teeth begin to share the load.
+    // (It says all the note of no load sharing says.)
+    if (JustBelowLoadSharing(row.rated.rating))
+      row.rated.notes = (row.rated.notes & ~Bit(DesignNote::kNoLoadSharing)) | Bit(DesignNote::kJustBelowLoadSharing);
     if (answers.size() > 1)
       row.note = "boundary " + std::to_string(k + 1) + " of " + std::to_string(answers.size()) + span;
     if (!notes[k].empty()) row.note = row.note.empty() ? notes[k] : row.note + "; " + notes[k];

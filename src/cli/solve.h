@@ -12,7 +12,7 @@ namespace mesher {
 
 // Reads "FIELD" or "FIELD=LOW:HIGH" of --solve into the options; false with a message for a
 // field that cannot be solved for or a malformed range.
-bool ParseSolve(const std::string& arg, RateOptions& options, std::string& error);
+[[nodiscard]] bool ParseSolve(const std::string& arg, RateOptions& options, std::string& error);
 
 // Sets the solved field; the diameters keep the gear ratio (the other diameter follows).
 void SetSolvedField(GearSetDescription& g, const FieldInfo& field, double value);
@@ -27,7 +27,8 @@ struct SolveRow {
 // every boundary between carrying the load and not carrying it by bisection to adjacent singles,
 // or to the single step of a whole-number field. On a range that cannot be used returns false
 // with the reason in `error`.
-bool SolveField(const GearSetDescription& base, const RateOptions& options, const BuiltInTables& tables,
-                std::vector<SolveRow>& rows, std::string& error);
+// `inputs` complete each point (the options' own, with the base's materials noted).
+[[nodiscard]] bool SolveField(const GearSetDescription& base, const RateOptions& options, const PointInputs& inputs,
+                              const BuiltInTables& tables, std::vector<SolveRow>& rows, std::string& error);
 
 }  // namespace mesher

@@ -49,7 +49,7 @@ class NumberTexts {
 // that fit below the limit go to a regular file, and then the write fails with EFBIG: a file cut
 // by the limit ends with a whole row. False, with errno set, when not all of `text` was written;
 // the caller then writes nothing more, so that no row follows a missing one.
-bool WriteOutput(std::FILE* file, std::string_view text);
+[[nodiscard]] bool WriteOutput(std::FILE* file, std::string_view text);
 
 // Rates points [from, to) of a chunk into `out`, on worker `worker` (0 .. threads - 1). A
 // worker is on one thread at a time, so state kept per worker needs no lock.
@@ -71,7 +71,7 @@ constexpr long kSweepChunkMax = 4096;
 // the writer in a ring of at most this many rows, so that a reader slower than the rating holds
 // the memory of a sweep to a few tens of megabytes.
 constexpr long kSweepRowsInFlight = 1L << 16;
-bool RunSweepBlocks(long count, unsigned threads, const RateRun& rate_run, std::FILE* file,
-                    const std::function<void(long done)>& progress);
+[[nodiscard]] bool RunSweepBlocks(long count, unsigned threads, const RateRun& rate_run, std::FILE* file,
+                                  const std::function<void(long done)>& progress);
 
 }  // namespace mesher

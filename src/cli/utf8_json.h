@@ -10,8 +10,4 @@ namespace mesher {
 // sequence as \u00XX, its Latin-1 reading.
 void AppendJsonString(std::string& out, const std::string& text);
 
-// The length of the valid UTF-8 sequence starting at text[at], or 0 (overlong forms,
-// surrogates and code points above U+10FFFF are not valid).
-std::size_t Utf8Length(const std::string& text, std::size_t at);
-
 }  // namespace mesher

@@ -13,16 +13,10 @@ namespace {
 constexpr float kNoValue = std::numeric_limits<float>::quiet_NaN();
 constexpr double kMinutesPerHour = 60.0;
 
-// The hours of pinion running that `cycles` load cycles of a member take, the member turning
-// `pinion_teeth / own_teeth` times per pinion revolution.
-double HoursOf(double cycles, double pinion_rpm, double own_teeth, double pinion_teeth) {
-  return cycles * own_teeth / pinion_teeth / (kMinutesPerHour * pinion_rpm);
-}
-
 ModeLife LifeOf(const CyclesToFactor& c, double pinion_rpm, double own_teeth, double pinion_teeth) {
   switch (c.kind) {
     case CyclesToFactor::Kind::kCycles:
-      return {ToSingle(HoursOf(c.cycles, pinion_rpm, own_teeth, pinion_teeth)), LifeNote::kHours};
+      return {ToSingle(HoursOfCycles(c.cycles, pinion_rpm, own_teeth, pinion_teeth)), LifeNote::kHours};
     case CyclesToFactor::Kind::kPastCurveEnd:
       return {kNoValue, LifeNote::kPastCurveEnd};
     case CyclesToFactor::Kind::kBelowFlatTop:
@@ -90,6 +84,10 @@ void LivesAtLoad(const GearSetDescription& g, const RatingResult& r, const Facto
 }
 
 }  // namespace
+
+double HoursOfCycles(double cycles, double pinion_rpm, double own_teeth, double pinion_teeth) {
+  return cycles * own_teeth / pinion_teeth / (kMinutesPerHour * pinion_rpm);
+}
 
 LoadStresses StressesAtLoad(const GearSetDescription& g, const RatingResult& r, const FactorOptions& o,
                             const AppliedFactors& f, double power, double service_factor) {

@@ -45,6 +45,11 @@ struct LoadStresses {
   ModeLife life[kModeCount];              // by RatingMode
 };
 
+// The hours of running at the pinion speed in which a member of `own_teeth` teeth makes `cycles`
+// load cycles, one per revolution, the member turning pinion_teeth / own_teeth times per
+// pinion revolution.
+double HoursOfCycles(double cycles, double pinion_rpm, double own_teeth, double pinion_teeth);
+
 // The set rated as `r` (without the factors applied) carrying `power` hp at the pinion speed,
 // each mode's life the hours at which it stops carrying power x service_factor.
 LoadStresses StressesAtLoad(const GearSetDescription& g, const RatingResult& r, const FactorOptions& options,

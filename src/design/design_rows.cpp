@@ -101,8 +101,8 @@ std::string LifeText(const ModeLife& life) {
     else std::snprintf(buf, sizeof buf, "%.3e", static_cast<double>(life.hours));
     return buf;
   }
-  if (life.note == LifeNote::kBelowFlatTop) return std::string("0: ") + LifeNoteText(life.note);
-  return std::string("-: ") + LifeNoteText(life.note);
+  if (life.note == LifeNote::kBelowFlatTop) return std::string("0, ") + LifeNoteText(life.note);
+  return LifeNoteText(life.note);
 }
 
 }  // namespace
@@ -142,13 +142,13 @@ const char* LifeNoteText(LifeNote note) {
     case LifeNote::kHours:
       return "";
     case LifeNote::kPastCurveEnd:
-      return "carries past 1e10 cycles";
+      return "beyond the curve's 1e10 cycles";
     case LifeNote::kBelowFlatTop:
       return "short even at the flat top";
     case LifeNote::kFactorGiven:
       return "life factor given directly";
     case LifeNote::kNoCurve:
-      return "no stress cycle curve";
+      return "no curve for the material";
     case LifeNote::kNoJ:
       return "no J";
   }

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <limits>
 
+#include "design/units.h"
 #include "model/numtext.h"
 
 namespace mesher {
@@ -26,6 +27,8 @@ constexpr double kHighestReliability = 0.9999;
 constexpr double kTemperatureLimit = 160.0;
 constexpr double kRankineOffset = 460.0;
 constexpr double kTemperatureDivisor = 620.0;
+// Absolute zero, deg F (-273.15 deg C): no temperature lies at or below it.
+constexpr double kAbsoluteZero = -459.67;
 
 constexpr double kMinutesPerHour = 60.0;
 
@@ -51,11 +54,19 @@ bool FactorOptions::Any() const {
 
 bool FactorOptions::LifeGiven() const { return life_hours || cycles; }
 
-std::string FactorOptionsFault(const FactorOptions& o) {
+std::string FactorOptionsFault(const FactorOptions& o, bool si) {
   if (o.life_hours && o.cycles) return "--life-hours and --cycles cannot both be given";
   if (o.reliability && !(*o.reliability >= kLowestReliability && *o.reliability <= kHighestReliability))
     return "--reliability must be within 0.5 to 0.9999";
   if (o.temperature && !std::isfinite(*o.temperature)) return "--temperature must be a number";
+  if (o.temperature && !(*o.temperature > kAbsoluteZero)) {
+    auto in_units = [&](double fahrenheit) {
+      return si ? SignificantText(SiFromUs(Unit::kFahrenheit, fahrenheit), 8) + " deg C"
+                : SignificantText(fahrenheit, 8) + " deg F";
+    };
+    return "--temperature " + in_units(*o.temperature) + " is not a temperature: absolute zero is " +
+           in_units(kAbsoluteZero);
+  }
   const std::pair<const char*, const std::optional<double>*> at_least_one[] = {
       {"--application-factor", &o.application_factor},
       {"--size-factor", &o.size_factor},

@@ -37,7 +37,8 @@ struct FactorOptions {
 
 // Why the options cannot be used together or a value is out of its range, as one line naming
 // the option; empty when they can.
-std::string FactorOptionsFault(const FactorOptions& options);
+// The temperature is named in deg C under `si` (the options hold deg F).
+std::string FactorOptionsFault(const FactorOptions& options, bool si = false);
 // Why a life cannot be used for this set: a member without a stress cycle curve, unless both
 // life factors are given directly. Empty when it can.
 std::string LifeCurveFault(const FactorOptions& options, const GearSetDescription& g);

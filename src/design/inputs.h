@@ -2,7 +2,11 @@
 // through-hardened member's Brinell hardness, and tooth numbers in place of pitch diameters.
 #pragma once
 
+#include <string>
+#include <vector>
+
 #include "model/record.h"
+#include "model/tables.h"
 
 namespace mesher {
 
@@ -23,8 +27,15 @@ float DiameterForTeeth(const GearSetDescription& g, float teeth);
 constexpr const char* kPinionTeethName = "pinion_teeth";
 constexpr const char* kGearTeethName = "gear_teeth";
 
-// What the command line gives for a point besides record fields: tooth numbers, and which
-// Brinell values and stress numbers it names (set, swept or solved).
+// A member's material and hardness kind.
+struct MaterialAndKind {
+  float material = 0.0f;
+  float hardness_kind = 0.0f;
+};
+
+// What the command line gives for a point besides record fields: tooth numbers, which Brinell
+// values, stress numbers and hardness kinds it names (set, swept or solved), and the members'
+// materials in the gear set the fields were set on.
 struct PointInputs {
   float pinion_teeth = 0.0f;
   float gear_teeth = 0.0f;
@@ -36,11 +47,32 @@ struct PointInputs {
   bool gear_sat_given = false;
   bool pinion_sac_given = false;
   bool pinion_sat_given = false;
+  bool gear_hardness_kind_given = false;
+  bool pinion_hardness_kind_given = false;
+  // The material and hardness kind of each member before any field was set (BaseMaterialsOf),
+  // so that a point that changes either is completed as the materials screen completes it.
+  bool base_known = false;
+  MaterialAndKind gear_base, pinion_base;
 };
 
-// Completes a point after every record field of it is set: the stress numbers of a member
-// whose Brinell value was given follow it (StressNumbersFromBrinell), then the tooth numbers
-// set the diameters at the point's own pitch and helix angle.
+// Notes the members' materials of `base`, the gear set as read, before fields are set on it.
+void NoteBaseMaterials(PointInputs& inputs, const GearSetDescription& base);
+
+// Completes a point after every record field of it is set. A member whose material or hardness
+// kind differs from the base's is completed as the materials screen would: its kind follows the
+// material when not given (HardnessKindOnChange), and a member of kind 0 takes Sac and Sat from
+// its Brinell value unless given; so does a member of kind 0 whose Brinell value was given
+// (StressNumbersFromBrinell). Then the tooth numbers set the diameters at the point's own pitch
+// and helix angle.
 void CompletePoint(GearSetDescription& g, const PointInputs& inputs);
+
+// Why a completed point cannot be rated as asked: for each member whose material or hardness
+// kind it changed, a kind the materials screen never gives the material, a Brinell value outside
+// 180 to 400 HB that a through-hardened member was not given, and a Sac or Sat it was not given
+// that lies outside the material's limits (a stale stress number of the old material), with
+// each value in SI under `si`. One fault a line, each ending in what to give: "gear_sat=24800 is
+// outside CAST IRON's 5000 to 13000 psi: give --set gear_sat" for `give` "--set ".
+std::vector<std::string> MaterialChangeFaults(const GearSetDescription& completed, const PointInputs& inputs,
+                                              const BuiltInTables& tables, bool si, const char* give);
 
 }  // namespace mesher

@@ -1,8 +1,13 @@
 #include "design/units.h"
 
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "model/numtext.h"
+#include "design/report_rows.h"
 #include "rating/result_columns.h"
 #include "rating/tooth_outline.h"
 
@@ -30,6 +35,8 @@ double Factor(Unit unit) {
       return kMetresPerSecondPerFootPerMinute;
     case Unit::kMicroinch:
       return kMicrometresPerMicroinch;
+    case Unit::kRootPsi:
+      return std::sqrt(kMegapascalsPerPsi);
     case Unit::kNone:
     case Unit::kFahrenheit:
     case Unit::kDiametralPitch:
@@ -58,6 +65,8 @@ const char* SiSuffix(Unit unit) {
       return "_um";
     case Unit::kDiametralPitch:
       return "_mm";
+    case Unit::kRootPsi:
+      return "_sqrt_mpa";
     case Unit::kNone:
       break;
   }
@@ -84,6 +93,25 @@ double UsFromSi(Unit unit, double si) {
 }
 
 float SiSingle(Unit unit, double us) { return ToSingle(SiFromUs(unit, us)); }
+
+const ReportUnits& SiReportUnits() {
+  static const ReportUnits units{"KW", kKilowattsPerHorsepower, "###.#", Factor(Unit::kRootPsi), "M/S", "###.#",
+                                 kMetresPerSecondPerFootPerMinute};
+  return units;
+}
+
+std::string SiEchoText(Unit unit, float us) {
+  const double si = SiFromUs(unit, static_cast<double>(us));
+  char text[48];
+  for (int digits = 1; digits <= 9 && std::isfinite(si); ++digits) {
+    std::snprintf(text, sizeof text, "%.*e", digits - 1, si);
+    const double typed = std::strtod(text, nullptr);
+    if (UsSingle(unit, typed) != us) continue;
+    const auto [end, ec] = std::to_chars(text, text + sizeof text, typed);
+    if (ec == std::errc()) return std::string(text, end);
+  }
+  return ShortestText(SiSingle(unit, static_cast<double>(us)));
+}
 float UsSingle(Unit unit, double si) { return ToSingle(UsFromSi(unit, si)); }
 
 float PitchLength(float length_n, float normal_diametral_pitch, bool si) {
@@ -127,6 +155,7 @@ Unit FieldUnit(const std::string& field) {
 Unit ColumnUnit(const std::string& column) {
   if (const Unit unit = FieldUnit(column); unit != Unit::kNone) return unit;
   if (column == "center_distance") return Unit::kInch;
+  if (column == "Cp") return Unit::kRootPsi;
   if (column == "pitch_line_velocity" || column == "max_pitch_line_velocity") return Unit::kFeetPerMinute;
   if (column == "power" || EndsWith(column, "_hp")) return Unit::kHorsepower;
   return Unit::kNone;

@@ -21,6 +21,7 @@ enum class Unit {
   kFahrenheit,      // deg C
   kMicroinch,       // um
   kDiametralPitch,  // 1/inch; SI gives the normal module in mm instead
+  kRootPsi,         // sqrt(psi), the elastic coefficient's: sqrt(MPa)
 };
 
 // Exact factors of the conversions, in double precision.
@@ -34,12 +35,23 @@ constexpr double kNewtonMetresPerPoundInch = kNewtonsPerPound * kMillimetresPerI
 constexpr double kMetresPerSecondPerFootPerMinute = 0.00508;
 constexpr double kMicrometresPerMicroinch = 0.0254;
 
+// The units of mesher-rate's text report (its rows of the rating screen) under SI: kW, sqrt(MPa)
+// and m/s, each value the single of the US value converted in double.
+struct ReportUnits;
+const ReportUnits& SiReportUnits();
+
 // A US value in SI and an SI value in US units, in double precision.
 double SiFromUs(Unit unit, double us);
 double UsFromSi(Unit unit, double si);
 // The same rounded once to single.
 float SiSingle(Unit unit, double us);
 float UsSingle(Unit unit, double si);
+
+// A record value `us` (a single) in SI as a reader types it: the shortest decimal, of at most 9
+// significant digits, that --set under SI takes back to the same single (a face of 55 mm is
+// "55", not the 54.999996 of the single nearest to its millimetres). A --solve answer written so
+// is one that carries when given back.
+std::string SiEchoText(Unit unit, float us);
 
 // A length of the tooth in units of 1/Pn (the J search's) in inches, or under `si` in mm: the
 // inches rounded once to single, then converted.

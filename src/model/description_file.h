@@ -19,6 +19,6 @@ constexpr std::size_t kMaxDescriptionLineLength = 255;
 // line read: 1 for an empty file, the line being read when a read error stopped it. Reading
 // stops after the last line kept, so the time and memory it takes are bounded by those limits
 // and the length of the lines read, whatever the size of the file.
-int ReadDescriptionLines(std::FILE* file, std::vector<std::string>& lines);
+[[nodiscard]] int ReadDescriptionLines(std::FILE* file, std::vector<std::string>& lines);
 
 }  // namespace mesher

@@ -121,6 +121,47 @@ const std::array<FieldRow, kFieldCount> kFieldTable = {{
     {"lapped_flag", "", kFlag, true, nullptr, "", "1 when the set is lapped or adjusted at assembly (Ce 0.8), else 0"},
 }};
 
+namespace {
+
+// The words of each enumerated field's choices, from its first choice on.
+struct ChoiceNames {
+  const char* field;
+  int first;
+  std::array<const char*, kMaterialCount> names;
+};
+constexpr std::array<const char*, kMaterialCount> kMaterials = {
+    "through-hardened and tempered steel", "surface-hardened steel", "cast iron", "nodular (ductile) iron",
+    "malleable iron", "aluminum bronze", "tin bronze"};
+constexpr std::array<const char*, kMaterialCount> kHardnessKinds = {
+    "Brinell, Sac and Sat from it", "Brinell, Sac and Sat typed", "Rockwell C, surface-hardened", "no hardness"};
+constexpr std::array<const char*, kMaterialCount> kYesNo = {"no", "yes"};
+constexpr ChoiceNames kChoiceNames[] = {
+    {"gear_material", 1, kMaterials},
+    {"pinion_material", 1, kMaterials},
+    {"gear_hardness_kind", 0, kHardnessKinds},
+    {"pinion_hardness_kind", 0, kHardnessKinds},
+    {"pinion_mounting", 1, {"straddle-mounted, S1/S below 0.175", "straddle-mounted, S1/S of 0.175 or more"}},
+    {"gearset_type", 1,
+     {"open gearing", "commercial enclosed gear unit", "precision enclosed gear unit",
+      "extra precision enclosed gear unit"}},
+    {"helical_flag", 0, {"spur", "helical"}},
+    {"crowned_flag", 0, kYesNo},
+    {"lapped_flag", 0, kYesNo},
+};
+
+}  // namespace
+
+std::string ChoiceName(std::string_view field, double value) {
+  for (const ChoiceNames& c : kChoiceNames) {
+    if (field != c.field) continue;
+    const double k = value - c.first;
+    if (!(k >= 0.0 && k < static_cast<double>(c.names.size())) || k != std::floor(k)) return {};
+    const char* name = c.names[static_cast<std::size_t>(k)];
+    return name ? name : std::string();
+  }
+  return {};
+}
+
 bool AcceptedRange::Contains(double value) const {
   if (!std::isfinite(value)) return false;
   if (low_end == End::kClosed && !(value >= low)) return false;

@@ -70,6 +70,11 @@ std::string RangeText(const FieldRow& row);
 
 bool IsWholeNumber(double value);
 
+// A choice of an enumerated field in words, for a reader: a material ("cast iron"), a hardness
+// kind ("Rockwell C, surface-hardened"), a pinion mounting, a gearset type, a flag ("yes",
+// "helical"); empty for another field or a value that is not one of its choices.
+std::string ChoiceName(std::string_view field, double value);
+
 // The normal diametral pitch times the pinion diameter is the nominal pinion tooth number; at
 // or below 17.5 the pinion has fewer than 17 teeth after rounding and may be undercut, so the
 // J factor may not hold. The pitch screen accepts such a pitch after a note.

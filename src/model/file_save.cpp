@@ -23,12 +23,12 @@
 #include <random>
 #include <vector>
 
+#include "model/files.h"
+
 namespace mesher {
 
 namespace {
 
-// Links followed before a chain is taken for a loop, as the system itself does.
-constexpr int kMostLinkHops = 40;
 // The longest name one folder entry may have.
 constexpr std::size_t kLongestEntryName = NAME_MAX;
 // The characters drawn for the end of a temporary or backup name, and how many.
@@ -69,12 +69,6 @@ class Descriptor {
  private:
   int fd_;
 };
-
-// The folder part of a name including its last "/", or "" for a name in the current folder.
-std::string FolderPrefix(const std::string& name) {
-  const std::size_t slash = name.rfind('/');
-  return slash == std::string::npos ? std::string() : name.substr(0, slash + 1);
-}
 
 std::string OwnName(const std::string& name) { return name.substr(FolderPrefix(name).size()); }
 

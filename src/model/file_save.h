@@ -19,7 +19,7 @@ enum class SaveWay {
   kInPlace,   // the new bytes were written over the old ones in the target itself
 };
 
-struct SaveResult {
+struct [[nodiscard]] SaveResult {
   SaveWay way = SaveWay::kRefused;
   int error = 0;       // errno of the step that failed, when refused
   std::string target;  // the file written: the name, or the file a symbolic link leads to

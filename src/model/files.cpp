@@ -53,15 +53,12 @@ std::FILE* OpenRegularFile(const std::string& name) {
   return file;
 }
 
-namespace {
-
-// Links followed before a chain is taken for a loop, as the system itself does.
-constexpr int kMostLinkHops = 40;
-
 std::string FolderPrefix(const std::string& name) {
   const std::size_t slash = name.rfind('/');
   return slash == std::string::npos ? std::string() : name.substr(0, slash + 1);
 }
+
+namespace {
 
 // The absolute name `name` resolves to: links followed as far as they lead (a dangling link to
 // the file it names), then the real path of the folder and the last entry; for a folder that

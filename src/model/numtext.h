@@ -44,6 +44,12 @@ std::string PlainNumberText(std::int16_t value);
 char* ShortestText(char* first, char* last, float v);
 std::string ShortestText(float v);
 
+// A number to `digits` significant digits for a reader, trailing zeros after the point dropped:
+// in fixed notation from 1e-4 up to 1e7 (34.978268 to 4 digits is "34.98", 92600 is "92600",
+// 1234567 is "1235000"), else as a mantissa and a power of ten ("2.1e+09"); "nan", "inf" or
+// "-inf" for a value that is not finite.
+std::string SignificantText(double v, int digits);
+
 // The plain text with its leading blank removed (2 shows as "2", 0.35 as ".35").
 std::string ShortNumberText(float value);
 

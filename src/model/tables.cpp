@@ -79,6 +79,12 @@ const std::string& MaterialName(const BuiltInTables& t, float material) {
   return m < 0 ? kNoName : t.material_names[m];
 }
 
+std::string MaterialShortName(const BuiltInTables& t, float material) {
+  std::string name = MaterialName(t, material);
+  while (!name.empty() && name.back() == ' ') name.pop_back();
+  return name;
+}
+
 const std::string& GearsetTypeName(const BuiltInTables& t, int gearset_type) {
   return (gearset_type >= 1 && gearset_type <= kGearsetTypeCount) ? t.gearset_type_names[gearset_type]
                                                                    : kNoName;
@@ -88,6 +94,25 @@ const std::string& PinionMountingName(const BuiltInTables& t, int pinion_mountin
   return (pinion_mounting >= 1 && pinion_mounting <= kPinionMountingCount)
              ? t.pinion_mounting_names[pinion_mounting]
              : kNoName;
+}
+
+HardnessKinds HardnessKindsOf(int material) {
+  if (material == 1) return {0, 1};
+  if (material == 2) return {2, 2};
+  if (material >= 3 && material <= kMaterialCount) return {3, 3};
+  return {};
+}
+
+int HardnessKindOnChange(int material, float previous_kind) {
+  const HardnessKinds kinds = HardnessKindsOf(material);
+  return kinds.Holds(previous_kind) ? static_cast<int>(previous_kind) : kinds.first;
+}
+
+std::string HardnessKindsText(int material) {
+  const HardnessKinds kinds = HardnessKindsOf(material);
+  if (kinds.last < kinds.first) return "none";
+  if (kinds.first == kinds.last) return std::to_string(kinds.first);
+  return std::to_string(kinds.first) + " or " + std::to_string(kinds.last);
 }
 
 const std::string& YesNoName(const BuiltInTables& t, float flag) {

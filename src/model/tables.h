@@ -40,8 +40,27 @@ const BuiltInTables& FullTables();
 // table (only a loaded file can bring one) gives -1, or an empty name.
 int TableIndex(float value, int count);
 const std::string& MaterialName(const BuiltInTables& t, float material);
+// The material's name without the blanks that pad it ("CAST IRON"); empty outside the table.
+std::string MaterialShortName(const BuiltInTables& t, float material);
 const std::string& GearsetTypeName(const BuiltInTables& t, int gearset_type);
 const std::string& PinionMountingName(const BuiltInTables& t, int pinion_mounting);
 const std::string& YesNoName(const BuiltInTables& t, float flag);
+
+// The hardness kinds the materials screen stores with each material (0 Brinell with Sac and Sat
+// computed from it, 1 Brinell with them typed, 2 Rockwell C, 3 none): through-hardened steel
+// (1) takes 0 or 1, surface-hardened steel (2) takes 2, the irons and bronzes (3 to 7) take 3.
+struct HardnessKinds {
+  int first = 0;
+  int last = -1;  // none for a material outside the table
+  bool Holds(float kind) const { return kind >= static_cast<float>(first) && kind <= static_cast<float>(last) &&
+                                        kind == static_cast<float>(static_cast<int>(kind)); }
+};
+HardnessKinds HardnessKindsOf(int material);
+// The kind the materials screen gives a member on a change to `material` (1 to 7) from a member
+// of `previous_kind`: a through-hardened member keeps Brinell's kind it had (0 when it had none),
+// any other material takes its one kind.
+int HardnessKindOnChange(int material, float previous_kind);
+// The kinds of a material in words: "0 or 1", "2", "3".
+std::string HardnessKindsText(int material);
 
 }  // namespace mesher

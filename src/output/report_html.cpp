@@ -1,5 +1,6 @@
 #include "output/report_html.h"
 
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -7,12 +8,13 @@
 
 #include "design/units.h"
 #include "model/field_table.h"
+#include "model/hardness_path.h"
 #include "model/numtext.h"
 #include "output/xml_text.h"
 #include "rating/load_check.h"
 #include "rating/result_columns.h"
-#include "screen_text/refusal_text.h"
-#include "screen_text/report_rows.h"
+#include "design/refusal_text.h"
+#include "design/report_rows.h"
 
 namespace mesher {
 
@@ -25,7 +27,7 @@ constexpr const char* kStyle = R"(
 body { font-family: "DejaVu Sans", Arial, Helvetica, sans-serif; font-size: 11pt; line-height: 1.35;
        max-width: 60em; margin: 1.5em auto; padding: 0 1em; }
 h1 { font-size: 1.6em; margin: 0 0 .2em; }
-h2 { font-size: 1.2em; margin: 1.4em 0 .4em; border-bottom: 1px solid #999; padding-bottom: .1em; }
+h2 { font-size: 1.2em; margin: 1.2em 0 .4em; border-bottom: 1px solid #999; padding-bottom: .1em; }
 p.set { margin: 0 0 .8em; font-size: 1.05em; }
 table { border-collapse: collapse; margin: .3em 0 .8em; }
 th, td { border: 1px solid #bbb; padding: .2em .5em; vertical-align: top; text-align: left; }
@@ -33,6 +35,9 @@ th { background: #eee; font-weight: 600; }
 td.num { text-align: right; white-space: nowrap; font-variant-numeric: tabular-nums; }
 td.name, code { font-family: "DejaVu Sans Mono", "Courier New", monospace; font-size: .9em; }
 td.unit { white-space: nowrap; }
+td.choice { text-align: right; }
+td.carries { color: #2e7d32; font-weight: 600; }
+td.short { color: #c62828; font-weight: 600; }
 table.about th { background: none; text-align: left; width: 9em; }
 table.about td { border-color: #ddd; }
 table.about code { word-break: break-all; }
@@ -46,15 +51,23 @@ figure.chart svg { max-width: 40em; }
 figcaption { font-size: .9em; color: #444; margin-top: .3em; }
 footer { margin-top: 2em; font-size: .85em; color: #555; border-top: 1px solid #ccc; padding-top: .4em; }
 @media print {
-  body { max-width: none; margin: 0; padding: 0; font-size: 9.5pt; }
-  table, figure, section.figure, .verdict { break-inside: avoid; page-break-inside: avoid; }
-  figure.chart svg { max-width: 75%; }
+  body { max-width: none; margin: 0; padding: 0; font-size: 9pt; }
+  tr, .verdict, figure, section.figure, table.about, table.requirements, table.load {
+    break-inside: avoid; page-break-inside: avoid; }
+  figure.tooth svg { max-height: 9cm; }
+  table.inputs, table.factors { font-size: .88em; }
+  table.inputs td, table.factors td { padding: .1em .4em; }
+  footer { display: none; }
+  figure.chart svg { max-width: 75%; max-height: 8cm; }
   h2 { break-after: avoid; page-break-after: avoid; }
   th { background: #eee; -webkit-print-color-adjust: exact; print-color-adjust: exact; }
 }
 )";
 
 std::string Html(const std::string& text) { return XmlText(text); }
+
+// The digits of the report's results: the csv keeps every digit.
+constexpr int kShownDigits = 4;
 
 // A number as the csv writes it: the shortest text of its single; a dash when it has none.
 std::string CsvText(double v, bool has_value = true) {
@@ -63,10 +76,36 @@ std::string CsvText(double v, bool has_value = true) {
   return ShortestText(single);
 }
 
-// A value cell of a csv column.
-std::string NumberCell(const std::string& column, double v, bool has_value = true) {
-  return "<td class=\"num\" data-column=\"" + Html(column) + "\">" + CsvText(v, has_value) + "</td>";
+// A number's text for a reader, as HTML: a power of ten written as one ("2.1 &#215; 10<sup>9</sup>"
+// for "2.1e+09").
+std::string PowerOfTen(const std::string& text) {
+  const std::size_t e = text.find('e');
+  if (e == std::string::npos) return text;
+  const int exponent = std::atoi(text.c_str() + e + 1);
+  return text.substr(0, e) + "&#8201;&#215;&#8201;10<sup>" + std::to_string(exponent) + "</sup>";
 }
+
+// A result for a reader: four significant digits; a dash when it has none.
+std::string Shown(double v, bool has_value = true) {
+  const float single = static_cast<float>(v);
+  if (!has_value || !std::isfinite(single)) return "&#8212;";
+  return PowerOfTen(SignificantText(static_cast<double>(single), kShownDigits));
+}
+
+// A cell of a csv column: its value for a reader, with the csv's text, every digit, in its
+// data-value attribute.
+std::string Cell(const std::string& column, const std::string& csv, const std::string& shown) {
+  return "<td class=\"num\" data-value=\"" + csv + "\" data-column=\"" + Html(column) + "\">" + shown + "</td>";
+}
+
+// A result cell of a csv column, to four significant digits.
+std::string NumberCell(const std::string& column, double v, bool has_value = true) {
+  const std::string csv = CsvText(v, has_value);
+  return Cell(column, csv == "&#8212;" ? "" : csv, Shown(v, has_value));
+}
+
+// An input cell of a csv column: the value as given, every digit.
+std::string InputCell(const std::string& column, const std::string& text) { return Cell(column, text, text); }
 
 // How a unit is written in the report, in the units asked for.
 const char* UnitText(Unit unit, bool si) {
@@ -89,6 +128,8 @@ const char* UnitText(Unit unit, bool si) {
       return si ? "&#181;m" : "&#181;in";
     case Unit::kDiametralPitch:
       return si ? "mm" : "1/in";
+    case Unit::kRootPsi:
+      return si ? "&#8730;MPa" : "&#8730;psi";
     case Unit::kNone:
       break;
   }
@@ -129,6 +170,46 @@ std::string LoadCell(const ReportInput& in, const char* name) {
 std::string Row(const std::string& cells) { return "<tr>" + cells + "</tr>\n"; }
 std::string Cell(const std::string& html) { return "<td>" + html + "</td>"; }
 std::string Head(const std::string& html) { return "<th>" + html + "</th>"; }
+std::string UnitCell(const std::string& html) { return "<td class=\"unit\">" + html + "</td>"; }
+// A table with a head row, repeated on each printed page it runs over, and its end.
+std::string TableWithHead(const char* name, const std::string& heads) {
+  return std::string("<table class=\"") + name + "\">\n<thead>" + Row(heads) + "</thead>\n<tbody>\n";
+}
+constexpr const char* kTableEnd = "</tbody>\n</table>\n";
+
+// A note's text as a sentence, its numbers' powers of ten written as such.
+std::string Sentence(const std::string& text) {
+  if (text.empty()) return text;
+  std::string out = Html(text);
+  out[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(out[0])));
+  if (out.back() != '.') out += '.';
+  // "1e+10", "2.1e+09", "1e10": a number with an exponent, as a power of ten.
+  std::string written;
+  for (std::size_t i = 0; i < out.size();) {
+    const bool starts = std::isdigit(static_cast<unsigned char>(out[i])) &&
+                        (i == 0 || !std::isalnum(static_cast<unsigned char>(out[i - 1])));
+    std::size_t j = i;
+    while (starts && j < out.size() && (std::isdigit(static_cast<unsigned char>(out[j])) || out[j] == '.')) ++j;
+    if (starts && j < out.size() && out[j] == 'e' && j + 1 < out.size() &&
+        (std::isdigit(static_cast<unsigned char>(out[j + 1])) || out[j + 1] == '+' || out[j + 1] == '-')) {
+      std::size_t k = j + 1;
+      if (out[k] == '+' || out[k] == '-') ++k;
+      while (k < out.size() && std::isdigit(static_cast<unsigned char>(out[k]))) ++k;
+      std::string number = out.substr(i, k - i);
+      if (number.back() == '.') number.pop_back();
+      written += PowerOfTen(number);
+      i = k;
+      continue;
+    }
+    if (j > i) {
+      written += out.substr(i, j - i);
+      i = j;
+    } else {
+      written += out[i++];
+    }
+  }
+  return written;
+}
 
 // ---- The parts of the report, each a section ----
 
@@ -141,47 +222,70 @@ std::string About(const ReportInput& in) {
   s += Row(Head("Method") + Cell("AGMA 218.01-1982 for pitting resistance and bending strength; the factors that "
                                  "method takes as 1 as given below, with AGMA 2001's curves and tables where named"));
   s += Row(Head("Units") + Cell(in.si ? "SI (the method's US figures converted)" : "US customary"));
+  s += Row(Head("Digits") + Cell("results to four significant digits, inputs as given; the csv of the same run "
+                                 "(<code>--format csv</code>) holds every digit, as does each number's data-value in "
+                                 "this file"));
   return s + "</table>\n";
 }
 
 bool Rated(const ReportInput& in) { return in.rating.status == RatingStatus::kRated; }
 
-// The verdict in a box: with a load, whether the set carries it; without, the least allowable
-// power and its mode; for a set that cannot be rated, why.
-std::string Verdict(const ReportInput& in) {
-  if (!Rated(in)) return "<div class=\"verdict short\">No rating: " + Html(RefusalText(in.rating.refusal)) + "</div>\n";
-  if (in.power_given) {
-    const LoadCheck c = CheckLoad(in.rating, in.power, in.service_factor);
-    return std::string("<div class=\"verdict ") + (c.carries ? "carries" : "short") + "\">" + Html(in.load_line) +
-           "</div>\n";
-  }
-  const LoadCells load = LoadCellsOf(in.rating, 0.0, 1.0);
-  if (!load.rated_hp) return "<div class=\"verdict short\">" + Html(JNote(in.rating)) + "</div>\n";
-  const double rated = InUnits(Unit::kHorsepower, static_cast<double>(*load.rated_hp), in.si);
-  return std::string("<div class=\"verdict\">Least allowable transmitted power: <b>") + CsvText(rated) + " " +
-         UnitText(Unit::kHorsepower, in.si) + "</b>, " + Html(load.governing) + " governs.</div>\n";
+// Whether a record field counts for this set: a Brinell value for a member of hardness kind 0 or
+// 1, a Rockwell value (shown only) for one of kind 2, the pinion's finish on the one hardness path
+// that reads it; every other field always.
+bool Used(const FieldInfo& f, const GearSetDescription& g) {
+  const std::string name = f.name;
+  if (name == "gear_brinell") return g.gear_hardness_kind == 0.0f || g.gear_hardness_kind == 1.0f;
+  if (name == "pinion_brinell") return g.pinion_hardness_kind == 0.0f || g.pinion_hardness_kind == 1.0f;
+  if (name == "gear_rockwell") return g.gear_hardness_kind == 2.0f;
+  if (name == "pinion_rockwell") return g.pinion_hardness_kind == 2.0f;
+  if (name == "pinion_surface_finish") return SurfaceHardenedPinionWithThroughHardenedGear(g);
+  return true;
 }
 
-// Every record field with its unit and meaning from the field table, as rated (the diameters
-// snapped to whole tooth numbers), then the factor options given.
+// Every record field that counts for the set, with its value (an enumerated one in words too),
+// its unit and its meaning from the field table, as rated (the diameters snapped to whole tooth
+// numbers); then the fields left out.
 std::string Inputs(const ReportInput& in) {
   GearSetDescription rated = in.set;
   if (Rated(in) || in.rating.pinion_diameter != 0.0f) {
     rated.pinion_diameter = in.rating.pinion_diameter;
     rated.gear_diameter = in.rating.gear_diameter;
   }
-  std::string s = "<h2>Inputs</h2>\n<table class=\"inputs\">\n";
-  s += Row(Head("Field") + Head("Value") + Head("Unit") + Head("Meaning"));
+  std::string s = "<h2>Inputs</h2>\n" + TableWithHead("inputs", Head("Field") + Head("Value") + Head("Unit") + Head("Meaning"));
+  std::string unused;
   for (const FieldInfo& f : kFields) {
+    if (!Used(f, in.set)) {
+      unused += (unused.empty() ? "" : ", ") + std::string("<code>") + f.name + "</code>";
+      continue;
+    }
     const FieldRow& row = FieldRowOf(f);
     const Unit unit = FieldUnit(f.name);
     const double us = f.single ? static_cast<double>(rated.*f.single) : static_cast<double>(rated.*f.integer);
     const std::string name = NameInUnits(f.name, unit, in.si);
     const std::string unit_text = in.si && unit != Unit::kNone ? UnitText(unit, true) : Html(row.unit);
-    s += Row("<td class=\"name\">" + Html(name) + "</td>" + NumberCell(name, InUnits(unit, us, in.si)) +
-             "<td class=\"unit\">" + unit_text + "</td>" + Cell(Html(row.meaning)));
+    // A value as given: in SI as --with-inputs echoes it, the shortest text that gives the record's
+    // single back; the diameters as rated (snapped) as the rating's columns give them.
+    const bool snapped = f.single == &GearSetDescription::pinion_diameter || f.single == &GearSetDescription::gear_diameter;
+    std::string value;
+    if (in.si && unit != Unit::kNone && !snapped && std::isfinite(rated.*f.single))
+      value = InputCell(name, SiEchoText(unit, rated.*f.single));
+    else
+      value = InputCell(name, CsvText(InUnits(unit, us, in.si)));
+    // A choice in words, its code beside.
+    if (const std::string words = ChoiceName(f.name, us); !words.empty())
+      value = "<td class=\"choice\" data-value=\"" + CsvText(us) + "\" data-column=\"" + Html(name) + "\">" +
+              Html(words) + " (" + CsvText(us) + ")</td>";
+    const std::string meaning = in.si && unit == Unit::kDiametralPitch
+                                    ? std::string("normal module m<sub>n</sub> = 25.4 mm / P<sub>n</sub>")
+                                    : Html(row.meaning);
+    s += Row("<td class=\"name\">" + Html(name) + "</td>" + value + UnitCell(unit_text) + Cell(meaning));
   }
-  s += "</table>\n";
+  s += kTableEnd;
+  if (!unused.empty())
+    s += "<p>Not used by this set's hardness kinds, and left out: " + unused +
+         " (a Brinell value counts for kinds 0 and 1, a Rockwell value for kind 2, the pinion's finish for a "
+         "surface-hardened pinion with a through-hardened gear).</p>\n";
   return s;
 }
 
@@ -189,8 +293,7 @@ std::string Inputs(const ReportInput& in) {
 std::string Geometry(const ReportInput& in) {
   const RatingResult& r = in.rating;
   const bool si = in.si;
-  std::string s = "<h2>Derived geometry</h2>\n<table class=\"geometry\">\n";
-  s += Row(Head("Quantity") + Head("Value") + Head("Unit"));
+  std::string s = "<h2>Derived geometry</h2>\n" + TableWithHead("geometry", Head("Quantity") + Head("Value") + Head("Unit"));
   auto result = [&](const char* label, const char* name) {
     s += Row(Cell(label) + ResultCell(in, name) + "<td class=\"unit\">" + UnitText(ColumnUnit(name), si) + "</td>");
   };
@@ -227,7 +330,7 @@ std::string Geometry(const ReportInput& in) {
   result(limit.c_str(), "max_pitch_line_velocity");
   s += Row(Cell("Over the velocity limit") + "<td class=\"num\" data-column=\"over_velocity_limit\">" +
            (r.over_velocity_limit ? "yes" : "no") + "</td><td></td>");
-  return s + "</table>\n";
+  return s + kTableEnd;
 }
 
 // A factor row: its symbol, what it is, its value (a csv column's cell, or a number), its source.
@@ -266,19 +369,39 @@ std::string LifeSource(const ReportInput& in, bool pitting, bool gear) {
          " at the member's load cycles (" + Html(LifeLinesText(lines, o.life_curve, pitting, brinell)) + ")";
 }
 
+// Where CH comes from, by the hardness path of the pair.
+std::string HardnessRatioSource(const ReportInput& in) {
+  const GearSetDescription& g = in.set;
+  switch (HardnessPathOf(g)) {
+    case HardnessPath::kThroughHardened:
+      return "AGMA 218.01 curve of the Brinell ratio H<sub>BP</sub>/H<sub>BG</sub> = " +
+             Shown(static_cast<double>(in.rating.brinell_ratio)) + " and the gear ratio";
+    case HardnessPath::kSurfaceHardenedPinion:
+      return "AGMA 218.01 curve of the gear's Brinell hardness, " + ShortestText(g.gear_brinell) +
+             " HB, and the surface-hardened pinion's finish, " +
+             (in.si ? ShortestText(SiSingle(Unit::kMicroinch, static_cast<double>(g.pinion_surface_finish))) + " &#181;m"
+                    : ShortestText(g.pinion_surface_finish) + " &#181;in");
+    case HardnessPath::kNone:
+      break;
+  }
+  return g.pinion_hardness_kind == 3.0f ? "1: the pinion has no hardness (hardness kind 3)"
+                                        : "1: the gear is not through-hardened (hardness kind " +
+                                              ShortestText(g.gear_hardness_kind) + ")";
+}
+
 std::string Factors(const ReportInput& in) {
   const RatingResult& r = in.rating;
   const FactorOptions& o = in.factors;
   const AppliedFactors& f = in.design.factors;
-  std::string s = "<h2>Rating factors</h2>\n<table class=\"factors\">\n";
-  s += Row(Head("Symbol") + Head("Factor") + Head("Value") + Head("Source"));
+  std::string s = "<h2>Rating factors</h2>\n" +
+                  TableWithHead("factors", Head("Symbol") + Head("Factor") + Head("Value") + Head("Source"));
   auto engine = [&](const std::string& symbol, const char* what, const char* name, const std::string& source) {
     s += FactorRow(symbol, what, ResultCell(in, name), source);
   };
   if (Rated(in)) {
     engine("I", "pitting resistance geometry factor", "I",
            "AGMA 218.01: from the line of action and the load sharing ratio m<sub>N</sub> = " +
-               ShortestText(r.pitting.load_sharing_ratio));
+               Shown(static_cast<double>(r.pitting.load_sharing_ratio)));
     const char* j_source = "AGMA 218.01: the Lewis parabola inscribed in the fillet the hob tip generates "
                            "(critical-section search)";
     engine("J<sub>G</sub>", "gear bending geometry factor", "J_gear", r.gear_j_found ? j_source : "not found: no critical section");
@@ -289,14 +412,12 @@ std::string Factors(const ReportInput& in) {
                " at the pitch line velocity");
     engine("C<sub>m</sub> = K<sub>m</sub>", "load distribution factor", "Cm",
            "AGMA 218.01 empirical method: pinion proportion factor C<sub>pf</sub> = " +
-               ShortestText(r.pinion_proportion_factor) + ", mesh alignment factor C<sub>ma</sub> = " +
-               ShortestText(r.mesh_alignment_factor) + " (mounting and gearing type)");
+               Shown(static_cast<double>(r.pinion_proportion_factor)) + ", mesh alignment factor C<sub>ma</sub> = " +
+               Shown(static_cast<double>(r.mesh_alignment_factor)) + " (mounting and gearing type)");
     engine("C<sub>p</sub>", "elastic coefficient", "Cp",
-           std::string("AGMA 218.01 table of the pair of materials, &#8730;psi") +
-               (in.si ? " (the method's own unit)" : ""));
-    engine("C<sub>H</sub>", "hardness ratio factor (gear pitting)", "CH",
-           "AGMA 218.01 curve of the Brinell ratio H<sub>BP</sub>/H<sub>BG</sub> = " +
-               ShortestText(r.brinell_ratio) + " and the gear ratio");
+           std::string("AGMA 218.01 table of the pair of materials, ") + UnitText(Unit::kRootPsi, in.si) +
+               (in.si ? " (converted from the table's &#8730;psi)" : ""));
+    engine("C<sub>H</sub>", "hardness ratio factor (gear pitting)", "CH", HardnessRatioSource(in));
   }
   auto given = [](const std::optional<double>& option, const char* name, const char* otherwise) {
     return option ? std::string("given (") + name + ")" : std::string(otherwise);
@@ -335,7 +456,7 @@ std::string Factors(const ReportInput& in) {
   factor("C<sub>L</sub> pinion", "life factor, pitting", "pinion_CL", f.pinion_CL, LifeSource(in, true, false));
   factor("K<sub>L</sub> gear", "life factor, bending", "gear_KL", f.gear_KL, LifeSource(in, false, true));
   factor("K<sub>L</sub> pinion", "life factor, bending", "pinion_KL", f.pinion_KL, LifeSource(in, false, false));
-  s += "</table>\n";
+  s += kTableEnd;
   s += "<p>Pitting powers are multiplied by (C<sub>L</sub>/(C<sub>T</sub> C<sub>R</sub>))&#178;/(C<sub>s</sub> "
        "C<sub>f</sub> C<sub>a</sub>), bending powers by K<sub>L</sub>/(K<sub>T</sub> K<sub>R</sub> K<sub>s</sub> "
        "K<sub>a</sub>).</p>\n";
@@ -362,45 +483,137 @@ constexpr ModeColumns kModeColumns[kModeCount] = {
      "pinion_bending_stress_sf", "pinion_bending_life_hours"},
 };
 
+// The life asked for, in hours at the pinion speed: the hours given, or the pinion's cycles over
+// its revolutions per hour; not a number without a life.
+double RequiredHours(const ReportInput& in) {
+  const FactorOptions& o = in.factors;
+  if (o.life_hours) return *o.life_hours;
+  if (o.cycles) return HoursOfCycles(*o.cycles, static_cast<double>(in.set.pinion_rpm), 1.0, 1.0);
+  return std::nan("");
+}
+
+// A mode's life at the load for a reader: its hours, or in words why it has none, with the hours
+// at which its curve ends when it carries beyond them.
+std::string LifeCell(const ReportInput& in, int m) {
+  const ModeLife& life = in.design.load.life[m];
+  const ModeColumns& c = kModeColumns[m];
+  if (life.note == LifeNote::kHours) return NumberCell(c.life, static_cast<double>(life.hours));
+  if (life.note == LifeNote::kBelowFlatTop)
+    return "<td class=\"num\" data-value=\"0\" data-column=\"" + std::string(c.life) + "\">0, " +
+           LifeNoteText(life.note) + "</td>";
+  std::string text = Sentence(LifeNoteText(life.note));
+  text.pop_back();  // no full stop in a cell
+  if (life.note == LifeNote::kPastCurveEnd && Rated(in)) {
+    const bool gear = kModes[m].gear;
+    const double hours = HoursOfCycles(kLifeCurveEndCycles, static_cast<double>(in.set.pinion_rpm),
+                                       static_cast<double>(gear ? in.rating.geometry.gear_teeth : in.rating.geometry.pinion_teeth),
+                                       static_cast<double>(in.rating.geometry.pinion_teeth));
+    text += ": more than " + Shown(hours);
+  }
+  return "<td data-value=\"\" data-column=\"" + std::string(c.life) + "\"><i>" + text + "</i></td>";
+}
+
+// What the set is asked to do and whether it does: the load, the factors the customer sets
+// (service and application factor, life, reliability, temperature) and, with a load, the verdict
+// of each mode with its life against the life asked for.
+std::string Requirements(const ReportInput& in) {
+  const bool si = in.si;
+  const FactorOptions& o = in.factors;
+  const AppliedFactors& f = in.design.factors;
+  const char* power = UnitText(Unit::kHorsepower, si);
+  std::string s = "<section class=\"requirements\">\n<h2>Requirements and verdict</h2>\n<table class=\"requirements\">\n";
+  auto line = [&](const char* label, const std::string& value, const std::string& unit) {
+    s += Row(Head(label) + value + UnitCell(unit));
+  };
+  const LoadCells load = LoadCellsOf(in.rating, in.power, in.service_factor);
+  if (in.power_given) {
+    line("Transmitted power", NumberCell(si ? "power_kw" : "power", InUnits(Unit::kHorsepower, load.power, si)), power);
+    line("Service factor required", NumberCell("service_factor", load.service_factor), "");
+  } else {
+    line("Transmitted power", Cell("not given: the allowable powers are what each mode carries"), "");
+  }
+  line("Pinion speed", InputCell("pinion_rpm", ShortestText(in.set.pinion_rpm)), "rev/min");
+  line("Application factor K<sub>a</sub>", NumberCell("Ka", static_cast<double>(f.Ka)),
+       o.application_factor ? "" : "not given");
+  const double required = RequiredHours(in);
+  if (std::isfinite(required))
+    line("Life required", Cell(Shown(required) + (o.cycles ? " (" + Shown(*o.cycles) + " pinion load cycles)" : "")),
+         "h");
+  else
+    line("Life required", Cell("not given: life factors 1"), "");
+  line("Reliability", Cell(o.reliability ? Shown(*o.reliability) + " (K<sub>R</sub> = " + Shown(static_cast<double>(f.KR)) + ")"
+                                         : std::string("not given: K<sub>R</sub> = 1 (0.99 in AGMA 2001's table)")),
+       "");
+  if (o.temperature)
+    line("Oil temperature", Cell(Shown(InUnits(Unit::kFahrenheit, *o.temperature, si)) + " (K<sub>T</sub> = " +
+                                 Shown(static_cast<double>(f.KT)) + ")"),
+         UnitText(Unit::kFahrenheit, si));
+  s += "</table>\n";
+
+  // The verdict in a box: with a load, whether the set carries it; without, the least allowable
+  // power and its mode; for a set that cannot be rated, why.
+  if (!Rated(in)) return s + "<div class=\"verdict short\">No rating: " + Html(RefusalText(in.rating.refusal)) + "</div>\n</section>\n";
+  if (!in.power_given) {
+    if (!load.rated_hp) return s + "<div class=\"verdict short\">" + Html(JNote(in.rating)) + "</div>\n</section>\n";
+    const double rated = InUnits(Unit::kHorsepower, static_cast<double>(*load.rated_hp), si);
+    return s + "<div class=\"verdict\">Least allowable transmitted power: <b>" + Shown(rated) + " " + power + "</b>, " +
+           Html(load.governing) + " governs.</div>\n</section>\n";
+  }
+  const LoadCheck c = CheckLoad(in.rating, in.power, in.service_factor);
+  s += std::string("<div class=\"verdict ") + (c.carries ? "carries" : "short") + "\">" + Html(in.load_line) + "</div>\n";
+
+  s += TableWithHead("verdicts", Head("Mode") + Head(std::string("Allowable power, ") + power) +
+                                     Head("Safety factor (power)") + Head("Life at the load, h") + Head("Verdict"));
+  for (int m = 0; m < kModeCount; ++m) {
+    const ModeColumns& mode = kModeColumns[m];
+    std::string cells = Cell(kModes[m].title) + ResultCell(in, mode.power);
+    cells += NumberCell(mode.factor, static_cast<double>(load.factor[m].value_or(0.0f)), load.factor[m].has_value());
+    cells += LifeCell(in, m);
+    const bool carries = load.factor[m] && *load.factor[m] >= static_cast<float>(in.service_factor);
+    // "carries for the 20000 h asked (SF 1.251 &#8805; 1.25)", "short (SF 0.3692 &lt; 1.25)".
+    std::string verdict = "no rating (no J)";
+    if (load.factor[m]) {
+      verdict = carries ? "carries" : "short";
+      if (std::isfinite(required)) verdict += std::string(carries ? " for" : " of") + " the " + Shown(required) + " h asked";
+      verdict += " (SF " + Shown(static_cast<double>(*load.factor[m])) + (carries ? " &#8805; " : " &lt; ") +
+                 Shown(in.service_factor) + ")";
+    }
+    s += Row(cells + "<td class=\"" + (carries ? "carries" : "short") + "\">" + verdict + "</td>");
+  }
+  s += kTableEnd;
+  s += "<p>The safety factor in power is each mode's allowable power over the transmitted power; the set carries the "
+       "load when each is at least the service factor. With a life asked for, a mode that carries lasts it: its life at "
+       "the load is the hours at the pinion speed at which it stops carrying the power times the service factor on its "
+       "stress cycle curve.</p>\n</section>\n";
+  return s;
+}
+
+// The four allowable powers, and with a load the stresses, their allowables and the safety
+// factors in stress, the rated power and the load's own quantities.
 std::string Ratings(const ReportInput& in) {
   const bool si = in.si;
   const char* power = UnitText(Unit::kHorsepower, si);
   const char* stress = UnitText(Unit::kPsi, si);
-  std::string s = "<h2>Ratings</h2>\n<table class=\"ratings\">\n";
   std::string head = Head("Mode") + Head(std::string("Allowable power, ") + power);
   if (in.power_given)
-    head += Head("Safety factor (power)") + Head(std::string("Stress, ") + stress) +
-            Head(std::string("Allowable stress, ") + stress) + Head("Safety factor (stress)") + Head("Life, hours");
-  s += Row(head);
+    head += Head(std::string("Stress, ") + stress) + Head(std::string("Allowable stress, ") + stress) +
+            Head("Safety factor (stress)");
+  std::string s = "<h2>Ratings</h2>\n" + TableWithHead("ratings", head);
   const LoadCells load = LoadCellsOf(in.rating, in.power, in.service_factor);
   for (int m = 0; m < kModeCount; ++m) {
     const ModeColumns& c = kModeColumns[m];
-    std::string cells =
-        Cell(kModes[m].title) + (Rated(in) ? ResultCell(in, c.power) : NumberCell(c.power, 0.0, false));
-    if (in.power_given) {
-      cells += NumberCell(c.factor, static_cast<double>(load.factor[m].value_or(0.0f)), load.factor[m].has_value());
-      cells += LoadCell(in, c.stress) + LoadCell(in, c.allowable) + LoadCell(in, c.stress_sf);
-      const ModeLife& life = in.design.load.life[m];
-      if (life.note == LifeNote::kHours || life.note == LifeNote::kBelowFlatTop)
-        cells += "<td class=\"num\" data-column=\"" + std::string(c.life) + "\">" +
-                 CsvText(static_cast<double>(life.hours)) +
-                 (life.note == LifeNote::kBelowFlatTop ? std::string(": ") + LifeNoteText(life.note) : "") + "</td>";
-      else
-        cells += "<td data-column=\"" + std::string(c.life) + "\"><i>" + LifeNoteText(life.note) + "</i></td>";
-    }
+    std::string cells = Cell(kModes[m].title) + (Rated(in) ? ResultCell(in, c.power) : NumberCell(c.power, 0.0, false));
+    if (in.power_given) cells += LoadCell(in, c.stress) + LoadCell(in, c.allowable) + LoadCell(in, c.stress_sf);
     s += Row(cells);
   }
-  s += "</table>\n";
+  s += kTableEnd;
   if (!in.power_given) return s;
 
   s += "<table class=\"load\">\n";
   auto value = [&](const char* label, const std::string& cell, const char* unit) {
-    s += Row(Cell(label) + cell + "<td class=\"unit\">" + unit + "</td>");
+    s += Row(Cell(label) + cell + UnitCell(unit));
   };
   const double rated = static_cast<double>(load.rated_hp.value_or(0.0f));
-  value("Transmitted power at the pinion speed", NumberCell(si ? "power_kw" : "power", InUnits(Unit::kHorsepower, load.power, si)),
-        power);
-  value("Service factor required", NumberCell("service_factor", load.service_factor), "");
   value("Rated power (the least allowable)",
         NumberCell(si ? "rated_kw" : "rated_hp", InUnits(Unit::kHorsepower, rated, si), load.rated_hp.has_value()), power);
   value("Governing mode", "<td data-column=\"governing\">" + (load.governing ? Html(load.governing) : std::string("&#8212;")) + "</td>", "");
@@ -408,10 +621,8 @@ std::string Ratings(const ReportInput& in) {
   value("Tangential load W<sub>t</sub>", LoadCell(in, "tangential_load"), UnitText(Unit::kPound, si));
   value("Pinion torque", LoadCell(in, "pinion_torque"), UnitText(Unit::kPoundInch, si));
   s += "</table>\n";
-  s += "<p>The safety factor in power is each mode's allowable power over the transmitted power; in stress, the "
-       "allowable stress over the working stress (for pitting the square root of the power's). Life is the hours at "
-       "the pinion speed at which the mode stops carrying the power times the service factor on its stress cycle "
-       "curve.</p>\n";
+  s += "<p>The safety factor in stress is the allowable stress over the working stress: for pitting the square root "
+       "of the safety factor in power, for bending the same.</p>\n";
   return s;
 }
 
@@ -420,19 +631,22 @@ std::string Notes(const ReportInput& in) {
   std::vector<std::string> notes;
   const RatingResult& r = in.rating;
   if (!Rated(in)) {
-    notes.push_back(RefusalText(r.refusal));
+    notes.push_back(Html(RefusalText(r.refusal)));
   } else {
     if (r.over_velocity_limit) {
       RatingResult speed_only = r;
       speed_only.gear_j_found = speed_only.pinion_j_found = true;
-      notes.push_back(RatingNote(speed_only));
+      notes.push_back(Html(RatingNote(speed_only, in.si ? SiReportUnits() : kScreenUnits)));
     }
-    if (const std::string j = JNote(r); !j.empty()) notes.push_back(j);
+    if (const std::string j = JNote(r); !j.empty()) notes.push_back(Html(j));
   }
+  for (const std::string& n : in.design_notes) notes.push_back(Sentence(n));
   std::string s = "<h2>Notes</h2>\n";
-  if (notes.empty()) return s + "<p class=\"notes\">None: within the velocity limit, and J found for both members.</p>\n";
+  if (notes.empty())
+    return s + "<p class=\"notes\">None: within the velocity limit, J found for both members, and nothing the "
+               "entry screens or the published curves note.</p>\n";
   s += "<ul class=\"notes\">\n";
-  for (const std::string& n : notes) s += "<li>" + Html(n) + "</li>\n";
+  for (const std::string& n : notes) s += "<li>" + n + "</li>\n";
   return s + "</ul>\n";
 }
 
@@ -462,7 +676,7 @@ std::string Figures(const ReportInput& in) {
     s += "<figure class=\"tooth\">\n" + Inline(in.tooth_svg) +
          "<figcaption>Pinion and gear tooth to one scale, each in its normal section, with the critical section of "
          "J, the Lewis parabola, the load line and the smallest fillet radius; dashed, ISO 6336's 30-degree "
-         "tangents for comparison. Lengths in inches.</figcaption>\n</figure>\n";
+         "tangents for comparison. Lengths in " + std::string(in.si ? "mm" : "inches") + ".</figcaption>\n</figure>\n";
   }
   s += "</section>\n";
   if (!in.chart_svg.empty()) {
@@ -481,13 +695,14 @@ std::string ReportHtml(const ReportInput& in) {
   s += "<title>" + Html(in.title) + "</title>\n<style>" + kStyle + "</style>\n</head>\n<body>\n";
   s += "<header>\n<h1>" + Html(in.title) + "</h1>\n<p class=\"set\">" + Html(in.caption) + "</p>\n" + About(in) +
        "</header>\n";
-  s += Verdict(in);
+  s += Requirements(in);
   s += Ratings(in);
   s += Notes(in);
   if (Rated(in)) s += Factors(in);
   s += Geometry(in);
-  s += Figures(in);
   s += Inputs(in);
+  // The drawings last: a page break cannot cut them, and text before them flows on.
+  s += Figures(in);
   s += "<footer>" + Html(in.program) + ", " + Html(in.date) + "</footer>\n</body>\n</html>\n";
   return s;
 }

@@ -34,6 +34,7 @@ struct ReportInput {
   double power = 0.0;
   double service_factor = 1.0;
   std::string load_line;     // the text report's line on the load: governing mode, carries or not
+  std::vector<std::string> design_notes;  // what a designer is told of the set (DesignNoteTexts)
   bool si = false;           // SI units for the inputs and the results
 
   std::string tooth_svg;     // the tooth drawing as an SVG document, or empty
@@ -45,14 +46,14 @@ struct ReportInput {
 // The whole report. Each number of a csv column is written as the csv writes it (the shortest
 // text that reads back as the same single, in the units asked for) in a cell whose
 // data-column attribute is that column's name; a value that has none is a dash.
-std::string ReportHtml(const ReportInput& in);
+[[nodiscard]] std::string ReportHtml(const ReportInput& in);
 
 // The date of a report: the time of `source_date_epoch` (seconds since 1970, as reproducible
 // builds give it) when that is a whole number, else `now`; as "2026-12-24 23:30:16 UTC".
-std::string ReportDate(const char* source_date_epoch, std::time_t now);
+[[nodiscard]] std::string ReportDate(const char* source_date_epoch, std::time_t now);
 
 // A command line as a POSIX shell reads it back: the program, then each argument as it is when it
 // holds only characters a shell leaves alone, else in single quotes.
-std::string CommandLineText(const std::string& program, const std::vector<std::string>& args);
+[[nodiscard]] std::string CommandLineText(const std::string& program, const std::vector<std::string>& args);
 
 }  // namespace mesher

@@ -11,8 +11,7 @@ namespace {
 
 // The material's table name without its padding.
 std::string Material(const BuiltInTables& tables, float material) {
-  std::string name = MaterialName(tables, material);
-  while (!name.empty() && name.back() == ' ') name.pop_back();
+  const std::string name = MaterialShortName(tables, material);
   return name.empty() ? "material " + ShortestText(material) : name;
 }
 
@@ -27,14 +26,15 @@ std::string Hardness(float kind, float brinell, float rockwell) {
 
 std::string GearSetCaption(const GearSetDescription& g, const DerivedGeometry& geometry, const BuiltInTables& tables,
                            bool si) {
-  const auto pn = static_cast<double>(g.normal_diametral_pitch), face = static_cast<double>(g.face_width);
   std::string s;
   if (std::isfinite(geometry.pinion_teeth) && std::isfinite(geometry.gear_teeth))
     s += ShortestText(geometry.pinion_teeth) + "/" + ShortestText(geometry.gear_teeth) + " teeth, ";
-  s += si ? "mn " + ShortestText(SiSingle(Unit::kDiametralPitch, pn)) + " mm, " : "Pn " + ShortestText(g.normal_diametral_pitch) + ", ";
+  // Values given in SI as typed: the shortest text that gives the record's single back.
+  s += si ? "mn " + SiEchoText(Unit::kDiametralPitch, g.normal_diametral_pitch) + " mm, "
+          : "Pn " + ShortestText(g.normal_diametral_pitch) + ", ";
   s += ShortestText(g.normal_pressure_angle) + "° PA, ";
   s += g.helix_angle == 0.0f ? std::string("spur") : "helix " + ShortestText(g.helix_angle) + "°";
-  s += ", face " + (si ? ShortestText(SiSingle(Unit::kInch, face)) + " mm, " : ShortestText(g.face_width) + " in, ") +
+  s += ", face " + (si ? SiEchoText(Unit::kInch, g.face_width) + " mm, " : ShortestText(g.face_width) + " in, ") +
        ShortestText(g.pinion_rpm) + " rpm; pinion " +
        Material(tables, g.pinion_material) + Hardness(g.pinion_hardness_kind, g.pinion_brinell, g.pinion_rockwell) +
        ", gear " + Material(tables, g.gear_material) + Hardness(g.gear_hardness_kind, g.gear_brinell, g.gear_rockwell);

@@ -15,7 +15,7 @@ namespace mesher {
 // 180 HB". Tooth numbers that are not finite are left out; a hardness kind without a hardness
 // (irons, bronzes) gives the material alone. Under `si` the pitch is the normal module and the
 // face width in mm, as --units si gives them: "mn 2.1166666 mm, ..., face 25.4 mm".
-std::string GearSetCaption(const GearSetDescription& g, const DerivedGeometry& geometry, const BuiltInTables& tables,
-                           bool si = false);
+[[nodiscard]] std::string GearSetCaption(const GearSetDescription& g, const DerivedGeometry& geometry,
+                                         const BuiltInTables& tables, bool si = false);
 
 }  // namespace mesher

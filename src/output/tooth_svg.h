@@ -21,6 +21,6 @@ struct ToothDrawing {
 // value's --detail column name (`J_pinion`, `pinion_critical_thickness_in`, `gear_load_angle`,
 // ...), as the shortest text that reads back as the same single. Under `si` the lengths and the
 // scale bar are in mm, their ids those of the SI columns (`pinion_critical_thickness_mm`).
-std::string ToothSvg(const ToothDrawing& drawing, bool si = false);
+[[nodiscard]] std::string ToothSvg(const ToothDrawing& drawing, bool si = false);
 
 }  // namespace mesher

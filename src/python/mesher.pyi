@@ -83,6 +83,7 @@ class Rating:
     gear_bending_hp: numpy.float32 | None      # hp
     pinion_bending_hp: numpy.float32 | None    # hp
     problem: str | None
+    notes: str | None                          # with notes=True: the design notes, "; " between
     # With a power given:
     power: numpy.float32                       # hp
     service_factor: numpy.float32
@@ -132,6 +133,7 @@ class Rating:
     center_distance_mm: numpy.float32
     pitch_line_velocity_m_s: numpy.float32
     max_pitch_line_velocity_m_s: numpy.float32
+    Cp_sqrt_mpa: numpy.float32 | None          # sqrt(MPa)
     gear_pitting_kw: numpy.float32 | None
     pinion_pitting_kw: numpy.float32 | None
     gear_bending_kw: numpy.float32 | None
@@ -210,7 +212,9 @@ class Tooth:
 # ("carburized" | "nitrided"), life_curve ("general" | "critical"), reliability,
 # reliability_factor_pitting, temperature, temperature_factor, size_factor,
 # surface_condition_factor, life_factor_pitting, life_factor_bending; None leaves one out.
-Factor = Number | str | None
+# notes=True adds the notes column (mesher-rate's --notes). Each design note of the points rated
+# is warned of once per call (UserWarning), with the count of a sweep's points.
+Factor = Number | str | bool | None
 
 def rate(gs: GearSet, power: Number | None = None, service_factor: Number | None = None,
          units: str = "us", **factors: Factor) -> Rating: ...

@@ -32,7 +32,7 @@
 #include "rating/point_rater.h"
 #include "rating/result_columns.h"
 #include "rating/tooth_outline.h"
-#include "screen_text/refusal_text.h"
+#include "design/refusal_text.h"
 
 namespace py = pybind11;
 
@@ -102,8 +102,17 @@ constexpr const char* kFactorNames[] = {
     "reliability_factor_pitting", "temperature", "temperature_factor", "size_factor",
     "surface_condition_factor", "life_factor_pitting", "life_factor_bending"};
 
+// mesher-rate's options without a value that they take as keyword arguments: given when true.
+constexpr const char* kFlagNames[] = {"notes"};
+
+bool IsFlagName(const std::string& name) {
+  return std::any_of(std::begin(kFlagNames), std::end(kFlagNames), [&](const char* f) { return name == f; });
+}
+
+// A factor option or a flag: a keyword argument that is an option, not a field.
 bool IsFactorName(const std::string& name) {
-  return std::any_of(std::begin(kFactorNames), std::end(kFactorNames), [&](const char* f) { return name == f; });
+  return IsFlagName(name) ||
+         std::any_of(std::begin(kFactorNames), std::end(kFactorNames), [&](const char* f) { return name == f; });
 }
 
 std::string FactorNamesText() {
@@ -127,6 +136,10 @@ RateOptions OptionsOf(const py::object& power, const py::object& service_factor,
     if (item.second.is_none()) continue;
     std::string option = "--" + name;
     std::replace(option.begin(), option.end(), '_', '-');
+    if (IsFlagName(name)) {
+      if (py::bool_(py::reinterpret_borrow<py::object>(item.second))) args.push_back(option);
+      continue;
+    }
     args.insert(args.end(), {option, OptionText(item.second, option)});
   }
   args.insert(args.end(), extra.begin(), extra.end());
@@ -142,6 +155,14 @@ void CheckFactorsFor(const RateOptions& options, const GearSetDescription& g);
 
 void Warn(const std::string& message) {
   if (PyErr_WarnEx(PyExc_UserWarning, message.c_str(), 2) != 0) throw py::error_already_set();
+}
+
+// Raises ValueError with the faults that keep a gear set from being rated as asked, "; " between.
+void RefuseFaults(const std::vector<std::string>& faults) {
+  if (faults.empty()) return;
+  std::string message;
+  for (const std::string& f : faults) message += (message.empty() ? "" : "; ") + f;
+  throw py::value_error(message);
 }
 
 // ---- Gear sets ----
@@ -167,8 +188,12 @@ void SetFields(GearSetDescription& g, const py::kwargs& fields) {
   RateOptions options;
   std::string error;
   if (!ParseRateOptions(args, options, error)) throw py::value_error(error);
-  for (const FieldSetting& s : options.settings) SetField(g, *s.field, s.value, error);
-  CompletePoint(g, options.point_inputs);
+  PointInputs inputs = options.point_inputs;
+  NoteBaseMaterials(inputs, g);
+  for (const FieldSetting& s : options.settings)
+    if (!SetField(g, *s.field, s.value, error)) throw py::value_error(error);
+  RefuseFaults(PointFaults(g, inputs, options, FullTables(), ""));
+  CompletePoint(g, inputs);
   for (const FieldSetting& s : options.settings) {
     const std::string warning = EntryWarning(*s.field, s.value, g, FullTables());
     if (!warning.empty()) Warn(warning);
@@ -590,18 +615,24 @@ bool OnMainThread() {
   return threading.attr("current_thread")().is(threading.attr("main_thread")());
 }
 
-// Rates the sweep's points into arrays, the GIL released; a sweep of no field is the set itself.
-// Between two of its blocks the calling thread, when it is the main thread, takes the GIL back
-// for a moment to run the signal handlers: Ctrl-C stops every worker and raises
-// KeyboardInterrupt, and the arrays go with the exception.
+// Warns once of each design note that came up, as mesher-rate notes it on standard error.
+void WarnNotes(const DesignNoteTally& notes) {
+  for (const std::string& line : notes.Lines()) Warn(line);
+}
+
+// Rates the sweep's points into arrays, the GIL released, and warns of their design notes; a
+// sweep of no field is the set itself. Between two of its blocks the calling thread, when it is
+// the main thread, takes the GIL back for a moment to run the signal handlers: Ctrl-C stops every
+// worker and raises KeyboardInterrupt, and the arrays go with the exception.
 std::pair<py::dict, RowArrays> RateRows(const ArraySweep& sweep) {
   const long n = sweep.LocalPoints();
   RowArrays rows(ArrayColumnsOf(sweep.options, PointColumnNames(sweep)), n);
+  DesignNoteTally notes;
   const bool main_thread = OnMainThread();
   bool whole = true;
   {
     py::gil_scoped_release unlocked;
-    whole = RateArraySweep(sweep, rows.sinks, rows.texts, [main_thread] {
+    whole = RateArraySweep(sweep, rows.sinks, rows.texts, notes, [main_thread] {
       if (!main_thread) return true;
       py::gil_scoped_acquire held;
       return PyErr_CheckSignals() == 0;
@@ -609,6 +640,7 @@ std::pair<py::dict, RowArrays> RateRows(const ArraySweep& sweep) {
   }
   if (!whole) throw py::error_already_set();  // the handler's exception
   py::dict columns = rows.Columns();
+  WarnNotes(notes);
   return {std::move(columns), std::move(rows)};
 }
 
@@ -634,7 +666,7 @@ py::list Solve(const GearSet& gs, const std::string& field, const py::object& po
   bool found = false;
   {
     py::gil_scoped_release unlocked;
-    found = SolveField(gs.g, options, FullTables(), solved, error);
+    found = SolveField(gs.g, options, options.point_inputs, FullTables(), solved, error);
   }
   if (!found) throw py::value_error("--solve: " + error);
   // The answer in the unit it was asked in.
@@ -642,13 +674,27 @@ py::list Solve(const GearSet& gs, const std::string& field, const py::object& po
   const std::string name = LeadColumnName(options.solve->name, unit, true);
   RowArrays rows(ArrayColumnsOf(options, {name}), static_cast<long>(solved.size()));
   TextKeeper texts(rows.texts);
+  DesignNoteTally notes;
   for (std::size_t i = 0; i < solved.size(); ++i) {
     const double given = unit == Unit::kNone ? solved[i].value : SiFromUs(unit, solved[i].value);
     FillRow(options, rows.sinks, i, 0, &given, 1, solved[i].rated, solved[i].note, texts);
+    notes.Add(static_cast<long>(i), solved[i].rated.notes,
+              [&](DesignNote n) { return NoteText(n, solved[i].rated, options); });
   }
   const py::dict columns = rows.Columns();
+  WarnNotes(notes);
   py::list ratings;
-  for (std::size_t i = 0; i < solved.size(); ++i) ratings.append(rows.RatingAt(columns, static_cast<long>(i)));
+  for (std::size_t i = 0; i < solved.size(); ++i) {
+    Rating rating = rows.RatingAt(columns, static_cast<long>(i));
+    // In SI the answer is the value mesher-rate writes: the shortest that gives the single back, as
+    // a float, so that the set given it carries.
+    if (unit != Unit::kNone) {
+      py::dict values = rating.ToDict();
+      values[name.c_str()] = py::float_(std::strtod(SiEchoText(unit, ToSingle(solved[i].value)).c_str(), nullptr));
+      rating = Rating(values);
+    }
+    ratings.append(rating);
+  }
   return ratings;
 }
 
@@ -661,15 +707,15 @@ py::list Solve(const GearSet& gs, const std::string& field, const py::object& po
   if (IsToothField(s.field)) throw std::logic_error(name + ": a tooth number refused by the sweep only");
   GearSetDescription probe{};
   std::string error;
-  SetField(probe, *s.field, s.field->single ? s.RecordValue(static_cast<double>(ToSingle(v))) : v, error);
-  throw py::value_error(error);
+  if (!SetField(probe, *s.field, s.RecordValue(v), error)) throw py::value_error(error);
+  throw std::logic_error(name + ": a value refused by the sweep only");
 }
 
 // The values of one swept field (`parsed`: its field and unit as --vary reads its name), each
 // checked as --set checks it (a value the field cannot hold raises). Of the values the field's
 // entry screen would not take as they are, one is warned of, as mesher-rate warns of a sweep's
-// ends: the first value, the least and the greatest (the range's ends and the pitch's undercut
-// limit lie below or above them all), then the first fraction in a whole-number field.
+// ends: the first value, the least and the greatest (the range's ends lie below or above them
+// all), then the first fraction in a whole-number field.
 SweptField SweptFieldOf(const std::string& name, const py::array_t<double>& a, const FieldSweep& parsed,
                         const GearSetDescription& base) {
   SweptField s;
@@ -682,10 +728,8 @@ SweptField SweptFieldOf(const std::string& name, const py::array_t<double>& a, c
   const bool tooth = IsToothField(s.field);
   auto held = [&](double x) {
     if (tooth) return x >= 1.0 && x <= 1e6 && x == std::floor(x);
-    if (s.field->single) {
-      const double given = static_cast<double>(ToSingle(x));
-      return std::isfinite(given) && (s.unit == Unit::kNone || std::isfinite(ToSingle(s.RecordValue(given))));
-    }
+    if (s.field->single)
+      return std::isfinite(ToSingle(x)) && (s.unit == Unit::kNone || std::isfinite(ToSingle(s.RecordValue(x))));
     return x == std::floor(x) && x >= -32768.0 && x <= 32767.0;
   };
   // A swept single without a unit, the usual case, is held when it is a single's finite value:
@@ -708,13 +752,55 @@ SweptField SweptFieldOf(const std::string& name, const py::array_t<double>& a, c
     if (fraction != v + n) candidates.push_back(*fraction);
   }
   for (double candidate : candidates) {
-    const std::string warning = EntryWarning(*s.field, s.RecordValue(candidate), base, FullTables());
+    const std::string warning = EntryWarning(*s.field, s.RecordValue(candidate), base, FullTables(), s.unit != Unit::kNone);
     if (!warning.empty()) {
       Warn(warning);
       break;
     }
   }
   return s;
+}
+
+// What keeps a sweep from being rated as asked (PointFaults): its set, or with materials or
+// hardness kinds swept each of the combinations of their values that the sweep rates, led by
+// those values. Each fault once.
+std::vector<std::string> SweepFaults(const ArraySweep& sweep) {
+  std::vector<std::size_t> swept;
+  long combinations = 1;
+  std::size_t length = 1;
+  for (std::size_t k = 0; k < sweep.fields.size(); ++k) {
+    const SweptField& f = sweep.fields[k];
+    if (f.count != 1) length = f.count;
+    if (IsToothField(f.field) || !IsMaterialField(*f.field)) continue;
+    swept.push_back(k);
+    combinations *= static_cast<long>(f.count);
+  }
+  // Side by side, the points themselves; on a grid, every combination of the swept values.
+  if (!sweep.grid && !swept.empty()) combinations = static_cast<long>(length);
+  std::vector<std::string> faults;
+  std::string last_at;
+  for (long c = 0; c < combinations; ++c) {
+    GearSetDescription g = sweep.base;
+    std::string at;
+    long rest = c;
+    for (std::size_t k : swept) {
+      const SweptField& f = sweep.fields[k];
+      const long count = static_cast<long>(f.count);
+      const long i = f.count == 1 ? 0 : sweep.grid ? rest % count : c;
+      if (sweep.grid) rest /= count;
+      const double v = f.Given(static_cast<std::size_t>(i));
+      std::string ignored;
+      (void)SetField(g, *f.field, v, ignored);  // a swept value already checked as --set checks it
+      at += (at.empty() ? "at " : ", ") + std::string(f.field->name) + "=" + ShortestText(static_cast<float>(v));
+    }
+    if (!at.empty() && at == last_at) continue;
+    last_at = at;
+    for (const std::string& fault : PointFaults(g, sweep.options.point_inputs, sweep.options, FullTables(), "")) {
+      const std::string text = at.empty() ? fault : at + ": " + fault;
+      if (std::find(faults.begin(), faults.end(), text) == faults.end()) faults.push_back(text);
+    }
+  }
+  return faults;
 }
 
 // A sweep and the arrays of values it reads, which must live as long as it.
@@ -781,7 +867,9 @@ HeldSweep SweepOf(const GearSet& gs, bool grid, const py::object& threads, const
     sweep.fields.push_back(SweptFieldOf(name, held.values.back(), options.sweeps[k], gs.g));
   }
   options.sweeps.clear();  // the values are the arrays'
+  NoteBaseMaterials(options.point_inputs, gs.g);
   CheckFactorsFor(options, gs.g);
+  RefuseFaults(SweepFaults(sweep));
   if (grid) {
     long points = 1;
     for (const SweptField& f : sweep.fields) {
@@ -894,8 +982,12 @@ fields (pinion_mounting, gearset_type) as int. A gear set does not change: repla
            "A new gear set with the given fields (by name) replaced, as mesher-rate's --set replaces them. "
            "pinion_teeth and gear_teeth set the diameters for those tooth numbers at the set's pitch and helix "
            "angle, after every other field; normal_module (mm) sets the pitch; the Sac and Sat of a member of "
-           "hardness kind 0 follow a Brinell value given, unless they are given too. A value the field cannot "
-           "hold raises ValueError; one its entry screen would not take as it is is kept after a warning.")
+           "hardness kind 0 follow a Brinell value given, unless they are given too. A member given another "
+           "material or hardness kind is completed as the materials screen completes it (its kind follows the "
+           "material unless given; at kind 0 Sac and Sat follow the Brinell value); a Sac, Sat or Brinell value "
+           "not given that lies outside the new material's limits, or a kind the screens never give it, raises "
+           "ValueError with mesher-rate's reason. A value the field cannot hold raises ValueError; one its entry "
+           "screen would not take as it is is kept after a warning.")
       .def("to_dict", [](const GearSet& gs) {
              py::dict d;
              for (const FieldInfo& f : kFields) d[f.name] = FieldValue(gs.g, f);
@@ -990,7 +1082,11 @@ life_hours (h at the pinion speed) or cycles (pinion load cycles), life_class ("
 reliability_factor_pitting (CR), temperature (deg F, deg C under SI), temperature_factor (KT),
 size_factor (Ks), surface_condition_factor (Cf), life_factor_pitting (CL), life_factor_bending
 (KL). With a factor the columns Ka to pinion_KL follow problem; with a power, the load's, the
-stresses at the load (psi), the stress safety factors, the lives (h) and the contact ratios.)");
+stresses at the load (psi), the stress safety factors, the lives (h) and the contact ratios.
+notes=True adds the column notes after problem (mesher-rate's --notes). Each design note of the
+set (a pinion that may be undercut, a face out of proportion, no load sharing, load cycles past
+the curves, a temperature outside the rule's range) is warned of as a UserWarning, in
+mesher-rate's words.)");
   m.def("sweep", &Sweep, py::arg("gs"), py::kw_only(), py::arg("grid") = false, py::arg("threads") = py::none(),
         py::arg("shard") = py::none(), py::arg("power") = py::none(), py::arg("service_factor") = py::none(),
         py::arg("units") = "us",
@@ -1005,7 +1101,9 @@ mm, normal_module in mm for the pitch) and their columns are named for the unit
 (face_width_mm); pinion_teeth and gear_teeth set the diameters. A swept field that is also a
 geometry column (the tooth numbers, the diameters: rated snapped to whole teeth) is given as
 swept_pinion_diameter and so on beside the rated one. The GIL is released while rating; Ctrl-C
-stops every thread of it within a block of points and raises KeyboardInterrupt.)");
+stops every thread of it within a block of points and raises KeyboardInterrupt. Each design
+note of the points is warned of once, with how many points have it (notes=True: the notes
+column).)");
   m.def("sweep_frame", &SweepFrame, py::arg("gs"), py::kw_only(), py::arg("grid") = false,
         py::arg("threads") = py::none(), py::arg("shard") = py::none(), py::arg("power") = py::none(),
         py::arg("service_factor") = py::none(), py::arg("units") = "us",
@@ -1016,7 +1114,10 @@ stops every thread of it within a block of points and raises KeyboardInterrupt.)
 SI) with `service_factor`, within low to high (in SI units under SI) or the range of the field's
 entry screen: a Rating per boundary, led by the field's value (solved_pinion_diameter for a
 diameter, whose rated value is pinion_diameter), a note in problem when there are several or
-none. units and the factors as for rate().)");
+none (naming the mode that governs there). units, the factors and notes as for rate(); a face
+contact ratio of an answer a few percent below 1 is noted, as the load sharing and the bending
+rating change just above it. Under units="si" the solved value is a float, the shortest that
+gives its single back, as mesher-rate writes it: given back, the set carries.)");
   m.def("tooth", &ToothOf, py::arg("gs"), py::arg("member"), py::arg("title") = py::none(),
         R"(The tooth of one member ("pinion" or "gear") of a gear set as its J sees it: a Tooth with
 the outline and marks of mesher-rate's --tooth drawing as numpy arrays in inch and the J

@@ -8,7 +8,7 @@
 
 #include "design/design_rows.h"
 #include "rating/point_rater.h"
-#include "screen_text/refusal_text.h"
+#include "design/refusal_text.h"
 
 namespace mesher {
 
@@ -40,9 +40,9 @@ GearSetDescription ArraySweep::PointAt(long index, double* stored, PointInputs& 
       rest /= count;
     }
     stored[k] = f.Given(static_cast<std::size_t>(i));
-    std::string ignored;
+    std::string ignored;  // every value was checked as --set checks it
     if (IsToothField(f.field)) SetTeeth(inputs, *f.field, static_cast<float>(stored[k]));
-    else SetField(g, *f.field, f.RecordValue(stored[k]), ignored);
+    else (void)SetField(g, *f.field, f.RecordAt(static_cast<std::size_t>(i)), ignored);
   }
   return g;
 }
@@ -61,6 +61,7 @@ std::vector<ArrayColumn> ArrayColumnsOf(const RateOptions& options, const std::v
     if (c.limit_follows) columns.push_back({kOverVelocityColumn, CellKind::kFlag});
   }
   columns.push_back({"problem", CellKind::kText});
+  if (options.notes) columns.push_back({"notes", CellKind::kText});
   if (options.factors.Any())
     for (const DesignColumn& c : FactorColumns()) columns.push_back({c.name, CellKind::kSingle});
   if (options.power_given) {
@@ -135,6 +136,7 @@ void FillRow(const RateOptions& options, const ArraySinks& sinks, std::size_t at
   // A rated set whose members both have J has nothing to say: no text to build.
   const bool plain = r.status == RatingStatus::kRated && r.gear_j_found && r.pinion_j_found && note.empty();
   row.Text(plain ? nullptr : texts.Keep(ProblemText(r, note)));
+  if (options.notes) row.Text(p.notes == 0 ? nullptr : texts.Keep(JoinedNotes(p, options)));
   if (options.factors.Any())
     for (const DesignColumn& c : FactorColumns()) row.Single(CellValue(static_cast<double>(c.value(p.design)), true));
   if (!options.power_given) return;
@@ -154,8 +156,8 @@ namespace {
 
 // Rates local points [from, to) with one rater, kept by the worker from chunk to chunk so that
 // J's search is reused along the sweep.
-void RateChunk(const ArraySweep& sweep, const ArraySinks& sinks, PointRater& rater, TextKeeper& texts, long from,
-               long to) {
+void RateChunk(const ArraySweep& sweep, const ArraySinks& sinks, PointRater& rater, TextKeeper& texts,
+               DesignNoteTally& notes, long from, long to) {
   std::vector<double> stored(sweep.fields.size());
   const std::string no_note;
   for (long j = from; j < to; ++j) {
@@ -164,6 +166,7 @@ void RateChunk(const ArraySweep& sweep, const ArraySinks& sinks, PointRater& rat
     const GearSetDescription g = sweep.PointAt(index, stored.data(), inputs);
     const RatedPoint p = RatePoint(rater, g, inputs, sweep.options);
     FillRow(sweep.options, sinks, static_cast<std::size_t>(j), index, stored.data(), stored.size(), p, no_note, texts);
+    notes.Add(index, p.notes, [&](DesignNote n) { return NoteText(n, p, sweep.options); });
   }
 }
 
@@ -207,18 +210,19 @@ class BlockHandOut {
 
 }  // namespace
 
-bool RateArraySweep(const ArraySweep& sweep, const ArraySinks& sinks, ArrayTexts& texts,
+bool RateArraySweep(const ArraySweep& sweep, const ArraySinks& sinks, ArrayTexts& texts, DesignNoteTally& notes,
                     const std::function<bool()>& go_on) {
   const long count = sweep.LocalPoints();
   const unsigned threads = std::max(1u, std::min<unsigned>(sweep.threads, static_cast<unsigned>(std::max(1L, count))));
   BlockHandOut blocks(count, threads);
   std::vector<ArrayTexts> kept(threads);
+  std::vector<DesignNoteTally> noted(threads);
   bool stopped = false;  // by the calling thread only
   auto work = [&](unsigned t) {
     PointRater rater(FullTables());
     TextKeeper keeper(kept[t]);
     for (long from = 0, to = 0; blocks.Next(from, to);) {
-      RateChunk(sweep, sinks, rater, keeper, from, to);
+      RateChunk(sweep, sinks, rater, keeper, noted[t], from, to);
       if (t == 0 && go_on && !go_on()) {
         stopped = true;
         blocks.Stop();
@@ -232,6 +236,7 @@ bool RateArraySweep(const ArraySweep& sweep, const ArraySinks& sinks, ArrayTexts
   work(0);
   pool.clear();
   for (ArrayTexts& k : kept) texts.splice(texts.end(), k);
+  for (const DesignNoteTally& n : noted) notes.Merge(n);
   return !stopped;
 }
 

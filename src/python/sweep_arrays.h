@@ -13,6 +13,7 @@
 
 #include "cli/rate_options.h"
 #include "cli/rated_point.h"
+#include "design/design_notes.h"
 #include "model/numtext.h"
 #include "model/record.h"
 #include "rating/result_columns.h"
@@ -33,6 +34,9 @@ struct SweptField {
   }
   // The value the record takes for a value as given, in the field's own unit.
   double RecordValue(double given) const { return unit == Unit::kNone ? given : UsFromSi(unit, given); }
+  // Point i as the record takes it: a value in SI converted from its double, so that the record's
+  // single is rounded once, as --set rounds it.
+  double RecordAt(std::size_t i) const { return unit == Unit::kNone ? Given(i) : RecordValue(values[count == 1 ? 0 : i]); }
 };
 
 struct ArraySweep {
@@ -94,10 +98,11 @@ void FillRow(const RateOptions& options, const ArraySinks& sinks, std::size_t at
              std::size_t lead_count, const RatedPoint& p, const std::string& note, TextKeeper& texts);
 
 // Rates every local point of the sweep into the sinks on `sweep.threads` threads; the problem
-// texts go to `texts`. The calling thread, one of the workers, asks `go_on` after each block it
-// rates: once it says no, no worker starts another block, and the sweep returns false as soon
-// as the blocks at work are done (the rows not rated are left as they were).
-bool RateArraySweep(const ArraySweep& sweep, const ArraySinks& sinks, ArrayTexts& texts,
+// texts go to `texts`, the points' design notes to `notes`. The calling thread, one of the
+// workers, asks `go_on` after each block it rates: once it says no, no worker starts another
+// block, and the sweep returns false as soon as the blocks at work are done (the rows not rated
+// are left as they were).
+bool RateArraySweep(const ArraySweep& sweep, const ArraySinks& sinks, ArrayTexts& texts, DesignNoteTally& notes,
                     const std::function<bool()>& go_on = nullptr);
 
 // A single as a cell of an array: NaN where the row writer leaves the cell empty.

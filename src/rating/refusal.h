@@ -1,7 +1,7 @@
 // Why a gear set has no rating, as data: what is wrong, and the record fields or the quantity
 // worked out that it concerns. The rating words none of it: the screens word a refusal with the
 // main menu choice that enters its fields, mesher-rate and the module with the fields' names
-// (src/screen_text).
+// (src/design).
 #pragma once
 
 #include <array>

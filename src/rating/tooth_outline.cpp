@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 #include <optional>
+#include <vector>
 
 namespace mesher {
 
@@ -60,11 +61,27 @@ Involute FlankInvolute(const BendingDetail& d) {
 }
 
 // The fillet the hob tip generates, from its end on the flank (the tip radius tangent to the
-// hob's straight flank, theta = phi) to the root (theta = pi / 2), where it is deepest.
-Polyline FilletCurve(const BendingInputs& in, const BendingDetail& d, double phi) {
-  Polyline fillet;
-  for (int k = 0; k < kFilletSamples; ++k) fillet.push_back(FilletPoint(in, d, phi + (kExactPi / 2.0 - phi) * k / kFilletSamples));
-  fillet.push_back(FilletPoint(in, d, kExactPi / 2.0));
+// hob's straight flank, theta = phi) to the root (theta = pi / 2), where it is deepest. Each
+// point's radius and polar angle are worked out once here: the outline looks them up for every
+// radius it samples the tooth's edge at.
+struct Fillet {
+  Polyline points;
+  std::vector<double> radius;  // of each point
+  std::vector<double> polar;   // of each point
+};
+
+Fillet FilletCurve(const BendingInputs& in, const BendingDetail& d, double phi) {
+  Fillet fillet;
+  fillet.points.reserve(kFilletSamples + 1);
+  for (int k = 0; k < kFilletSamples; ++k)
+    fillet.points.push_back(FilletPoint(in, d, phi + (kExactPi / 2.0 - phi) * k / kFilletSamples));
+  fillet.points.push_back(FilletPoint(in, d, kExactPi / 2.0));
+  fillet.radius.reserve(fillet.points.size());
+  fillet.polar.reserve(fillet.points.size());
+  for (const PlanePoint& p : fillet.points) {
+    fillet.radius.push_back(Radius(p));
+    fillet.polar.push_back(PolarAngle(p));
+  }
   return fillet;
 }
 
@@ -81,16 +98,16 @@ double InvoluteStart(const Involute& inv, PlanePoint fillet_end) {
 // The edge of the tooth on the +x side at radius r: the smallest polar angle there of the
 // involute (above where it begins) and of every branch of the fillet (a fillet that loops back
 // crosses r more than once). The hob takes away everything beyond it.
-std::optional<double> EdgeAt(double r, const Involute& inv, double involute_from, const Polyline& fillet) {
+std::optional<double> EdgeAt(double r, const Involute& inv, double involute_from, const Fillet& fillet) {
   double edge = std::numeric_limits<double>::infinity();
   if (r >= involute_from && r >= inv.base_radius) edge = inv.PolarAt(inv.RollAt(r));
-  for (std::size_t k = 0; k + 1 < fillet.size(); ++k) {
-    const double ra = Radius(fillet[k]);
-    const double rb = Radius(fillet[k + 1]);
+  for (std::size_t k = 0; k + 1 < fillet.radius.size(); ++k) {
+    const double ra = fillet.radius[k];
+    const double rb = fillet.radius[k + 1];
     if (!(std::min(ra, rb) <= r && r <= std::max(ra, rb))) continue;
     const double s = ra == rb ? 0.0 : (r - ra) / (rb - ra);
-    const double a = PolarAngle(fillet[k]);
-    edge = std::min(edge, a + (PolarAngle(fillet[k + 1]) - a) * s);
+    const double a = fillet.polar[k];
+    edge = std::min(edge, a + (fillet.polar[k + 1] - a) * s);
   }
   if (!std::isfinite(edge)) return std::nullopt;
   return edge;
@@ -106,9 +123,9 @@ PlanePoint AtPolar(PlanePoint a, PlanePoint b, double polar) {
 // circle), then the root circle. A pointed tooth starts where its flanks meet; where the fillets
 // of neighbouring teeth meet, the half ends on the space centreline. A tooth that the fillets
 // cut through below its tip (`cut_through`) runs down the centreline where nothing is left.
-Polyline RightHalf(const Involute& inv, double involute_from, const Polyline& fillet, double outside,
+Polyline RightHalf(const Involute& inv, double involute_from, const Fillet& fillet, double outside,
                    double half_pitch, bool& cut_through) {
-  const double root = Radius(fillet.back());
+  const double root = fillet.radius.back();
   Polyline half;
   std::optional<PlanePoint> previous;
   cut_through = false;
@@ -237,10 +254,10 @@ ToothOutline ToothOutlineOf(const BendingInputs& in) {
 
   const Involute inv = FlankInvolute(d);
   const double phi = std::acos(D(d.Rbn) / D(d.Rn));
-  const Polyline fillet = FilletCurve(in, d, phi);
-  t.root_radius = Radius(fillet.back());
-  const Polyline right =
-      RightHalf(inv, InvoluteStart(inv, fillet.front()), fillet, t.outside_radius, t.half_pitch_angle, t.cut_through);
+  const Fillet fillet = FilletCurve(in, d, phi);
+  t.root_radius = fillet.radius.back();
+  const Polyline right = RightHalf(inv, InvoluteStart(inv, fillet.points.front()), fillet, t.outside_radius,
+                                   t.half_pitch_angle, t.cut_through);
   if (!right.empty()) t.outline = WholeOutline(right);
   t.base_circle = Arc(t.base_radius, -t.half_pitch_angle, t.half_pitch_angle);
   t.pitch_circle = Arc(t.pitch_radius, -t.half_pitch_angle, t.half_pitch_angle);

@@ -1,6 +1,6 @@
 // Main menu choice 2: the rating of the gear set with the factors used, below the panel.
-#include "screen_text/refusal_text.h"
-#include "screen_text/report_rows.h"
+#include "design/refusal_text.h"
+#include "design/report_rows.h"
 #include "screens/flow.h"
 #include "ui/frame.h"
 #include "ui/readers.h"

@@ -20,8 +20,8 @@
 
 #include "cli/bounded_input.h"
 #include "cli/cli_run.h"
-#include "cli/svg_plot.h"
-#include "cli/utf8_json.h"
+#include "cli/chart_samples.h"
+#include "model/utf8_text.h"
 
 namespace mesher {
 namespace {
@@ -107,29 +107,6 @@ class Bounds : public cli_testing::ScratchFolderTest {
 };
 
 // ---- Charts ------------------------------------------------------------------------------
-
-TEST(AxisTicks, StepUntilTheEndButNeverForever) {
-  const struct {
-    double first, last, step;
-    std::size_t most;        // ticks at most
-    std::size_t least;       // and at least
-  } kCases[] = {
-      {0.0, 1.0 + 1e-9, 0.2, 6, 6},                  // an ordinary axis: 0, 0.2, ..., 1
-      {1e16, 1e16, 0.2, 1, 1},                        // a step lost in the value's rounding
-      {1000.0, 1000.0000000000002, 5e-14, 3, 1},       // a range below the values' precision
-      {0.0, 1e300, 1e-300, 64, 64},                    // a step that would take for ever
-      {-3e38, 3e38, 1e38, 7, 7},                       // the ends of the single range
-  };
-  for (const auto& c : kCases) {
-    SCOPED_TRACE(std::to_string(c.first) + " to " + std::to_string(c.last));
-    const std::vector<double> ticks = AxisTicks(c.first, c.last, c.step);
-    EXPECT_LE(ticks.size(), c.most);
-    EXPECT_GE(ticks.size(), c.least);
-    ASSERT_FALSE(ticks.empty());
-    EXPECT_EQ(ticks.front(), c.first);
-    for (std::size_t k = 1; k < ticks.size(); ++k) EXPECT_GT(ticks[k], ticks[k - 1]);
-  }
-}
 
 TEST_F(Bounds, ChartsOfAnyFiniteRangeEndPromptly) {
   const char* kSweeps[] = {
@@ -541,21 +518,31 @@ TEST_F(Bounds, AChartThatIsTheSameFileAsAnInputOrTheOutputIsAUsageError) {
   }
 }
 
-TEST_F(Bounds, AChartOfAFileNameInAnyBytesIsValidUtf8) {
+// The chart, the tooth drawing and the report write a file name alike, as valid UTF-8 and XML
+// whatever its bytes: valid UTF-8 as it is, the markup characters as entities, and a byte of no
+// valid character or a control character as U+FFFD.
+TEST_F(Bounds, AFileNameInAnyBytesIsWrittenAlikeByEveryXmlWriter) {
   GearSetDescription g{};
   SetDefaults(g);
-  const std::string input = Write("caf\xc3\xa9 \xff\xfe<&\x01.ors", g);
-  const std::string svg = Path("name.svg");
-  const CliRun run = RunCli({"--plot", svg, "--vary", "face_width=1:2:0.5", input});
-  ASSERT_EQ(run.status, 0) << run.err;
-  const std::string text = Slurp(svg);
-  EXPECT_TRUE(ValidUtf8(text));
-  EXPECT_NE(text.find("caf\xc3\xa9 &#xFF;&#xFE;&lt;&amp;?.ors"), std::string::npos) << "UTF-8 kept, the rest escaped";
-  if (HaveTool("xmllint")) {
-    EXPECT_EQ(RunShell("xmllint --noout '" + svg + "' 2>&1").status, 0);
+  const std::string input = Write("caf\xc3\xa9 \xff\xfe<&\x01'.ors", g);
+  const std::string shown = "caf\xc3\xa9 \uFFFD\uFFFD&lt;&amp;\uFFFD&apos;.ors";
+  const CliRun chart = RunCli({"--plot", Path("name.svg"), "--report", Path("name.html"), "--vary", "face_width=1:2:0.5", input});
+  ASSERT_EQ(chart.status, 0) << chart.err;
+  const CliRun tooth = RunCli({"--tooth", Path("tooth.svg"), input});
+  ASSERT_EQ(tooth.status, 0) << tooth.err;
+  for (const char* written : {"name.svg", "tooth.svg", "name.html"}) {
+    SCOPED_TRACE(written);
+    const std::string text = Slurp(Path(written));
+    EXPECT_TRUE(ValidUtf8(text));
+    EXPECT_NE(text.find(shown), std::string::npos) << "UTF-8 kept, the rest escaped or replaced";
   }
-  if (HaveTool("rsvg-convert")) {
-    EXPECT_EQ(RunShell("rsvg-convert -o '" + Path("name.png") + "' '" + svg + "' 2>&1").status, 0);
+  for (const char* svg : {"name.svg", "tooth.svg"}) {
+    if (HaveTool("xmllint")) {
+      EXPECT_EQ(RunShell("xmllint --noout '" + Path(svg) + "' 2>&1").status, 0);
+    }
+    if (HaveTool("rsvg-convert")) {
+      EXPECT_EQ(RunShell("rsvg-convert -o '" + Path("name.png") + "' '" + Path(svg) + "' 2>&1").status, 0);
+    }
   }
 }
 

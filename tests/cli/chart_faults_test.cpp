@@ -14,7 +14,6 @@
 #include <vector>
 
 #include "cli/cli_run.h"
-#include "cli/svg_plot.h"
 
 namespace mesher {
 namespace {
@@ -88,41 +87,6 @@ class ChartFaults : public cli_testing::ScratchFolderTest {
     return x0 + (value - v0) / (v1 - v0) * (x1 - x0);
   }
 };
-
-TEST(TickTexts, OneFormatForEveryTickOfAnAxis) {
-  const struct {
-    const char* name;
-    double first, last, step;
-    bool scientific;
-  } axes[] = {
-      {"rpm to 120000, once written 1e+05 beside 120000", 0, 120000, 20000, false},
-      {"face widths in quarters", 0.25, 3, 0.25, false},
-      {"tenths", 0, 1.2, 0.2, false},
-      {"a hundred million", 0, 1e8, 2e7, true},
-      {"far from zero in steps of 1", 1e16, 1e16 + 10, 2, true},
-      {"a range of 2e-13", 1, 1 + 2e-13, 5e-14, true},
-  };
-  for (const auto& a : axes) {
-    SCOPED_TRACE(a.name);
-    const std::vector<double> ticks = AxisTicks(a.first, a.last + a.step * 1e-9, a.step);
-    const std::vector<std::string> texts = TickTexts(ticks, a.step);
-    ASSERT_EQ(texts.size(), ticks.size());
-    ASSERT_GE(texts.size(), 2u);
-    std::set<std::size_t> decimals;
-    for (std::size_t k = 0; k < texts.size(); ++k) {
-      const std::string& t = texts[k];
-      EXPECT_EQ(t.find('e') != std::string::npos, a.scientific) << t;
-      const std::size_t point = t.find('.');
-      const std::size_t end = a.scientific ? t.find('e') : t.size();
-      decimals.insert(point == std::string::npos ? 0 : end - point - 1);
-      // Each reads back as its tick, to the digits the format keeps.
-      EXPECT_NEAR(std::stod(t), ticks[k], std::max(a.step * 1e-6, std::fabs(ticks[k]) * 1e-9)) << t;
-    }
-    EXPECT_EQ(decimals.size(), 1u) << "every tick with the same number of digits";
-  }
-  EXPECT_EQ(TickTexts({0.0, 0.5, 1.0}, 0.5), (std::vector<std::string>{"0.0", "0.5", "1.0"}));
-  EXPECT_EQ(TickTexts({-1e-17, 2000, 4000}, 2000), (std::vector<std::string>{"0", "2000", "4000"}));
-}
 
 // Gear and pinion pitting of equal stress numbers and no hardness ratio factor are the same
 // curve: drawn first and widest, the gear's shows beside the pinion's dashes, and each has

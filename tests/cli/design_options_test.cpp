@@ -10,8 +10,10 @@
 #include <vector>
 
 #include "cli/cli_run.h"
+#include "model/numtext.h"
 #include "model/record.h"
 #include "rating/rating.h"
+#include "rating/result_columns.h"
 #include "rating/stress_numbers.h"
 #include "screens/materials_fixture.h"
 
@@ -73,6 +75,100 @@ TEST(BrinellOnTheCommandLine, BrinellSettingsRateAsTheMaterialsScreens) {
   EXPECT_NE(RunCli(kept).out.find("FOR PITTING RESISTANCE: GEAR =   17.28"), std::string::npos);
 }
 
+// A set whose gear is surface-hardened steel (Rockwell C 58) and has no Brinell value, as the
+// materials screen leaves it, with the job's pinion.
+GearSetDescription SurfaceHardenedGear() {
+  GearSetDescription g = Job25();
+  g.gear_material = 2;
+  g.gear_hardness_kind = 2;
+  g.gear_brinell = 0;
+  g.gear_rockwell = 58;
+  g.gear_sac = 180000;
+  g.gear_sat = 55000;
+  return g;
+}
+
+// A member's material or hardness kind changed by --set or --vary: its kind follows the material
+// and its stress numbers are the materials screens' (from the Brinell value, or given), or the run
+// is refused with the stress number of the old material that is outside the new one's limits.
+// The job rates 41.45 hp in gear bending with steel's Sat; cast iron's Sat tops out at 13000 psi.
+TEST(MaterialChange, RatesAsTheMaterialsScreensOrRefusesTheOldStressNumbers) {
+  struct Case {
+    const char* what;
+    GearSetDescription base;
+    std::vector<std::string> args;
+    // The gear's visit on the materials screens that the run rates as: keys, and typed lines
+    // after ">"; none when the run rates the base as it is or is refused.
+    std::vector<std::string> screen_keys;
+    std::vector<std::string> refusals;
+  };
+  const Case cases[] = {
+      {"cast iron with steel's stress numbers", Job25(), {"--set", "gear_material=3"}, {},
+       {"gear_sat=24800 is outside CAST IRON's 5000 to 13000 psi: give --set gear_sat",
+        "gear_sac=92600 is outside CAST IRON's 50000 to 85000 psi: give --set gear_sac"}},
+      {"cast iron with its own", Job25(), {"--set", "gear_material=3", "--set", "gear_sat=13000", "--set",
+       "gear_sac=85000"}, {"13", ">13000", ">85000"}, {}},
+      {"in SI", Job25(), {"--units", "si", "--set", "gear_material=3", "--set", "gear_sac=580"}, {},
+       {"gear_sat=170.98998 is outside CAST IRON's 34.473786 to 89.631845 MPa: give --set gear_sat"}},
+      {"a bronze of one Sat", Job25(), {"--set", "gear_material=7", "--set", "gear_sac=30000"}, {},
+       {"gear_sat=24800 is not TIN BRONZE's 5700 psi: give --set gear_sat"}},
+      {"typed stress numbers within the steel's limits", Job25(), {"--set", "gear_hardness_kind=1"}, {}, {}},
+      {"a kind the steel never has", Job25(), {"--set", "gear_hardness_kind=2"}, {},
+       {"gear_hardness_kind=2 does not go with THRU HD STL, which the materials screen gives hardness kind 0 or "
+        "1: give --set gear_hardness_kind"}},
+      {"surface-hardened to through-hardened without a Brinell value", SurfaceHardenedGear(),
+       {"--set", "gear_material=1"}, {},
+       {"gear_brinell=0 is outside THRU HD STL's 180 to 400 HB: give --set gear_brinell"}},
+      {"surface-hardened to through-hardened at 300 HB", SurfaceHardenedGear(),
+       {"--set", "gear_material=1", "--set", "gear_brinell=300"}, {"11", ">300", "1", " "}, {}},  // " ": past the strength note
+      {"a sweep of materials", Job25(), {"--vary", "gear_material=1:4:1"}, {},
+       {"at gear_material=2: gear_sac=92600 is outside SURF HD STL's 150000 to 225000 psi: give --set gear_sac",
+        "at gear_material=3: gear_sat=24800 is outside CAST IRON's 5000 to 13000 psi: give --set gear_sat",
+        "at gear_material=3: gear_sac=92600 is outside CAST IRON's 50000 to 85000 psi: give --set gear_sac"}},
+  };
+  const std::string file = std::filesystem::temp_directory_path() / ("mesher_material_" + std::to_string(::getpid()));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::ofstream(file, std::ios::binary) << GearSetFileText(c.base);
+    std::vector<std::string> args = {file, "--format", "csv", "--with-inputs"};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    const CliRun run = RunCli(args);
+    std::vector<std::string> refused;
+    for (const std::string& line : Lines(run.err)) refused.push_back(line.substr(line.find(": ", 13) + 2));
+    EXPECT_EQ(refused, c.refusals);
+    EXPECT_EQ(run.status, c.refusals.empty() ? 0 : 2);
+    if (!c.refusals.empty()) continue;
+    const auto rows = CsvRows(run.out);
+    ASSERT_EQ(rows.size(), 1u);
+    RatingResult expected = RateFresh(c.base, FullTables());
+    if (!c.screen_keys.empty()) {
+      testing::MaterialsRun screens;
+      screens.g() = c.base;
+      screens.DrawPanel();
+      for (const std::string& keys : c.screen_keys) {
+        if (keys[0] == '>') screens.h.keys.Line(keys.substr(1));
+        else screens.h.keys.Type(keys);
+      }
+      screens.h.keys.Type("0");
+      ASSERT_EQ(testing::RunMenu(screens.h), ScreenId::kMainMenu);
+      EXPECT_EQ(std::stof(rows[0].at("gear_hardness_kind")), screens.g().gear_hardness_kind);
+      EXPECT_EQ(std::stof(rows[0].at("gear_sac")), screens.g().gear_sac);
+      EXPECT_EQ(std::stof(rows[0].at("gear_sat")), screens.g().gear_sat);
+      expected = RateFresh(screens.g(), FullTables());
+    }
+    for (const ResultColumn& column : ResultColumns()) {
+      const std::string name = column.name;
+      if (name == "gear_pitting_hp" || name == "gear_bending_hp" || name == "CH") {
+        EXPECT_EQ(Cell(rows[0], column.name), static_cast<float>(column.value(expected))) << name;
+      }
+    }
+  }
+  std::filesystem::remove(file);
+  EXPECT_NEAR(Cell(CsvRows(RunCli({kJob25, "--format", "csv", "--set", "gear_material=3", "--set", "gear_sat=13000",
+                                   "--set", "gear_sac=85000"}).out)[0], "gear_bending_hp"),
+              21.73f, 0.005f);
+}
+
 // --solve gear_brinell finds the hardness where the gear carries the job, and capacity rises
 // with hardness: the answer carries, the next single below does not, and its Sac is the rule's.
 TEST(BrinellOnTheCommandLine, SolveOfTheBrinellValueFollowsTheStressNumbers) {
@@ -98,6 +194,7 @@ struct SolveCase {
   const char* power;
   bool crosses_one;
 };
+void PrintTo(const SolveCase& c, std::ostream* os) { *os << c.name; }  // in test names
 
 const SolveCase kSolveCases[] = {
     {"SpurFaceWidth", {}, "1.2", false},
@@ -158,6 +255,37 @@ TEST(FactorOptions, ColumnsAndPowersWithTheFactors) {
   EXPECT_EQ(Cell(rows[0], "tangential_load"), 302.4f);
 }
 
+// As the manual tells: each power with the factors is the power without them times the factor
+// columns' singles, worked in double and rounded once, bit for bit, over a sweep whose factors
+// all differ from 1 and from each other.
+TEST(FactorOptions, ARowsPowersFollowFromItsFactorColumns) {
+  const std::vector<std::string> sweep = {"--defaults", "--format", "csv", "--vary", "face_width=0.5:2.5:0.5",
+                                          "--vary", "pinion_rpm=100:3100:1000"};
+  std::vector<std::string> with = sweep;
+  with.insert(with.end(), {"--life-hours", "30000", "--reliability", "0.995", "--reliability-factor-pitting", "1.1",
+                           "--temperature", "200", "--size-factor", "1.05", "--surface-condition-factor", "1.15",
+                           "--application-factor", "1.25"});
+  const auto engine = CsvRows(RunCli(sweep).out);
+  const auto rows = CsvRows(RunCli(with).out);
+  ASSERT_EQ(rows.size(), engine.size());
+  ASSERT_EQ(rows.size(), 20u);
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    SCOPED_TRACE(i);
+    const auto& r = rows[i];
+    const double KT = Wide(r, "KT"), KR = Wide(r, "KR"), CR = Wide(r, "CR"), Cs = Wide(r, "Cs"),
+                 Cf = Wide(r, "Cf"), Ka = Wide(r, "Ka");
+    for (const char* member : {"gear", "pinion"}) {
+      const std::string m = member;
+      const double CL = Wide(r, (m + "_CL").c_str()), KL = Wide(r, (m + "_KL").c_str());
+      const double life = CL / (KT * CR);
+      const double pitting = Wide(engine[i], (m + "_pitting_hp").c_str()) * (life * life) / (Cs * Cf * Ka);
+      const double bending = Wide(engine[i], (m + "_bending_hp").c_str()) * KL / (KT * KR * Cs * Ka);
+      EXPECT_EQ(Cell(r, (m + "_pitting_hp").c_str()), static_cast<float>(pitting)) << member;
+      EXPECT_EQ(Cell(r, (m + "_bending_hp").c_str()), static_cast<float>(bending)) << member;
+    }
+  }
+}
+
 TEST(FactorOptions, TextShowsTheFactorsAndTheLoad) {
   const CliRun run = RunCli({"--defaults", "--life-hours", "50000", "--reliability", "0.999",
                              "--application-factor", "1.25", "--power", "1.2"});
@@ -178,6 +306,7 @@ struct UsageCase {
   std::vector<std::string> args;
   const char* message;
 };
+void PrintTo(const UsageCase& c, std::ostream* os) { *os << c.name; }  // in test names
 
 const UsageCase kUsageCases[] = {
     {"HoursAndCycles", {"--life-hours", "100", "--cycles", "1e6"}, "--life-hours and --cycles cannot both be given"},
@@ -194,6 +323,11 @@ const UsageCase kUsageCases[] = {
     {"AResultIsNotSwept", {"--vary", "pitch_line_velocity=100:200:50"}, "pitch_line_velocity is a result, not an input"},
     {"ChartInSi", {"--units", "si", "--vary", "face_width=10:20:5", "--plot", "chart.svg"}, "not with --units si"},
     {"PitchByItsUsNameInSi", {"--units", "si", "--set", "normal_diametral_pitch=10"}, "give the pitch as normal_module"},
+    // 1e37 MPa is a single, but not in psi: no point of the sweep could be set.
+    {"SiSweepBeyondTheSingleRangeInPsi", {"--units", "si", "--vary", "gear_sac=1e37:3e37:1e37"},
+     "--vary: gear_sac takes numbers within the single-precision range"},
+    {"SiModuleSweepBeyondTheSingleRangeAsAPitch", {"--units", "si", "--vary", "normal_module=1e-40:1e-39:1e-40"},
+     "--vary: normal_module takes numbers within the single-precision range"},
     {"PlotThatIsNoSvg", {"--vary", "face_width=1:2:0.5", "--plot", "chart.png"}, "give a name ending in .svg"},
     {"NoSuggestionFarFromEveryField", {"--set", "wobble=3"}, "unknown field 'wobble' (see --help"},
 };
@@ -263,6 +397,12 @@ TEST(LeadColumns, AFieldThatIsAlsoAGeometryColumnKeepsBothValues) {
       {{"--power", "1", "--solve", "pinion_diameter"}, "solved_pinion_diameter", "pinion_diameter", "1.9833337",
        "2"},
       {{"--vary", "face_width=1.5:1.5:1"}, "face_width", "pinion_diameter", "1.5", "2"},
+      // With the record fields too: the diameters as rated are the rating's columns, once.
+      {{"--with-inputs", "--vary", "face_width=1.5:1.5:1"}, "face_width", "pinion_diameter", "1.5", "2"},
+      {{"--with-inputs", "--units", "si", "--vary", "pinion_diameter=40:40:1"}, "swept_pinion_diameter_mm",
+       "gear_diameter_mm", "40", "127"},
+      {{"--with-inputs", "--power", "1", "--solve", "pinion_diameter"}, "solved_pinion_diameter", "gear_diameter",
+       "1.9833337", "5"},
   };
   for (const Case& c : cases) {
     std::vector<std::string> args = {"--defaults", "--format", "csv"};
@@ -325,6 +465,73 @@ TEST(MoreThanOneRecord, WarnsAndRatesTheFirst) {
   EXPECT_EQ(rows[0].at("J_gear"), CsvRows(cli_testing::RunShell(program + " '" + examples + "spur.ORS'").out)[0].at("J_gear"));
 }
 
+// A value given in SI is rounded to the record's single once, from its double, whether it is
+// set or swept: these face widths round otherwise when the value in mm is made a single first.
+// The swept row is then the row of --set, cell for cell, but for the swept column.
+TEST(SiUnits, AValueGivenInSiIsRoundedOnceWhetherSetOrSwept) {
+  for (const char* mm : {"33.9966", "77.1413", "122.7644", "11.0473"}) {
+    SCOPED_TRACE(mm);
+    const std::string face = std::string("face_width=") + mm;
+    const auto set = CsvRows(
+        RunCli({"--defaults", "--format", "csv", "--units", "si", "--with-inputs", "--power", "1", "--set", face}).out);
+    const auto swept = CsvRows(RunCli({"--defaults", "--format", "csv", "--units", "si", "--with-inputs", "--power",
+                                       "1", "--vary", face + ":" + mm + ":1"}).out);
+    ASSERT_EQ(set.size(), 1u);
+    ASSERT_EQ(swept.size(), 1u);
+    for (const auto& [column, cell] : set[0]) {
+      if (column != "face_width_mm") {
+        EXPECT_EQ(swept[0].at(column), cell) << column;
+      }
+    }
+  }
+}
+
+// A --solve answer in mm, given back with --set, carries: it is written as the shortest text that
+// --set takes back to the answer's single (the single of its millimetres, 18.953884 at 0.56 kW,
+// gives back the next single below, which does not carry). Text and csv write it alike.
+TEST(SiUnits, ASolvedAnswerGivenBackCarries) {
+  for (const char* kw : {"0.56", "0.95", "1.2"}) {
+    SCOPED_TRACE(kw);
+    const std::vector<std::string> load = {"--defaults", "--units", "si", "--power", kw};
+    std::vector<std::string> solve = load;
+    solve.insert(solve.end(), {"--format", "csv", "--solve", "face_width"});
+    const auto rows = CsvRows(RunCli(solve).out);
+    ASSERT_EQ(rows.size(), 1u);
+    const std::string answer = rows[0].at("face_width_mm");
+    solve.erase(solve.end() - 4, solve.end() - 2);
+    EXPECT_EQ(Lines(RunCli(solve).out)[0], "(defaults): face_width_mm = " + answer);
+    std::vector<std::string> back = load;
+    back.insert(back.end(), {"--set", "face_width=" + answer});
+    EXPECT_EQ(RunCli(back).status, 0) << answer << " does not carry";
+  }
+}
+
+// Under SI every row of the text report is in SI: the rating screen's rows in kW and sqrt(MPa)
+// (the values of the csv's columns), the over-speed note in m/s, the rows at the load in N and
+// MPa; no unit of the screen's is left.
+TEST(SiUnits, TheTextReportIsInSi) {
+  const std::vector<std::string> set = {kJob25, "--units", "si", "--power", "18.6", "--set", "pinion_rpm=9000"};
+  const CliRun text = RunCli(set);
+  std::vector<std::string> csv = set;
+  csv.insert(csv.end(), {"--format", "csv"});
+  const auto rows = CsvRows(RunCli(csv).out);
+  ASSERT_EQ(rows.size(), 1u);
+  const auto field = [&](const char* pattern, const char* column) {
+    return FormatWithPattern(pattern, {static_cast<double>(Cell(rows[0], column))});
+  };
+  const std::vector<std::string> lines = Lines(text.out);
+  ASSERT_GE(lines.size(), 9u);
+  EXPECT_EQ(lines[1], "                     ALLOWABLE TRANSMITTED KW");
+  EXPECT_EQ(lines[2], "    FOR PITTING RESISTANCE: GEAR =" + field("#####.##", "gear_pitting_kw") + "   PINION =" +
+                          field("#####.##", "pinion_pitting_kw"));
+  EXPECT_EQ(lines[3], "      FOR BENDING STRENGTH: GEAR =" + field("#####.##", "gear_bending_kw") + "   PINION =" +
+                          field("#####.##", "pinion_bending_kw"));
+  EXPECT_EQ(lines[4], "NOTE: 29.9 M/S IS OVER THE 20.0 M/S RECOMMENDED FOR AGMA QUALITY NO. 6.");
+  EXPECT_NE(lines[7].find("   Cp=" + field(" ###.#", "Cp_sqrt_mpa") + "   CH="), std::string::npos) << lines[7];
+  for (const char* us : {" HP", "FPM", "psi", " lb", " in"})
+    EXPECT_EQ(text.out.find(us), std::string::npos) << us << " in\n" << text.out;
+}
+
 // A set of module 2.5 mm given in SI rates as the same set given in inches: every column with a
 // unit is the US value converted once, named for its SI unit; the others are the same.
 TEST(SiUnits, ModuleSetEqualsTheUsRunConverted) {
@@ -363,6 +570,7 @@ TEST(SiUnits, ModuleSetEqualsTheUsRunConverted) {
       {"pinion_torque", "pinion_torque_n_m", 4.4482216152605 * 0.0254},
       {"contact_stress", "contact_stress_mpa", 4.4482216152605 / (25.4 * 25.4)},
       {"gear_bending_allowable", "gear_bending_allowable_mpa", 4.4482216152605 / (25.4 * 25.4)},
+      {"Cp", "Cp_sqrt_mpa", std::sqrt(4.4482216152605 / (25.4 * 25.4))},
   };
   for (const Converted& c : converted) {
     SCOPED_TRACE(c.si);

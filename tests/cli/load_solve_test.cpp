@@ -260,6 +260,36 @@ TEST(Solve, DiametersKeepTheRatio) {
   EXPECT_EQ(carries_at(nominal * (1.0f - 2e-6f)), "false");
 }
 
+// When no value carries, the note says which mode governs about the nearest value and what to
+// raise when the solved field does not move it; under SI the field, its values and the load are
+// in the units asked for.
+TEST(Solve, NotesSayWhatGovernsInTheUnitsAskedFor) {
+  const std::string job25 = std::string(MESHER_SOURCE_DIR) + "/examples/job25.ORS";
+  const struct {
+    std::vector<std::string> args;
+    const char* problem;
+  } cases[] = {
+      {{job25, "--power", "25", "--service-factor", "1.25", "--solve", "gear_brinell"},
+       "no gear_brinell from 180 to 400 carries 25 hp x 1.25; the nearest is at 240.15625, above which the "
+       "pinion's pitting governs (SF 1.055): raise pinion_brinell"},
+      {{"--defaults", "--power", "1.2", "--solve", "quality_number"},
+       "no quality_number from 5 to 11 carries 1.2 hp x 1; the nearest is at 11, the end of the range, where the "
+       "gear's pitting governs (SF 0.9381)"},
+      {{"--defaults", "--units", "si", "--power", "1.2", "--solve", "normal_module"},
+       "no normal_module_mm from 0.127 to 2.9028568 carries 1.2 kW x 1; the nearest is at 0.82419817, where the "
+       "gear's pitting governs (SF 0.6821)"},
+      {{"--defaults", "--units", "si", "--power", "0.5", "--solve", "face_width=20:30"},
+       "every face_width_mm from 20 to 30 carries 0.5 kW x 1"},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::string> args = c.args;
+    args.insert(args.end(), {"--format", "csv"});
+    const auto rows = CsvRows(RunCli(args).out);
+    ASSERT_EQ(rows.size(), 1u) << c.problem;
+    EXPECT_EQ(rows[0].at("problem"), c.problem);
+  }
+}
+
 TEST(Solve, NothingCarriesAndFieldsThatCannotBeSolved) {
   const CliRun none = RunCli({"--defaults", "--format", "csv", "--power", "1000", "--solve", "face_width"});
   EXPECT_EQ(none.status, 3);

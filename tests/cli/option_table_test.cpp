@@ -68,7 +68,7 @@ TEST(OptionTable, EverySpellingIsParsedAndEveryOptionListedInHelp) {
       auto error_of = [](const std::string& arg) {
         RateOptions parsed;
         std::string error;
-        ParseRateOptions({"--defaults", arg}, parsed, error);
+        (void)ParseRateOptions({"--defaults", arg}, parsed, error);  // the error is empty when it parses
         return error;
       };
       const std::string alone = error_of(spelling), joined = error_of(std::string(spelling) + "=x");

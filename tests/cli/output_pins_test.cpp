@@ -65,13 +65,16 @@ const Pinned kPinned[] = {
     // The solve's bisection now ends on adjacent singles, not at 1e-6 relative: its answer moved
     // from 1.5505944 to 1.5505934, the least single that carries.
     {"text solve", " --defaults --power 1.2 --service-factor 1.25 --solve face_width", 0, "7c101376e5dd7ef2c2b67128f2ab94e8", MESHER_OLD_TEXT},
-    {"text solve of the pitch", " --defaults --power 1.2 --solve normal_diametral_pitch", 3, "f8421b449651c1662e679671129008ac", MESHER_OLD_TEXT},
-    {"csv solve", " --defaults --format csv --power 1.2 --solve quality_number", 3, "9c247809536786111a168dc813e1bafd", MESHER_OLD_CSV},
-    {"json solve", " --defaults --format json --power 5 --solve face_width=0.1:2", 3, "a28d91edf3ac63191333fc252f3e8338", MESHER_OLD_JSON},
+    // No value of these three carries: their note, the problem cell, came to name the mode that
+    // governs at the nearest value (", the end of the range, where the gear's pitting governs (SF
+    // 0.9381)"); a comparison of the rows before and after found no other cell moved.
+    {"text solve of the pitch", " --defaults --power 1.2 --solve normal_diametral_pitch", 3, "faf74334e4b841041cda396c582e755c", MESHER_OLD_TEXT},
+    {"csv solve", " --defaults --format csv --power 1.2 --solve quality_number", 3, "02864dccb558cf50295f4ce6171129e1", MESHER_OLD_CSV},
+    {"json solve", " --defaults --format json --power 5 --solve face_width=0.1:2", 3, "a929cd74152e1e8a57575138136de642", MESHER_OLD_JSON},
     // --help as it reads since it lists the fields with their units and accepted values, the
-    // options --detail, --tooth, --report and --title, and the rating factor options, --units and
-    // --with-inputs.
-    {"help", " --help", 0, "30336b03e9a04228bb31ab28db4c1050"},
+    // options --detail, --tooth, --report and --title, the rating factor options, --units,
+    // --with-inputs and --notes, and ends on the notes of a rated set.
+    {"help", " --help", 0, "03346b18124aa2615f6a5482f2b443dc"},
     {"version", " --version", 0, "073041f28991e644d08877f235c89c10"},
 };
 

@@ -15,7 +15,7 @@
 #include "cli/rate_options.h"
 #include "rating/members_without_j.h"
 #include "rating/rating.h"
-#include "screen_text/report_rows.h"
+#include "design/report_rows.h"
 #include "support/harness.h"
 
 namespace mesher {

@@ -18,6 +18,7 @@
 #include "cli/cli_run.h"
 #include "model/field_table.h"
 #include "model/file_save.h"
+#include "model/numtext.h"
 #include "output/xml_text.h"
 
 namespace mesher {
@@ -27,10 +28,13 @@ using cli_testing::CliRun;
 using cli_testing::RunCli;
 using cli_testing::Slurp;
 
-// The report's cells of csv columns, by column name: the text of each element with a
-// data-column attribute up to the next tag.
-std::map<std::string, std::string> ReportCells(const std::string& html) {
+// The report's cells of csv columns, by column name: the csv's text of each element with a
+// data-column attribute, its data-value where it has one (a number, its every digit), else its
+// text up to the next tag; in `shown` the text a reader sees, up to the next tag.
+std::map<std::string, std::string> ReportCells(const std::string& html,
+                                               std::map<std::string, std::string>* shown = nullptr) {
   const std::string key = "data-column=\"";
+  const std::string value_key = "data-value=\"";
   std::map<std::string, std::string> cells;
   for (std::size_t at = html.find(key); at != std::string::npos; at = html.find(key, at + 1)) {
     const std::size_t name = at + key.size();
@@ -38,14 +42,34 @@ std::map<std::string, std::string> ReportCells(const std::string& html) {
     const std::size_t text = quote + 2;  // after the quote and the tag's end
     const std::string column = html.substr(name, quote - name);
     EXPECT_EQ(html[quote + 1], '>') << column;
-    const std::string value = html.substr(text, html.find('<', text) - text);
-    // A column shown twice (a diameter among the inputs and the geometry) shows one value.
+    const std::string seen = html.substr(text, html.find('<', text) - text);
+    std::string value = seen;
+    const std::size_t tag = html.rfind('<', at);
+    const std::size_t attribute = html.find(value_key, tag);
+    if (attribute != std::string::npos && attribute < at) {
+      const std::size_t from = attribute + value_key.size();
+      value = html.substr(from, html.find('"', from) - from);
+    }
+    // A column shown twice (the allowable powers in the verdict and the ratings) shows one value.
     if (cells.count(column)) {
       EXPECT_EQ(cells[column], value) << column;
     }
     cells[column] = value;
+    if (shown) (*shown)[column] = seen;
   }
   return cells;
+}
+
+// The fields the report leaves out as its set's hardness kinds do not use them: the names in
+// code of its paragraph that says so.
+std::set<std::string> LeftOut(const std::string& html) {
+  std::set<std::string> names;
+  const std::size_t from = html.find("<p>Not used by this set's hardness kinds");
+  if (from == std::string::npos) return names;
+  const std::size_t to = html.find("</p>", from);
+  for (std::size_t at = html.find("<code>", from); at < to; at = html.find("<code>", at + 1))
+    names.insert(html.substr(at + 6, html.find("</code>", at) - at - 6));
+  return names;
 }
 
 // A report cell as the csv writes the same value.
@@ -77,10 +101,12 @@ class Report : public cli_testing::ScratchFolderTest {
   }
 };
 
-// Every number of the csv row (with its inputs) is in the report, written alike: the geometry,
-// the factors, the four powers, the load's columns and every record field as rated, in US units
-// and in SI. The csv columns the report leaves out are the problem text and the factor options
-// as typed (the factors table gives their values and names the options).
+// Every number of the csv row (with its inputs) is in the report, its every digit in the cell's
+// data-value: the geometry, the factors, the four powers, the load's columns and every record
+// field as rated, in US units and in SI. A reader sees the results to four significant digits and
+// the inputs as given. The csv columns the report leaves out are the problem text, the factor
+// options as typed (the factors table gives their values and names the options) and the hardness
+// fields the set's kinds do not use, which it names.
 TEST_F(Report, EveryCsvValueIsInTheReportAsTheCsvWritesIt) {
   const std::set<std::string> not_in_report = {
       "problem",     "application_factor", "life_hours",          "cycles",     "reliability",
@@ -98,6 +124,9 @@ TEST_F(Report, EveryCsvValueIsInTheReportAsTheCsvWritesIt) {
        {"--defaults", "--units", "si", "--set", "helix_angle=20", "--set", "helical_flag=1", "--power", "1.5"}},
       {"without a load", {"--defaults", "--set", "face_width=1.5"}},
       {"a member without J", {"--defaults", "--set", "pinion_protuberance_factor=1.6", "--power", "1"}},
+      {"a surface-hardened pinion in SI, a face typed as 55 mm",
+       {"--defaults", "--units", "si", "--set", "pinion_material=2", "--set", "pinion_rockwell=58", "--set",
+        "pinion_sac=1300", "--set", "pinion_sat=380", "--set", "face_width=55", "--power", "1"}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -105,13 +134,96 @@ TEST_F(Report, EveryCsvValueIsInTheReportAsTheCsvWritesIt) {
     for (const char* a : {"--format", "csv", "--with-inputs"}) csv_args.push_back(a);
     const std::vector<std::map<std::string, std::string>> rows = cli_testing::CsvRows(RunCli(csv_args).out);
     ASSERT_EQ(rows.size(), 1u);
-    const std::map<std::string, std::string> cells = ReportCells(ReportOf(c.args));
+    const std::string html = ReportOf(c.args);
+    std::map<std::string, std::string> shown;
+    const std::map<std::string, std::string> cells = ReportCells(html, &shown);
+    const std::set<std::string> left_out = LeftOut(html);
+    const std::set<std::string> inputs = [] {
+      std::set<std::string> names;
+      for (const FieldInfo& f : kFields) {
+        names.insert(f.name);
+        names.insert(std::string(f.name) + "_mm");
+        names.insert(std::string(f.name) + "_mpa");
+        names.insert(std::string(f.name) + "_um");
+      }
+      names.insert("normal_module_mm");
+      return names;
+    }();
     for (const auto& [column, value] : rows[0]) {
       if (not_in_report.count(column)) continue;
+      if (left_out.count(column) || left_out.count(column.substr(0, column.rfind('_')))) continue;
       ASSERT_TRUE(cells.count(column)) << column << " is not in the report";
       EXPECT_EQ(AsCsv(cells.at(column)), value) << column;
+      // A result to four significant digits, an input as given.
+      const bool number = !value.empty() && value != "true" && value != "false" &&
+                          value.find_first_not_of("0123456789.-+e") == std::string::npos;
+      if (number && !inputs.count(column)) {
+        std::string expected = SignificantText(std::stod(value), 4);
+        if (const std::size_t e = expected.find('e'); e != std::string::npos)
+          expected = expected.substr(0, e) + "&#8201;&#215;&#8201;10";
+        EXPECT_EQ(shown.at(column).substr(0, expected.size()), expected) << column;
+      } else if (number) {
+        // An input as given; a choice in words with its code beside.
+        const std::string seen = shown.at(column);
+        const std::string code = " (" + value + ")";
+        const bool in_words = seen.size() > code.size() && seen.compare(seen.size() - code.size(), code.size(), code) == 0;
+        EXPECT_TRUE(seen == value || in_words) << column << ": " << seen;
+      }
+    }
+    if (std::string(c.what).find("surface-hardened") != std::string::npos) {
+      EXPECT_EQ(left_out, (std::set<std::string>{"gear_rockwell", "pinion_brinell"}));
+      EXPECT_EQ(cells.at("face_width_mm"), "55");
     }
   }
+}
+
+// What a customer reads first: the requirements (the load, the service and application factors,
+// the life and the reliability asked for) and the verdict of each mode, its safety factor against
+// the one required and its life at the load against the life asked for, as the csv has them.
+TEST_F(Report, RequirementsAndTheVerdictOfEachModeComeFirst) {
+  const std::vector<std::string> args = {std::string(MESHER_SOURCE_DIR) + "/examples/job25.ORS", "--power", "25",
+                                         "--service-factor", "1.25", "--life-hours", "20000", "--reliability", "0.999"};
+  const std::string html = ReportOf(args);
+  std::vector<std::string> csv_args = args;
+  csv_args.insert(csv_args.end(), {"--format", "csv"});
+  const auto rows = cli_testing::CsvRows(RunCli(csv_args).out);
+  ASSERT_EQ(rows.size(), 1u);
+  const std::size_t requirements = html.find("<h2>Requirements and verdict</h2>");
+  ASSERT_NE(requirements, std::string::npos);
+  EXPECT_EQ(html.find("<h2>"), requirements) << "the first section";
+  for (const char* row : {"<th>Transmitted power</th><td class=\"num\" data-value=\"25\" data-column=\"power\">25</td>"
+                          "<td class=\"unit\">hp</td>",
+                          "<th>Service factor required</th><td class=\"num\" data-value=\"1.25\"",
+                          "<th>Life required</th><td>20000</td><td class=\"unit\">h</td>",
+                          "<th>Reliability</th><td>0.999 (K<sub>R</sub> = 1.25)</td>"})
+    EXPECT_NE(html.find(row, requirements), std::string::npos) << row;
+  const std::size_t verdicts = html.find("<table class=\"verdicts\">");
+  ASSERT_NE(verdicts, std::string::npos);
+  const struct {
+    const char* mode;
+    const char* verdict;
+  } modes[] = {
+      {"gear_pitting", "short of the 20000 h asked (SF 0.3692 &lt; 1.25)"},
+      {"pinion_pitting", "short of the 20000 h asked (SF 0.5279 &lt; 1.25)"},
+      {"gear_bending", "carries for the 20000 h asked (SF 1.251 &#8805; 1.25)"},
+      {"pinion_bending", "carries for the 20000 h asked (SF 1.306 &#8805; 1.25)"},
+  };
+  for (const auto& m : modes) {
+    SCOPED_TRACE(m.mode);
+    const std::string life = std::string(m.mode) + "_life_hours";
+    const std::size_t at = html.find("data-column=\"" + life + "\"", verdicts);
+    ASSERT_NE(at, std::string::npos);
+    const std::size_t row = html.rfind("<tr>", at);
+    const std::string line = html.substr(row, html.find("</tr>", at) - row);
+    EXPECT_NE(line.find("data-value=\"" + rows[0].at(life) + "\" data-column=\"" + life + "\""), std::string::npos)
+        << line;
+    EXPECT_NE(line.find("data-value=\"" + rows[0].at(std::string(m.mode) + "_sf") + "\""), std::string::npos) << line;
+    EXPECT_NE(line.find(m.verdict), std::string::npos) << line;
+  }
+  // A life past the curve's end says so, with the hours at which the curve ends: 1e10 pinion cycles
+  // at 1750 rpm.
+  EXPECT_NE(html.find("<i>Beyond the curve&apos;s 1&#8201;&#215;&#8201;10<sup>10</sup> cycles: more than 95240</i>"),
+            std::string::npos);
 }
 
 // A sweep's report is that of the set as given, with the chart; the rows still go to the output.
@@ -138,8 +250,8 @@ TEST_F(Report, ASweepsReportIsTheSetAsGivenWithItsChart) {
   EXPECT_NE(html.find("<h1>Face study</h1>"), std::string::npos);
   // The parts in their order, each once.
   std::size_t at = 0;
-  for (const char* heading : {"Ratings", "Notes", "Rating factors", "Derived geometry",
-                              "Tooth form and critical section", "Sweep", "Inputs"}) {
+  for (const char* heading : {"Requirements and verdict", "Ratings", "Notes", "Rating factors", "Derived geometry",
+                              "Inputs", "Tooth form and critical section", "Sweep"}) {
     const std::string h2 = std::string("<h2>") + heading + "</h2>";
     EXPECT_EQ(cli_testing::Count(html, h2), 1u) << heading;
     const std::size_t found = html.find(h2);
@@ -161,24 +273,42 @@ TEST_F(Report, TheTitleIsTheFileNameByDefault) {
   EXPECT_NE(html.find("data-column=\"file\">-<"), std::string::npos);
 }
 
-// Each input row holds the field's name, its value, its unit and its meaning from the field
-// table; in SI the unit and the name follow the units.
+// Each input row holds the field's name, its value (a choice in words, its code beside), its unit
+// and its meaning from the field table; in SI the unit and the name follow the units. A hardness
+// field the set's kinds do not use is left out and named.
 TEST_F(Report, EveryInputHasItsUnitAndMeaning) {
   const std::string us = ReportOf({"--defaults"});
+  const std::set<std::string> left_out = {"gear_rockwell", "pinion_rockwell", "pinion_surface_finish"};
+  EXPECT_EQ(LeftOut(us), left_out);
   for (const FieldRow& row : kFieldTable) {
     SCOPED_TRACE(row.name);
     const std::size_t at = us.find("<td class=\"name\">" + std::string(row.name) + "</td>");
+    if (left_out.count(row.name)) {
+      EXPECT_EQ(at, std::string::npos);
+      continue;
+    }
     ASSERT_NE(at, std::string::npos);
     const std::string line = us.substr(at, us.find("</tr>", at) - at);
     EXPECT_NE(line.find("<td class=\"unit\">" + XmlText(row.unit) + "</td>"), std::string::npos) << line;
     EXPECT_NE(line.find("<td>" + XmlText(row.meaning) + "</td>"), std::string::npos) << line;
   }
-  const std::string si = ReportOf({"--defaults", "--units", "si"}, nullptr, "si.html");
-  EXPECT_NE(si.find("<td class=\"name\">face_width_mm</td><td class=\"num\" data-column=\"face_width_mm\">25.4</td>"
-                    "<td class=\"unit\">mm</td>"),
+  for (const char* words : {"data-column=\"gear_material\">through-hardened and tempered steel (1)</td>",
+                            "data-column=\"gear_hardness_kind\">Brinell, Sac and Sat from it (0)</td>",
+                            "data-column=\"gearset_type\">commercial enclosed gear unit (2)</td>",
+                            "data-column=\"pinion_mounting\">straddle-mounted, S1/S below 0.175 (1)</td>",
+                            "data-column=\"crowned_flag\">no (0)</td>"})
+    EXPECT_NE(us.find(words), std::string::npos) << words;
+  const std::string si =
+      ReportOf({"--defaults", "--units", "si", "--set", "face_width=55"}, nullptr, "si.html");
+  EXPECT_NE(si.find("<td class=\"name\">face_width_mm</td><td class=\"num\" data-value=\"55\" "
+                    "data-column=\"face_width_mm\">55</td><td class=\"unit\">mm</td>"),
             std::string::npos);
-  EXPECT_NE(si.find("<td class=\"name\">normal_module_mm</td>"), std::string::npos);
+  EXPECT_NE(si.find("<td class=\"name\">normal_module_mm</td><td class=\"num\" data-value=\"2.1166667\" "
+                    "data-column=\"normal_module_mm\">2.1166667</td><td class=\"unit\">mm</td><td>normal module"),
+            std::string::npos);
   EXPECT_NE(si.find("<td class=\"name\">gear_sac_mpa</td>"), std::string::npos);
+  EXPECT_NE(si.find("face 55 mm"), std::string::npos) << "the set's caption";
+  EXPECT_NE(si.find("Lengths in mm."), std::string::npos) << "the tooth drawing's caption";
 }
 
 // Each factor's source: the option that gave it, the AGMA 2001 curve or table it was read from,
@@ -194,7 +324,7 @@ TEST_F(Report, EachFactorNamesItsSource) {
       {{"--reliability", "0.999"}, "KR", "1.25</td><td>AGMA 2001 reliability factor table at R = 0.999"},
       {{"--reliability", "0.999"}, "CR", "1.25</td><td>equal to K<sub>R</sub>"},
       {{"--reliability-factor-pitting", "1.1"}, "CR", "1.1</td><td>given (--reliability-factor-pitting)"},
-      {{"--temperature", "250"}, "KT", "1.1451613</td><td>at 250 &#176;F (--temperature), by the rule of AGMA 218.01's time"},
+      {{"--temperature", "250"}, "KT", "1.145</td><td>at 250 &#176;F (--temperature), by the rule of AGMA 218.01's time"},
       {{"--units", "si", "--temperature", "95"}, "KT", "</td><td>at 95 &#176;C (--temperature)"},
       {{"--temperature-factor", "1.2"}, "KT", "1.2</td><td>given (--temperature-factor)"},
       {{"--size-factor", "1.05"}, "Cs", "1.05</td><td>given (--size-factor)"},
@@ -205,17 +335,23 @@ TEST_F(Report, EachFactorNamesItsSource) {
       {{"--cycles", "1e9", "--life-curve", "critical"}, "pinion_KL",
        "</td><td>AGMA 2001 bending stress cycle factor Y<sub>N</sub> at the member's load cycles (through-hardened "
        "steel at 245 HB, critical service)"},
-      {{"--cycles", "1e9"}, "pinion_cycles", "1e+09</td><td>given (--cycles)"},
+      {{"--cycles", "1e9"}, "pinion_cycles", "1&#8201;&#215;&#8201;10<sup>9</sup></td><td>given (--cycles)"},
       {{"--life-factor-bending", "0.9"}, "gear_KL", "0.9</td><td>given (--life-factor-bending)"},
       {{}, "gear_CL", "1</td><td>1: no life given"},
       {{}, "Kv", "</td><td>AGMA 218.01 dynamic factor curve of quality number 6 at the pitch line velocity"},
       {{}, "CH", "</td><td>AGMA 218.01 curve of the Brinell ratio"},
+      {{"--set", "gear_material=2", "--set", "gear_rockwell=58", "--set", "gear_sac=180000", "--set", "gear_sat=55000"},
+       "CH", "1</td><td>1: the gear is not through-hardened (hardness kind 2)"},
+      {{"--set", "pinion_material=2", "--set", "pinion_rockwell=58", "--set", "pinion_sac=180000", "--set",
+        "pinion_sat=55000"},
+       "CH", "</td><td>AGMA 218.01 curve of the gear's Brinell hardness, 180 HB, and the surface-hardened pinion's "
+             "finish, 64 &#181;in"},
   };
   for (const auto& c : cases) {
     std::vector<std::string> args = {"--defaults"};
     args.insert(args.end(), c.options.begin(), c.options.end());
     const std::string html = ReportOf(args);
-    const std::size_t at = html.find("data-column=\"" + std::string(c.column) + "\">");
+    const std::size_t at = html.find("data-column=\"" + std::string(c.column) + "\">", html.find("<h2>Rating factors</h2>"));
     ASSERT_NE(at, std::string::npos) << c.column;
     EXPECT_NE(html.substr(at, html.find("</tr>", at) - at).find(c.value_and_source), std::string::npos)
         << c.column << " with " << testing::PrintToString(c.options) << ":\n"
@@ -245,7 +381,9 @@ TEST_F(Report, NotesAsTheReportRowsSayThem) {
       {"cannot be rated",
        {"--defaults", "--set", "pinion_rpm=-150", "--power", "1"},
        {"No rating: ", "<p>No drawing: the set has no rating</p>"}},
-      {"neither", {"--defaults"}, {"<p class=\"notes\">None: within the velocity limit, and J found for both"}},
+      {"a design note", {"--defaults", "--set", "pinion_teeth=16"},
+       {"<li>The pinion may be undercut: Pn d = 16 is not above 17.5 (16 teeth), so its J may not be accurate.</li>"}},
+      {"none", {"--defaults"}, {"<p class=\"notes\">None: within the velocity limit, J found for both"}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);

@@ -249,15 +249,12 @@ TEST(RangeWarnings, OneLineNamingTheFieldAndTheScreensRule) {
       {{"--vary", "quality_number=5:11:2"}, ""},
       {{"--set", "helix_angle=-1"}, "helix_angle=-1 is outside 0 to 45" + outside},
       {{"--set", "pinion_rpm=0"}, "pinion_rpm=0 is outside greater than 0" + outside},
-      // Any pitch above 0 is taken, with the pitch screen's undercut note at or below 17.5 / d.
-      {{"--set", "normal_diametral_pitch=8"},
-       "normal_diametral_pitch=8 is below 17.5/d = 8.75: the pinion may be undercut"},
-      {{"--set", "normal_diametral_pitch=8.75"},
-       "normal_diametral_pitch=8.75 is not above 17.5/d = 8.75: the pinion may be undercut"},
-      {{"--set", "normal_diametral_pitch=8.8"}, ""},
+      // Any pitch above 0 is taken: the pitch screen's undercut note is a note of the rated set.
+      {{"--set", "normal_diametral_pitch=8"}, ""},
       {{"--set", "normal_diametral_pitch=0"}, "normal_diametral_pitch=0 is outside greater than 0" + outside},
-      {{"--set", "pinion_diameter=1", "--set", "normal_diametral_pitch=10"},
-       "normal_diametral_pitch=10 is below 17.5/d = 17.5: the pinion may be undercut"},
+      // Under SI in SI: the value as given, the range converted.
+      {{"--units", "si", "--set", "face_width=2000"}, "face_width=2000 is outside 0.254 to 1016" + outside},
+      {{"--units", "si", "--vary", "gear_sat=100:200:50"}, "gear_sat=100 is outside 170.98997 to 386.1064" + outside},
       {{"--set", "gear_protuberance_factor=0.4"}, "gear_protuberance_factor=0.4 is outside 0 to 0.35" + outside},
       {{"--set", "gear_sat=60000"}, "gear_sat=60000 is outside 24800 to 56000" + outside},
       {{"--vary", "gear_brinell=150:250:50"}, "gear_brinell=150 is outside 180 to 400" + outside},
@@ -270,7 +267,11 @@ TEST(RangeWarnings, OneLineNamingTheFieldAndTheScreensRule) {
     const CliRun run = RunCli(args);
     SCOPED_TRACE(c.args.back());
     EXPECT_EQ(run.status, 0);
-    EXPECT_EQ(run.err, c.warning.empty() ? "" : "mesher-rate: warning: " + c.warning + "\n");
+    // The warnings of the values given; the notes of the set rated are another test's.
+    std::string warnings;
+    for (const std::string& line : Lines(run.err))
+      if (line.rfind("mesher-rate: note: ", 0) != 0) warnings += line + "\n";
+    EXPECT_EQ(warnings, c.warning.empty() ? "" : "mesher-rate: warning: " + c.warning + "\n");
     EXPECT_GT(Lines(run.out).size(), 1u) << "the value is rated all the same";
   }
   // Unknown names suggest the nearest one.

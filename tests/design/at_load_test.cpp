@@ -23,6 +23,7 @@ struct AtLoadCase {
   void (*factors)(FactorOptions&);
   double power;
 };
+void PrintTo(const AtLoadCase& c, std::ostream* os) { *os << c.name; }  // in test names
 
 void NoChange(GearSetDescription&) {}
 void NoFactors(FactorOptions&) {}

@@ -119,7 +119,10 @@ TEST(LoadRowText, UnitsNotesAndMissingValues) {
   ASSERT_EQ(us.size(), 7u);
   EXPECT_NE(us[0].find("302.4 lb"), std::string::npos) << us[0];  // 126000 x 1.2 / (250 x 2)
   EXPECT_NE(us[1].find("stress psi"), std::string::npos);
-  EXPECT_NE(us[4].find(LifeNoteText(LifeNote::kFactorGiven)), std::string::npos) << us[4];
+  // Each life without hours says why in words, a life past the curve's end among them.
+  EXPECT_EQ(us[4].substr(us[4].size() - 28), "  life factor given directly") << us[4];
+  const std::vector<std::string> light = LoadRows(AtLoad(DefaultSet(), o, 0.5), false);
+  EXPECT_EQ(light[2].substr(light[2].size() - 32), "  beyond the curve's 1e10 cycles") << light[2];
   const std::vector<std::string> si = LoadRows(v, true);
   EXPECT_NE(si[0].find("1345.1 N"), std::string::npos) << si[0];  // 302.4 lb
   EXPECT_NE(si[1].find("stress MPa"), std::string::npos);

@@ -20,6 +20,7 @@ struct ReliabilityCase {
   double reliability;
   double factor;  // the table's row, or linear in log10(1 - R) between rows (worked in Python)
 };
+void PrintTo(const ReliabilityCase& c, std::ostream* os) { *os << c.name; }  // in test names
 
 const ReliabilityCase kReliabilityCases[] = {
     {"Row50Percent", 0.5, 0.70},          {"Row90Percent", 0.9, 0.85},
@@ -65,6 +66,7 @@ struct OptionCase {
   void (*set)(FactorOptions&);
   const char* fault;
 };
+void PrintTo(const OptionCase& c, std::ostream* os) { *os << c.name; }  // in test names
 
 const OptionCase kOptionCases[] = {
     {"NothingGiven", [](FactorOptions&) {}, ""},
@@ -87,6 +89,11 @@ const OptionCase kOptionCases[] = {
     {"TemperatureFactorNegative", [](FactorOptions& o) { o.temperature_factor = -1; },
      "--temperature-factor must be a number above 0"},
     {"TemperatureNotANumber", [](FactorOptions& o) { o.temperature = NAN; }, "--temperature must be a number"},
+    {"TemperatureAtAbsoluteZero", [](FactorOptions& o) { o.temperature = -459.67; },
+     "--temperature -459.67 deg F is not a temperature: absolute zero is -459.67 deg F"},
+    {"TemperatureBelowAbsoluteZero", [](FactorOptions& o) { o.temperature = -1000; },
+     "--temperature -1000 deg F is not a temperature: absolute zero is -459.67 deg F"},
+    {"TemperatureJustAboveAbsoluteZero", [](FactorOptions& o) { o.temperature = -459.6; }, ""},
 };
 
 class FactorOptionChecks : public ::testing::TestWithParam<OptionCase> {};

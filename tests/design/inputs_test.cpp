@@ -26,6 +26,7 @@ struct HardnessCase {
   bool sac_follows;
   bool sat_follows;
 };
+void PrintTo(const HardnessCase& c, std::ostream* os) { *os << c.name; }  // in test names
 
 const HardnessCase kHardnessCases[] = {
     {"ComputedKindFollows", 0.0f, false, false, true, true},

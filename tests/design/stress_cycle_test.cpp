@@ -27,6 +27,7 @@ struct CurveCase {
   double cycles;
   double expected;
 };
+void PrintTo(const CurveCase& c, std::ostream* os) { *os << c.name; }  // in test names
 
 constexpr LifeLines kThrough = LifeLines::kThroughHardened;
 constexpr LifeLines kCarburized = LifeLines::kCaseCarburized;
@@ -81,6 +82,7 @@ struct JoinCase {
   double brinell;
   double knee;
 };
+void PrintTo(const JoinCase& c, std::ostream* os) { *os << c.name; }  // in test names
 
 const JoinCase kJoins[] = {
     {"PittingSteel", Mode::kPitting, kThrough, kGeneral, 300, 1e7},
@@ -136,6 +138,7 @@ struct InverseCase {
   double brinell;
   double cycles;  // where the value is taken from the curve
 };
+void PrintTo(const InverseCase& c, std::ostream* os) { *os << c.name; }  // in test names
 
 const InverseCase kInverses[] = {
     {"PittingSteelShort", Mode::kPitting, kThrough, kGeneral, 240, 3.7e4},

@@ -15,6 +15,7 @@ struct UnitCase {
   double us;
   double si;  // from the definitions, worked by hand
 };
+void PrintTo(const UnitCase& c, std::ostream* os) { *os << c.name; }  // in test names
 
 const UnitCase kUnitCases[] = {
     {"Inch", Unit::kInch, 2.0, 50.8},

@@ -33,6 +33,7 @@ struct SignalCase {
   int number;
   bool exact_exit;  // false where the sanitizer's own crash report ends the program instead
 };
+void PrintTo(const SignalCase& c, std::ostream* os) { *os << c.name; }  // in test names
 
 class TmuxSignal : public ::testing::TestWithParam<SignalCase> {};
 

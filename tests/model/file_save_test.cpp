@@ -366,7 +366,7 @@ TEST_F(SaveRule, AKillDuringASaveLeavesAWholeFileAndARecognisableTemporary) {
     ASSERT_GE(child, 0);
     if (child == 0) {
       // Saves the two texts by turns until killed.
-      for (long k = 0;; ++k) SaveFile(P("GEARFACT.ORS"), k % 2 ? kOld : kNew);
+      for (long k = 0;; ++k) (void)SaveFile(P("GEARFACT.ORS"), k % 2 ? kOld : kNew);
     }
     std::this_thread::sleep_for(std::chrono::microseconds(2000 + 997 * run % 9000));
     ASSERT_EQ(::kill(child, SIGKILL), 0);
@@ -475,12 +475,12 @@ TEST_F(SaveRule, TheNextSaveRemovesOnlyWhatKilledSavesLeft) {
     return [numbers](long number) { return std::find(numbers.begin(), numbers.end(), number) != numbers.end(); };
   };
   // A replacement killed at its rename, then an in-place save (over a second link) at its cut.
-  const auto killed = testing::RunKilledAtCall(1, [&] { SaveFile(P("SET.ORS"), kNew); ::_exit(0); },
+  const auto killed = testing::RunKilledAtCall(1, [&] { (void)SaveFile(P("SET.ORS"), kNew); ::_exit(0); },
                                                names({SYS_rename, SYS_renameat, SYS_renameat2}));
   if (killed == testing::KillOutcome::kUnavailable) GTEST_SKIP() << "no ptrace here: the child cannot be traced";
   ASSERT_EQ(killed, testing::KillOutcome::kKilled);
   ASSERT_EQ(::link(P("SET.ORS").c_str(), P("HARD.ORS").c_str()), 0);
-  ASSERT_EQ(testing::RunKilledAtCall(1, [&] { SaveFile(P("SET.ORS"), kNew); ::_exit(0); }, names({SYS_ftruncate})),
+  ASSERT_EQ(testing::RunKilledAtCall(1, [&] { (void)SaveFile(P("SET.ORS"), kNew); ::_exit(0); }, names({SYS_ftruncate})),
             testing::KillOutcome::kKilled);
   std::set<std::string> left = Entries();
   for (const std::string& entry : users) left.erase(entry);
@@ -1023,7 +1023,7 @@ TEST(InPlaceSaveKills, LeaveAFileThatLoadsAsTheOldOrTheNewSet) {
         if (root && uid != 0 && (::setgroups(0, nullptr) != 0 || ::setgid(gid) != 0 || ::setuid(uid) != 0)) ::_exit(125);
         ::close(ready[0]);
         (void)!::write(ready[1], "r", 1);
-        for (long k = 0;; ++k) SaveFile(k % 2 ? file : hard, k % 2 ? old_text : new_text);
+        for (long k = 0;; ++k) (void)SaveFile(k % 2 ? file : hard, k % 2 ? old_text : new_text);
       }
       ::close(ready[1]);
       char byte = 0;

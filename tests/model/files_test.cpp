@@ -81,5 +81,20 @@ TEST(SameFile, TellsWhetherTwoNamesLeadToOneFile) {
   fs::remove_all(d);
 }
 
+TEST(FolderPrefix, TheFolderPartUpToItsLastSlash) {
+  const struct {
+    const char* name;
+    const char* folder;
+  } kCases[] = {
+      {"GEARFACT.ORS", ""},
+      {"run/GEARFACT.ORS", "run/"},
+      {"/tmp/a b/set.ORS", "/tmp/a b/"},
+      {"/set.ORS", "/"},
+      {"run/", "run/"},
+      {"", ""},
+  };
+  for (const auto& c : kCases) EXPECT_EQ(FolderPrefix(c.name), c.folder) << c.name;
+}
+
 }  // namespace
 }  // namespace mesher

@@ -34,9 +34,10 @@ TEST(GearSetCaption, SaysWhichSetIsShown) {
        "24/60 teeth, Pn 12, 20° PA, spur, face 1 in, 250 rpm; pinion THRU HD STL 245 HB, gear THRU HD STL 180 HB"},
       {"helical, Rockwell C and a material without hardness", helical, no_teeth, false,
        "Pn 12, 20° PA, helix 15°, face 1 in, 250 rpm; pinion SURF HD STL 58 HRC, gear CAST IRON"},
-      // The module 25.4 / 12 mm and the face width 25.4 mm, as --units si gives them.
+      // The module 25.4 / 12 mm and the face width 25.4 mm as --units si echoes them: the shortest
+      // texts that give the record's singles back.
       {"the defaults in SI", spur, spur_geometry, true,
-       "24/60 teeth, mn 2.1166666 mm, 20° PA, spur, face 25.4 mm, 250 rpm; pinion THRU HD STL 245 HB, gear THRU HD STL "
+       "24/60 teeth, mn 2.1166667 mm, 20° PA, spur, face 25.4 mm, 250 rpm; pinion THRU HD STL 245 HB, gear THRU HD STL "
        "180 HB"},
   };
   for (const auto& c : cases)

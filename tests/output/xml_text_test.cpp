@@ -4,8 +4,6 @@
 
 #include <string>
 
-#include "model/numtext.h"
-
 namespace mesher {
 namespace {
 
@@ -48,15 +46,6 @@ TEST(XmlText, ShortenedInTheMiddleCutsBetweenCharacters) {
       {"abcdef", 0, ""},
   };
   for (const auto& c : cases) EXPECT_EQ(ShortenedInTheMiddle(c.in, c.most), c.out) << c.in << " in " << c.most;
-}
-
-TEST(ShortestText, ReadsBackAsTheSameSingle) {
-  for (float v : {0.35572502f, 2300.0f, 1.0029601f, 1e-7f, 0.1f, 16777216.0f}) {
-    const std::string text = ShortestText(v);
-    EXPECT_EQ(std::stof(text), v) << text;
-  }
-  EXPECT_EQ(ShortestText(0.35572502f), "0.35572502");
-  EXPECT_EQ(ShortestText(2300.0f), "2300");
 }
 
 }  // namespace

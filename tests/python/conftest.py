@@ -82,7 +82,8 @@ def assert_same_as_csv(arrays, columns):
 
 
 def assert_rating_is_row(rating, columns, row=0):
-    """A Rating equals row `row` of mesher-rate's csv: the same columns, numbers bit for bit."""
+    """A Rating equals row `row` of mesher-rate's csv: the same columns, numbers bit for bit (a
+    solved value in SI, a float, as its text)."""
     values = rating.to_dict()
     assert list(values) == module_columns(columns)
     for name, value in values.items():
@@ -93,6 +94,9 @@ def assert_rating_is_row(rating, columns, row=0):
             assert value == cell, name
         elif value is None:
             assert cell == "", name
+        elif isinstance(value, float):
+            # A solved value in SI: the number mesher-rate writes, the shortest that gives its single back.
+            assert repr(value) == cell, name
         else:
             assert isinstance(value, np.float32), name
             assert single_bits([cell]) == [int(value.view(np.uint32))], name

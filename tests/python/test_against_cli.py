@@ -3,11 +3,14 @@ bit, every column, over sweeps that hold spur and helical sets, members without 
 cannot be rated and over-speed points, with and without a load, the designer's factors and SI
 units."""
 
+import subprocess
+
 import numpy as np
 import pytest
 
 import mesher
-from conftest import assert_rating_is_row, assert_same_as_csv, option_kwargs, run_rate, vary_args, vary_values
+from conftest import (RATE, array_bits, assert_rating_is_row, assert_same_as_csv, option_kwargs, run_rate,
+                      single_bits, vary_args, vary_values)
 
 # Many of the points lie outside the entry screens' ranges on purpose; the warnings are tested
 # with the gear sets.
@@ -23,7 +26,12 @@ SWEEPS = {
                 {"pinion_protuberance_factor": "0:3:0.15", "face_width": "0.5:3:0.25",
                  "pinion_rpm": "-150:10000:250"}),
     "helix and pitch": ({"helical_flag": 1}, {"helix_angle": "0:35:2.5", "normal_diametral_pitch": "4:24:1",
-                                              "gear_material": "0:8:1"}),
+                                              "face_width": "0.5:3:0.5"}),
+    # Every material and two outside the table, with stress numbers given for all of them; the
+    # irons and bronzes take hardness kind 3, which has no stress cycle curve for a life.
+    "every material": ({"helical_flag": 1, "helix_angle": 15},
+                       {"gear_material": "0:8:1", "gear_sat": "23000:23000:1", "gear_sac": "65000:65000:1",
+                        "normal_diametral_pitch": "4:24:1", "face_width": "0.5:3:0.5"}),
 }
 # mesher-rate's options, given to the module by the same names: the load, the designer's
 # factors (a life on the curves, reliability, overload, temperature by its rule), the factors
@@ -46,9 +54,21 @@ def set_args(settings):
 @pytest.mark.parametrize("case", SWEEPS)
 def test_grid_sweep_equals_csv(case, load):
     settings, fields = SWEEPS[case]
-    columns = run_rate("--defaults", *set_args(settings), *LOADS[load], *vary_args(fields))
+    args = ["--defaults", *set_args(settings), *LOADS[load], *vary_args(fields)]
     gs = mesher.GearSet.defaults().replace(**settings)
-    arrays = mesher.sweep(gs, grid=True, **{n: vary_values(s) for n, s in fields.items()}, **option_kwargs(LOADS[load]))
+    sweep = lambda: mesher.sweep(gs, grid=True, **{n: vary_values(s) for n, s in fields.items()},  # noqa: E731
+                                 **option_kwargs(LOADS[load]))
+    refused = subprocess.run([RATE, *args], capture_output=True, text=True, check=False)
+    if refused.returncode == 2:
+        # Refused alike, for the same reasons.
+        with pytest.raises(ValueError) as caught:
+            sweep()
+        reasons = [line.removeprefix("mesher-rate: (defaults): ") for line in refused.stderr.splitlines()
+                   if line.startswith("mesher-rate: (defaults): ")]
+        assert reasons and str(caught.value) == "; ".join(reasons)
+        return
+    columns = run_rate(*args)
+    arrays = sweep()
     assert len(arrays["problem"]) > 1000
     assert_same_as_csv(arrays, columns)
 
@@ -200,3 +220,27 @@ def test_diameter_sweep_keeps_the_value_given_beside_the_value_rated():
     assert set(arrays["pinion_diameter"].tolist()) <= {np.float32(17 / 12), np.float32(1.5), np.float32(19 / 12)}
     rows = mesher.solve(mesher.GearSet.defaults(), "pinion_diameter", 1.0)
     assert [(r.solved_pinion_diameter, r.pinion_diameter) for r in rows] == [(np.float32(1.9833337), np.float32(2))]
+
+
+@pytest.mark.parametrize("mm", [33.9966, 77.1413, 122.7644])
+def test_a_value_in_si_is_rounded_once_as_set_rounds_it(mm):
+    """A face width in mm swept by the module is the record's single rounded once from the double,
+    as mesher-rate's --set rounds it: the same row but for the swept column."""
+    columns = run_rate("--defaults", "--units", "si", "--power", "1", "--set", f"face_width={mm}")
+    arrays = mesher.sweep(mesher.GearSet.defaults(), face_width=[mm], units="si", power=1)
+    assert array_bits(arrays.pop("face_width_mm")) == single_bits([str(mm)])
+    assert_same_as_csv(arrays, columns)
+
+
+@pytest.mark.parametrize("kw", [0.56, 0.95, 1.2])
+def test_a_solved_answer_in_si_carries_when_given_back(kw):
+    """The answer of solve() under SI is mesher-rate's, the shortest value that gives its single
+    back: swept at that value, or given to mesher-rate as it prints, the set carries the load."""
+    gs = mesher.GearSet.defaults()
+    answer = mesher.solve(gs, "face_width", kw, units="si")[0].face_width_mm
+    assert str(answer) == run_rate("--defaults", "--units", "si", "--power", str(kw), "--solve", "face_width")[
+        "face_width_mm"][0]
+    assert mesher.sweep(gs, face_width=[answer], units="si", power=kw)["carries"][0]
+    back = subprocess.run([RATE, "--defaults", "--units", "si", "--power", str(kw), "--set", f"face_width={str(answer)}"],
+                          capture_output=True, check=False)
+    assert back.returncode == 0

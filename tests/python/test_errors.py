@@ -225,11 +225,11 @@ def test_factor_refused_with_mesher_rate_message(case):
 
 
 def test_life_of_a_member_without_a_curve_refused_as_mesher_rate_does():
-    """A cast iron gear (hardness kind 3) has no stress cycle curve: a life needs both life
+    """A malleable iron gear (hardness kind 3) has no stress cycle curve: a life needs both life
     factors given directly."""
-    iron = GS.replace(gear_material=5, gear_hardness_kind=3)
-    done = subprocess.run([RATE, "--defaults", "--set", "gear_material=5", "--set", "gear_hardness_kind=3",
-                           "--life-hours", "1000"], capture_output=True, text=True, check=False)
+    iron = GS.replace(gear_material=5, gear_sat=15000, gear_sac=80000)
+    done = subprocess.run([RATE, "--defaults", "--set", "gear_material=5", "--set", "gear_sat=15000", "--set",
+                           "gear_sac=80000", "--life-hours", "1000"], capture_output=True, text=True, check=False)
     message = done.stderr.strip().removeprefix("mesher-rate: (defaults): ")
     with pytest.raises(ValueError) as caught:
         mesher.rate(iron, life_hours=1000)

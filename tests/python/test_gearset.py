@@ -2,6 +2,7 @@
 warnings), and what a Python user expects of a value (equality, hashing, pickling, repr)."""
 
 import copy
+import os
 import pickle
 import subprocess
 import warnings
@@ -10,7 +11,7 @@ import numpy as np
 import pytest
 
 import mesher
-from conftest import RATE
+from conftest import RATE, run_rate
 
 FIELD_NAMES = list(mesher.GearSet.defaults().to_dict())
 
@@ -45,7 +46,7 @@ def test_replace_makes_a_new_set(defaults):
 
 
 # Values the entry screens would not take as they are: the module warns with mesher-rate's text.
-WARNED = [("face_width", "-1"), ("quality_number", "7.5"), ("normal_diametral_pitch", "4"), ("gear_material", "9"),
+WARNED = [("face_width", "-1"), ("quality_number", "7.5"), ("normal_diametral_pitch", "-4"), ("gear_material", "9"),
           ("pinion_rpm", "0")]
 
 
@@ -133,3 +134,23 @@ def test_a_gear_set_is_always_a_whole_record(defaults):
 
     named = Named(face_width=1.25)
     assert isinstance(named, Named) and named.face_width == np.float32(1.25)
+
+
+JOB25 = os.path.join(os.environ.get("MESHER_SOURCE_DIR", "."), "examples", "job25.ORS")
+
+
+def test_a_changed_material_takes_its_own_stress_numbers():
+    # The job's steel gear made cast iron keeps neither steel's Sat nor its Sac: replace() refuses
+    # them with mesher-rate's reasons, and takes the new material's kind with the numbers given.
+    job = mesher.GearSet.load(JOB25)
+    with pytest.raises(ValueError) as refused:
+        job.replace(gear_material=3)
+    assert str(refused.value) == ("gear_sat=24800 is outside CAST IRON's 5000 to 13000 psi: give gear_sat; "
+                                  "gear_sac=92600 is outside CAST IRON's 50000 to 85000 psi: give gear_sac")
+    cast = job.replace(gear_material=3, gear_sat=13000, gear_sac=85000)
+    assert cast.gear_hardness_kind == 3
+    cli = run_rate(JOB25, "--set", "gear_material=3", "--set", "gear_sat=13000", "--set", "gear_sac=85000")
+    assert str(mesher.rate(cast).gear_bending_hp) == cli["gear_bending_hp"][0]
+    # A sweep of materials is refused at the first that the stress numbers do not fit.
+    with pytest.raises(ValueError, match=r"^at gear_material=3: gear_sat=24800 is outside CAST IRON's"):
+        mesher.sweep(job, gear_material=[1, 3])

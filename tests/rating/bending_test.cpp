@@ -391,11 +391,35 @@ TEST(BendingGeometryFactor, PairsOverAGridMatchEachAlone) {
   // Sharp-rooted helical members whose searches end in a two-pass cycle of ordinary angles.
   members.push_back(member(21.0f, 20.0f, 0.4f, 0.0f, 30.0f));
   members.push_back(member(19.0f, 18.5f, 0.4f, 0.0f, 40.0f));
+  // Spur members of a small dedendum whose searches circle near the fillet until the pass limit,
+  // every pass one the two lanes take side by side: a pair of them must give up at the same pass
+  // as each alone, not one pass later.
+  const auto at_pass_limit = [](float teeth, float mate_teeth, float pressure_angle, float dedendum,
+                                float hob_tip_radius, float backlash, float addendum, float mate_addendum) {
+    BendingInputs in = DefaultPinion();
+    in.own_teeth = teeth;
+    in.mate_teeth = mate_teeth;
+    in.normal_pressure_angle = pressure_angle;
+    in.dedendum_factor = dedendum;
+    in.hob_tip_radius_factor = hob_tip_radius;
+    in.backlash_factor = backlash;
+    in.own_outside_radius_n = teeth / 2.0f + addendum;
+    in.mate_outside_radius_n = mate_teeth / 2.0f + mate_addendum;
+    in.center_distance_n = (teeth + mate_teeth) / 2.0f;
+    return in;
+  };
+  members.push_back(at_pass_limit(28.0f, 123.0f, 24.7393837f, 0.00464919442f, 0.294086248f, 0.0245321989f,
+                                  1.24437785f, 0.635585725f));
+  members.push_back(at_pass_limit(20.0f, 67.0f, 26.7722626f, 0.12015301f, 0.478522658f, 0.0178541653f, 1.08568072f,
+                                  0.740557969f));
+  members.push_back(at_pass_limit(17.0f, 17.0f, 17.3626938f, 0.106058612f, 0.2381033f, 0.0377985202f, 1.1415484f,
+                                  0.628468633f));
   std::vector<BendingDetail> alone;
   for (const BendingInputs& in : members) alone.push_back(BendingGeometryDetail(in));
   bool unequal_passes = false;
   bool other_endings = false;
   bool cycles = false;
+  bool both_at_pass_limit = false;
   for (std::size_t i = 0; i < members.size(); ++i) {
     for (std::size_t step : {std::size_t{1}, std::size_t{5}, std::size_t{37}}) {
       const std::size_t j = (i + step) % members.size();
@@ -408,11 +432,13 @@ TEST(BendingGeometryFactor, PairsOverAGridMatchEachAlone) {
       unequal_passes |= first.passes != second.passes;
       other_endings |= first.ending != SearchEnding::kFound;
       cycles |= first.cycled && std::fabs(first.theta) < 1.0f;
+      both_at_pass_limit |= first.ending == SearchEnding::kPassLimit && second.ending == SearchEnding::kPassLimit;
     }
   }
   EXPECT_TRUE(unequal_passes);
   EXPECT_TRUE(other_endings);
   EXPECT_TRUE(cycles);
+  EXPECT_TRUE(both_at_pass_limit);
 }
 
 // A search made for one load sharing ratio gives, with the ratio applied afterwards, every bit a

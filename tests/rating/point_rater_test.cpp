@@ -18,7 +18,7 @@
 #include "model/tables.h"
 #include "rating/quantities.h"
 #include "rating/rating.h"
-#include "screen_text/refusal_text.h"
+#include "design/refusal_text.h"
 
 namespace mesher {
 namespace {

@@ -16,7 +16,7 @@
 #include "model/record.h"
 #include "model/tables.h"
 #include "rating/members_without_j.h"
-#include "screen_text/refusal_text.h"
+#include "design/refusal_text.h"
 
 namespace mesher {
 namespace {

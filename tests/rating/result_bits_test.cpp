@@ -18,7 +18,7 @@
 #include "rating/rating.h"
 #include "model/record.h"
 #include "model/tables.h"
-#include "screen_text/refusal_text.h"
+#include "design/refusal_text.h"
 
 namespace mesher {
 namespace {

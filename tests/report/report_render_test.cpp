@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "cli/cli_run.h"
+#include "model/numtext.h"
 
 namespace mesher {
 namespace {
@@ -50,6 +51,34 @@ double InkedShare(const std::string& ppm) {
       ++inked;
   }
   return static_cast<double>(inked) / static_cast<double>(pixels);
+}
+
+// How far down a binary PPM (P6) image its ink reaches, as a share of its height: the lowest row
+// with a pixel that is not white; -1 when it is none.
+double InkedHeight(const std::string& ppm) {
+  std::size_t at = 2;
+  std::vector<long> header;
+  if (ppm.rfind("P6", 0) != 0) return -1.0;
+  while (header.size() < 3 && at < ppm.size()) {
+    while (at < ppm.size() && std::isspace(static_cast<unsigned char>(ppm[at]))) ++at;
+    std::size_t end = at;
+    while (end < ppm.size() && std::isdigit(static_cast<unsigned char>(ppm[end]))) ++end;
+    if (end == at) return -1.0;
+    header.push_back(std::stol(ppm.substr(at, end - at)));
+    at = end;
+  }
+  ++at;
+  const long width = header.size() == 3 ? header[0] : 0, height = header.size() == 3 ? header[1] : 0;
+  if (width <= 0 || height <= 0 || ppm.size() < at + static_cast<std::size_t>(width * height) * 3) return -1.0;
+  long lowest = -1;
+  for (long y = 0; y < height; ++y)
+    for (long x = 0; x < width; ++x) {
+      const std::size_t i = at + static_cast<std::size_t>(y * width + x) * 3;
+      if (static_cast<unsigned char>(ppm[i]) < 240 || static_cast<unsigned char>(ppm[i + 1]) < 240 ||
+          static_cast<unsigned char>(ppm[i + 2]) < 240)
+        lowest = y;
+    }
+  return static_cast<double>(lowest + 1) / static_cast<double>(height);
 }
 
 class ReportRender : public cli_testing::ScratchFolderTest {
@@ -109,9 +138,19 @@ TEST_F(ReportRender, RendersAndPrintsOnA4AndLetterWithTheCsvRatings) {
     const std::string text = RunShell("pdftotext -layout '" + pdf + "' -").out;
     EXPECT_NE(text.find("Hoist drive, stage 1"), std::string::npos);
     EXPECT_NE(text.find("2025-12-25 00:00:00 UTC"), std::string::npos);
+    // The ratings to four significant digits, as the tables show them.
     for (const char* column : ratings) {
       ASSERT_TRUE(rows[0].count(column)) << column;
-      EXPECT_NE(text.find(" " + rows[0].at(column)), std::string::npos) << column << " = " << rows[0].at(column);
+      const std::string shown = SignificantText(std::stod(rows[0].at(column)), 4);
+      EXPECT_NE(text.find(" " + shown), std::string::npos) << column << " = " << rows[0].at(column) << " as " << shown;
+    }
+    // No page is mostly empty: the ink of each reaches at least a third of the way down.
+    const int pages = std::stoi(info.substr(info.find("Pages:") + 6));
+    EXPECT_GE(pages, 2);
+    for (int page = 1; page <= pages; ++page) {
+      const std::string image =
+          RunShell("pdftoppm -r 30 -f " + std::to_string(page) + " -l " + std::to_string(page) + " '" + pdf + "'").out;
+      EXPECT_GE(InkedHeight(image), 1.0 / 3.0) << "page " << page << " of " << pages << " is mostly empty";
     }
     // The first page at 30 dpi: text and rules on it, not a blank sheet.
     const std::string page = RunShell("pdftoppm -r 30 -f 1 -l 1 '" + pdf + "'").out;

@@ -9,7 +9,7 @@
 
 #include "model/numtext.h"
 #include "rating/rating.h"
-#include "screen_text/report_rows.h"
+#include "design/report_rows.h"
 #include "screens/panel_axial_pitch.h"
 #include "support/harness.h"
 

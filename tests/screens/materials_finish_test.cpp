@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "rating/rating.h"
-#include "screen_text/report_rows.h"
+#include "design/report_rows.h"
 #include "model/numtext.h"
 #include "screens/materials_fixture.h"
 #include "support/harness.h"
@@ -28,6 +28,7 @@ struct VisitCase {
   const char* keys;         // a whole member visit from the materials menu
   bool changes_the_pinion;  // commits a pinion that is no longer surface-hardened
 };
+void PrintTo(const VisitCase& c, std::ostream* os) { *os << c.name; }  // in test names
 
 const VisitCase kVisits[] = {
     {"GearCancelled", "10", false},
@@ -85,6 +86,7 @@ struct GateCase {
   float gear_kind;
   bool asks;
 };
+void PrintTo(const GateCase& c, std::ostream* os) { *os << c.name; }  // in test names
 
 const GateCase kGateCases[] = {
     {"SurfacePinionComputedGear", 2, 0, true},  {"SurfacePinionTypedGear", 2, 1, true},
@@ -120,6 +122,7 @@ struct FinishCase {
   bool accepted;
   float stored;
 };
+void PrintTo(const FinishCase& c, std::ostream* os) { *os << c.name; }  // in test names
 
 const FinishCase kFinishCases[] = {
     {"LowBound", "16", true, 16.0f},

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "rating/rating.h"
-#include "screen_text/report_rows.h"
+#include "design/report_rows.h"
 #include "model/numtext.h"
 #include "screens/materials_fixture.h"
 #include "support/harness.h"
@@ -34,6 +34,7 @@ struct HardnessCase {
   float stored;
   bool too_large = false;  // refused as beyond the single range
 };
+void PrintTo(const HardnessCase& c, std::ostream* os) { *os << c.name; }  // in test names
 
 const HardnessCase kHardnessCases[] = {
     {"BrinellDefaultKept", '1', 180.0f, "", true, 180.0f},
@@ -130,6 +131,7 @@ struct RefusedKeyCase {
   std::vector<int> keys;
   int bells;
 };
+void PrintTo(const RefusedKeyCase& c, std::ostream* os) { *os << c.name; }  // in test names
 
 const RefusedKeyCase kRefusedKeys[] = {
     {"Eight", {'8'}, 1},       {"Nine", {'9'}, 1},   {"LetterA", {'a'}, 1},
@@ -175,6 +177,7 @@ struct StrayMaterialCase {
   bool brinell_path;  // otherwise the other-material path, without limits
   const char* existing_text;
 };
+void PrintTo(const StrayMaterialCase& c, std::ostream* os) { *os << c.name; }  // in test names
 
 const StrayMaterialCase kStrayMaterials[] = {
     {"Nine", 9.0f, false, "       EXISTING MATERIAL IS ."},

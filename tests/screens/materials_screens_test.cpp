@@ -12,7 +12,7 @@
 
 #include "model/gearset_file.h"
 #include "rating/rating.h"
-#include "screen_text/report_rows.h"
+#include "design/report_rows.h"
 #include "model/numtext.h"
 #include "screens/materials_fixture.h"
 #include "support/harness.h"

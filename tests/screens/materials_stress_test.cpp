@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "rating/rating.h"
-#include "screen_text/report_rows.h"
+#include "design/report_rows.h"
 #include "rating/stress_numbers.h"
 #include "model/numtext.h"
 #include "screens/materials_fixture.h"
@@ -33,6 +33,7 @@ struct BrinellCase {
   float sac;
   float sat;
 };
+void PrintTo(const BrinellCase& c, std::ostream* os) { *os << c.name; }  // in test names
 
 const BrinellCase kBrinellCases[] = {
     {"Bhn180", 180.0f, 92600.0f, 24800.0f},
@@ -92,6 +93,7 @@ struct StressCase {
   MemberMaterial gear;
   long bells;
 };
+void PrintTo(const StressCase& c, std::ostream* os) { *os << c.name; }  // in test names
 
 // Defaults: gear THRU HD STL, kind 0, Sac 92600, Sat 24800, 180 BHN.
 const StressCase kStressCases[] = {

@@ -5,7 +5,7 @@
 
 #include "screens/quality.h"
 #include "rating/rating.h"
-#include "screen_text/report_rows.h"
+#include "design/report_rows.h"
 #include "support/harness.h"
 
 namespace mesher {

@@ -2,7 +2,7 @@
 
 #include "model/gearset_file.h"
 #include "rating/members_without_j.h"
-#include "screen_text/report_rows.h"
+#include "design/report_rows.h"
 #include "support/harness.h"
 
 namespace mesher {

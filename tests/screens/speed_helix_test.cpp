@@ -13,7 +13,7 @@
 #include "screens/load_sharing_note.h"
 #include "screens/panel_axial_pitch.h"
 #include "rating/rating.h"
-#include "screen_text/report_rows.h"
+#include "design/report_rows.h"
 #include "support/harness.h"
 
 namespace mesher {

@@ -8,7 +8,7 @@
 #include "rating/geometry.h"
 #include "rating/rating.h"
 #include "support/harness.h"
-#include "screen_text/refusal_text.h"
+#include "design/refusal_text.h"
 
 namespace mesher {
 namespace {

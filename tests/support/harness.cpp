@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "rating/rating.h"
-#include "screen_text/refusal_text.h"
-#include "screen_text/report_rows.h"
+#include "design/refusal_text.h"
+#include "design/report_rows.h"
 
 #include <array>
 #include <cstdio>

@@ -93,6 +93,7 @@ struct CellChange {
   const char* expected_colour;
   const char* actual_colour;
 };
+void PrintTo(const CellChange& c, std::ostream* os) { *os << c.name; }  // in test names
 
 const CellChange kCellChanges[] = {
     {"FirstCellOfThePanelBar", 1, 1, kBlack, kBrown, "black on green", "black on brown"},
@@ -161,6 +162,7 @@ struct KeysCase {
   std::vector<int> keys;
   const char* text;
 };
+void PrintTo(const KeysCase& c, std::ostream* os) { *os << c.text; }  // in test names
 
 const KeysCase kKeysCases[] = {
     {{' ', '0'}, "<Space>0"},

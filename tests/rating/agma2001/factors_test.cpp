@@ -150,6 +150,7 @@ struct StressCase {
   Units units;
   double Sac, Sat;  // not a number: the table has none
 };
+void PrintTo(const StressCase& c, std::ostream* os) { *os << c.name; }  // in test names
 
 // The rows by heat treatment, grade and hardness; each number is the standard's line or table
 // entry (Shigley, 10th edition, Figs. 14-2 to 14-5 and Tables 14-3 and 14-6).

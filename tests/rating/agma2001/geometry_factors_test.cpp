@@ -60,6 +60,7 @@ struct TableRow {
   TablePair pair;
   double I, J_pinion, J_gear;  // as the table prints them: I to 3 decimals, J to 2
 };
+void PrintTo(const TableRow& c, std::ostream* os) { *os << c.name; }  // in test names
 
 // AGMA 908-B89, section 7: the table of spur pairs loaded at the highest point of single tooth
 // contact, the table of 15 degree helical pairs of axial contact ratio 2 loaded at the tip, and

@@ -9,6 +9,20 @@
 
 namespace mesher {
 
+// The units the report's rows are written in: the rating screen's (hp, sqrt(psi), ft/min), or
+// others by the factors that convert them (each value the single of the double product).
+struct ReportUnits {
+  const char* power = "HP";          // the unit of the heading's powers, in capitals
+  double power_factor = 1.0;         // per hp
+  const char* cp_pattern = "####";   // the elastic coefficient's field
+  double cp_factor = 1.0;            // per sqrt(psi)
+  const char* speed = "FPM";         // the pitch line velocity's unit in the over-speed note
+  const char* speed_pattern = "#####";
+  double speed_factor = 1.0;         // per ft/min
+};
+// The rating screen's own.
+inline constexpr ReportUnits kScreenUnits{};
+
 // The 80-character title of the report for a helical or a spur gear set.
 std::string ReportTitle(bool helical);
 
@@ -22,10 +36,10 @@ std::string JNoteWithFields(const RatingResult& r);
 
 // Row 19: the J note, the over-speed note when the pitch line velocity is over the limit of its
 // quality number, both shortened on one row when both apply; at most 80 columns.
-std::string RatingNote(const RatingResult& r);
+std::string RatingNote(const RatingResult& r, const ReportUnits& units = kScreenUnits);
 
 // Rows 16 to 23 of the report, without trailing blanks removed. The empty row 19 carries the
 // note of RatingNote when there is one.
-std::vector<std::string> ReportRows(const RatingResult& r);
+std::vector<std::string> ReportRows(const RatingResult& r, const ReportUnits& units = kScreenUnits);
 
 }  // namespace mesher

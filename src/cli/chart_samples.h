@@ -1,15 +1,16 @@
-// An SVG chart of a sweep: the four allowable horsepower curves against the varied field.
+// What a chart of a sweep keeps of its points as the workers rate them, and the chart of a sweep
+// drawn from them.
 #pragma once
 
-#include <functional>
 #include <limits>
 #include <map>
 #include <mutex>
 #include <string>
 #include <vector>
 
-#include "rating/load_check.h"
 #include "cli/rate_options.h"
+#include "output/chart_svg.h"
+#include "rating/load_check.h"
 
 namespace mesher {
 
@@ -40,11 +41,7 @@ class PlotSamples {
   void Add(unsigned worker, long index, const PlotPoint& p);
 
   // One curve point to draw, in sweep order; `known` false marks a gap.
-  struct Sample {
-    long position = 0;  // along the varied field
-    float hp = 0.0f;
-    bool known = false;
-  };
+  using Sample = ChartSample;
   // The points of curve `mode` of chart `panel`. Only after every Add has returned.
   std::vector<Sample> Curve(long panel, int mode);
   // The largest value of any curve; 0 when none has one.
@@ -54,10 +51,7 @@ class PlotSamples {
   std::vector<std::pair<long, long>> OverVelocity(long panel);
   // Where a value passes a level between the neighbouring points at `position` and
   // `position + 1`, and its values there.
-  struct Crossing {
-    long position = -1;  // -1: none
-    double before = 0.0, after = 0.0;
-  };
+  using Crossing = ChartCrossing;
   // Where along chart `panel` the least of the four curves passes the required power (HP x SF)
   // between two points that have all four, in order. Without a load, none. A long sweep finds
   // them from every pair of neighbouring points, as a short one does, and keeps the first of each
@@ -125,27 +119,13 @@ class PlotSamples {
   std::mutex mutex_;
 };
 
-// The chart as SVG text. With one swept field a single chart; with two, one chart per value of
-// the slower (first) field, on a common horsepower scale; under the title, `caption` says which
-// set it is. Call after every point is added.
-// `boundary`, when given, says where between two neighbouring points of chart `panel`, at field
-// values a and b, the set starts or stops carrying the load, as --solve finds it (not finite
-// where it cannot say); the chart marks that value, else the straight line's between the two.
-using BoundaryFinder = std::function<double(long panel, double a, double b)>;
+// What the chart of the sweep of `options` shows, from its samples: the axes, the load and each
+// chart's curves and marks. Call after every point is added.
+SweepChart ChartOfSweep(const RateOptions& options, const std::string& title, const std::string& caption,
+                        PlotSamples& samples, const BoundaryFinder& boundary = nullptr);
+
+// The chart as SVG text (SweepChartSvg of ChartOfSweep); `caption` says which set it is.
 std::string SweepPlotSvg(const RateOptions& options, const std::string& title, const std::string& caption,
                          PlotSamples& samples, const BoundaryFinder& boundary = nullptr);
-
-// The texts of an axis's ticks, `step` apart, in one format for all: fixed with the decimals
-// the step needs, or, for values of a million or more or a step below 1e-4, scientific with
-// the digits the step needs.
-std::vector<std::string> TickTexts(const std::vector<double>& ticks, double step);
-
-// Ticks from `first` by `step` up to `last` (with the slack of a rounding): as many as fit, but
-// never more than a chart can show, and none once a step no longer moves the value (a range
-// far narrower than the values' own precision).
-std::vector<double> AxisTicks(double first, double last, double step);
-
-// The unit of a record field for axis labels ("in", "rpm", ...; "" for a plain factor).
-const char* FieldUnit(const FieldInfo& field);
 
 }  // namespace mesher

@@ -1,13 +1,13 @@
-#include "screen_text/refusal_text.h"
+#include "design/refusal_text.h"
 
 #include <algorithm>
 #include <cctype>
 #include <string_view>
 
 #include "model/field_table.h"
-#include "screen_text/menu_choices.h"
-#include "screen_text/quantity_words.h"
-#include "screen_text/report_rows.h"
+#include "design/menu_choices.h"
+#include "design/quantity_words.h"
+#include "design/report_rows.h"
 
 namespace mesher {
 

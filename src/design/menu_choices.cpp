@@ -1,4 +1,4 @@
-#include "screen_text/menu_choices.h"
+#include "design/menu_choices.h"
 
 #include <array>
 #include <string_view>

@@ -1,10 +1,10 @@
 // The rows of the rating report: the four ratings and the factors used, as text.
-#include "screen_text/report_rows.h"
+#include "design/report_rows.h"
 
 #include <algorithm>
 
 #include "model/numtext.h"
-#include "screen_text/menu_choices.h"
+#include "design/menu_choices.h"
 
 namespace mesher {
 
@@ -21,9 +21,15 @@ std::string Field(std::string_view pattern, float value, bool has_value) {
   return FormatWithPattern(pattern, {value});
 }
 
-// A whole number of feet per minute, without the field's leading blanks.
-std::string Velocity(float fpm) {
-  const std::string text = FormatWithPattern("#####", {fpm});
+// A value in the report's units: the single of the double product.
+float In(float value, double factor) {
+  return factor == 1.0 ? value : ToSingle(static_cast<double>(value) * factor);
+}
+
+// A velocity in the report's unit (a whole number of feet per minute on the screen), without the
+// field's leading blanks.
+std::string Velocity(float fpm, const ReportUnits& u) {
+  const std::string text = FormatWithPattern(u.speed_pattern, {In(fpm, u.speed_factor)});
   return text.substr(std::min(text.find_first_not_of(' '), text.size()));
 }
 
@@ -67,38 +73,41 @@ std::string JNoteWithFields(const RatingResult& r) {
   return std::string(body) + " (" + fields + ").";
 }
 
-std::string RatingNote(const RatingResult& r) {
+std::string RatingNote(const RatingResult& r, const ReportUnits& u) {
   const std::string j_note = JNote(r);
   if (!r.over_velocity_limit) return j_note;
-  const std::string vt = Velocity(r.geometry.pitch_line_velocity);
-  const std::string limit = Velocity(r.max_pitch_line_velocity);
+  const std::string vt = Velocity(r.geometry.pitch_line_velocity, u);
+  const std::string limit = Velocity(r.max_pitch_line_velocity, u);
   const std::string qv = Quality(r.quality_number);
+  const std::string unit = u.speed;
   if (j_note.empty())
-    return "NOTE: " + vt + " FPM IS OVER THE " + limit + " FPM RECOMMENDED FOR AGMA QUALITY NO. " + qv + ".";
+    return "NOTE: " + vt + " " + unit + " IS OVER THE " + limit + " " + unit + " RECOMMENDED FOR AGMA QUALITY NO. " +
+           qv + ".";
   // Both notes on the one row, shortened.
   const char* member = !r.gear_j_found && !r.pinion_j_found ? "GEAR, PINION"
                        : !r.gear_j_found                   ? "GEAR"
                                                            : "PINION";
-  const std::string note = "NOTE: " + vt + " FPM OVER " + limit + " FPM FOR QUALITY " + qv + "; NO J FOR " + member +
-                     " " + DedendumChoice() + ".";
+  const std::string note = "NOTE: " + vt + " " + unit + " OVER " + limit + " " + unit + " FOR QUALITY " + qv +
+                           "; NO J FOR " + member + " " + DedendumChoice() + ".";
   return note.substr(0, 80);
 }
 
-std::vector<std::string> ReportRows(const RatingResult& r) {
+std::vector<std::string> ReportRows(const RatingResult& r, const ReportUnits& u) {
+  const double p = u.power_factor;
   return {
-      "                     ALLOWABLE TRANSMITTED HP",
-      FormatWithPattern("    FOR PITTING RESISTANCE: GEAR =#####.## ", {r.gear_pitting_hp}) +
-          FormatWithPattern("  PINION =#####.##", {r.pinion_pitting_hp}),
-      "      FOR BENDING STRENGTH: GEAR =" + Field("#####.##", r.gear_bending_hp, r.gear_j_found) +
-          "   PINION =" + Field("#####.##", r.pinion_bending_hp, r.pinion_j_found),
-      RatingNote(r).substr(0, 80),
+      std::string("                     ALLOWABLE TRANSMITTED ") + u.power,
+      FormatWithPattern("    FOR PITTING RESISTANCE: GEAR =#####.## ", {In(r.gear_pitting_hp, p)}) +
+          FormatWithPattern("  PINION =#####.##", {In(r.pinion_pitting_hp, p)}),
+      "      FOR BENDING STRENGTH: GEAR =" + Field("#####.##", In(r.gear_bending_hp, p), r.gear_j_found) +
+          "   PINION =" + Field("#####.##", In(r.pinion_bending_hp, p), r.pinion_j_found),
+      RatingNote(r, u).substr(0, 80),
       "                   FACTORS USED FOR GEAR RATINGS",
       FormatWithPattern("           I= #.###", {r.pitting.pitting_geometry_factor}) +
           "       J(GEAR)= " + Field("#.###", r.gear_j_factor, r.gear_j_found) +
           "     J(PINION)= " + Field("#.###", r.pinion_j_factor, r.pinion_j_found),
-      FormatWithPattern("        Kv _& Cv= #.###    Km _& Cm= #.###   Cp= ####   CH= #.###",
-                        {r.dynamic_factor, r.load_distribution_factor, r.elastic_coefficient,
-                         r.hardness_ratio_factor}),
+      FormatWithPattern("        Kv _& Cv= #.###    Km _& Cm= #.###   Cp=", {r.dynamic_factor, r.load_distribution_factor}) +
+          FormatWithPattern(std::string(" ") + u.cp_pattern, {In(r.elastic_coefficient, u.cp_factor)}) +
+          FormatWithPattern("   CH= #.###", {r.hardness_ratio_factor}),
       "                 Cf,Cs,Ca,CL,CT,CR=1  Ks,Ka,KL,KT,KR=1",
   };
 }

@@ -1,6 +1,6 @@
 // A refusal in words: the screens point to the main menu choice that enters its fields, the
 // problem cell of mesher-rate's rows and of the module names the record fields behind it.
-#include "screen_text/refusal_text.h"
+#include "design/refusal_text.h"
 
 #include <gtest/gtest.h>
 
@@ -8,8 +8,8 @@
 
 #include "rating/checks.h"
 #include "rating/quantities.h"
-#include "screen_text/menu_choices.h"
-#include "screen_text/quantity_words.h"
+#include "design/menu_choices.h"
+#include "design/quantity_words.h"
 
 namespace mesher {
 namespace {

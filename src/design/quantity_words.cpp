@@ -1,4 +1,4 @@
-#include "screen_text/quantity_words.h"
+#include "design/quantity_words.h"
 
 #include <string_view>
 
