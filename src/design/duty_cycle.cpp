@@ -146,7 +146,7 @@ ModeBins BinsOf(const DutyInputs& in, int m) {
     const DutyBinAtSpeed& bin = in.bins[i];
     // Load cycles: one per revolution of each member, the gear's as the life factors count them.
     b.cycles.push_back(IsGear(m) ? bin.pinion_cycles * in.pinion_teeth / in.gear_teeth : bin.pinion_cycles);
-    const double allowable = in.allowable[i][static_cast<std::size_t>(m)];
+    const double allowable = i < in.allowable.size() ? in.allowable[i][static_cast<std::size_t>(m)] : kNoValue;
     if (!(allowable > 0.0 && std::isfinite(allowable))) b.rated = false;
     b.needed.push_back(NeededFactor(bending, bin.power * in.service_factor, allowable));
     b.ratio.push_back(NeededFactor(bending, bin.power, allowable));

@@ -70,7 +70,7 @@ std::array<double, kLoadModeCount> AllowablesAtUnitLifeFactor(const RatingResult
 struct DutyInputs {
   std::vector<DutyBinAtSpeed> bins;
   // For each bin, each mode's allowable power with a life factor of 1 at the bin's own speed
-  // (Kv follows the bin's pitch line velocity), hp.
+  // (Kv follows the bin's pitch line velocity), hp; a bin without one has no rating (kNoRating).
   std::vector<std::array<double, kLoadModeCount>> allowable;
   // The same at the set's own speed: the equivalent power's.
   std::array<double, kLoadModeCount> set_allowable{};
