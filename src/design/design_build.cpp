@@ -550,44 +550,79 @@ class Builder {
     if (s.hrc) SetRecord(rockwell_field, ToSingle(*s.hrc), hrc);
     else SetRecord(rockwell_field, 0.0f, "");  // no Rockwell value, as the record stores it
     if (kind == 0.0f || kind == 1.0f) {
-      if (!s.hb) RecordHardness(m, HardnessScale::kBrinell, brinell_field, brinell, kAgma);
+      if (!s.hb) RecordBrinell(m, brinell_field, brinell);
     } else if (kind == 2.0f && !s.hrc) {
-      RecordHardness(m, HardnessScale::kRockwellC, rockwell_field, hrc, 0);
+      RecordRockwell(m, rockwell_field);
     }
   }
 
-  // The record's hardness in `scale` carried from another scale the member gives; where the table
-  // does not carry it, or the member gives none, a refusal of `methods`.
-  void RecordHardness(const Member& m, HardnessScale scale, float G::*field, const std::string& name,
-                      unsigned char methods) {
+  // A member's hardness in each scale it gives, and carried into another.
+  struct GivenHardness {
+    double value;
+    HardnessScale scale;
+    std::string name;
+  };
+  std::vector<GivenHardness> HardnessOf(const Member& m) const {
     const MemberState& s = State(m);
-    const std::string symbol(HardnessScaleSymbol(scale));
-    struct From {
-      std::optional<double> value;
-      HardnessScale scale;
-      const char* key;
-    };
-    for (const From& f : {From{s.hv, HardnessScale::kVickers, "hardness_hv"}, From{s.hb, HardnessScale::kBrinell, "hardness_hb"},
-                          From{s.hrc, HardnessScale::kRockwellC, "rockwell"}}) {
-      if (!f.value || f.scale == scale) continue;
-      const std::string from = f.key == std::string_view("hardness_hb") && !Given(Of(m, "hardness_hb"))
-                                   ? Of(m, "brinell")
-                                   : Of(m, f.key);
-      if (const auto converted = ConvertHardness(*f.value, f.scale, scale)) {
-        SetRecord(field, ToSingle(*converted), from);
-        return;
-      }
-      d_.record.*field = kMissing;
-      const HardnessSpan span = ConvertibleSpan(f.scale, scale);
-      Need(methods, from,
-           "{m} reads the hardness in " + symbol + "; ASTM E140 carries " + NumberText(span.low) + " to " +
-               NumberText(span.high) + " " + std::string(HardnessScaleSymbol(f.scale)) + " into it, not " +
-               NumberText(*f.value) + ": give " + name + " as well");
+    std::vector<GivenHardness> given;
+    if (s.hv) given.push_back({*s.hv, HardnessScale::kVickers, Of(m, "hardness_hv")});
+    if (s.hb) given.push_back({*s.hb, HardnessScale::kBrinell, Of(m, Given(Of(m, "brinell")) ? "brinell" : "hardness_hb")});
+    if (s.hrc) given.push_back({*s.hrc, HardnessScale::kRockwellC, Of(m, "rockwell")});
+    return given;
+  }
+  // The hardness in `to` from the first other scale the member gives; `from` is that scale
+  // (nullopt with no other scale), and the value is nothing where the table does not carry it.
+  struct Carried {
+    std::optional<GivenHardness> from;
+    std::optional<double> value;
+  };
+  Carried Carry(const Member& m, HardnessScale to) const {
+    for (const GivenHardness& h : HardnessOf(m))
+      if (h.scale != to) return {h, ConvertHardness(h.value, h.scale, to)};
+    return {};
+  }
+  // "ASTM E140 carries 238 to 653 HV into HB, not 200"
+  static std::string NotCarried(const GivenHardness& from, HardnessScale to) {
+    const HardnessSpan span = ConvertibleSpan(from.scale, to);
+    const std::string symbol(HardnessScaleSymbol(from.scale));
+    return "ASTM E140 carries " + NumberText(span.low) + " to " + NumberText(span.high) + " " + symbol + " into " +
+           std::string(HardnessScaleSymbol(to)) + ", not " + NumberText(from.value);
+  }
+
+  // The record's hardness in `scale` carried from another scale the member gives; where the table
+  // does not carry it, or the member gives none, a refusal of the AGMA methods.
+  void RecordBrinell(const Member& m, float G::*field, const std::string& name) {
+    const Carried c = Carry(m, HardnessScale::kBrinell);
+    if (c.value) {
+      SetRecord(field, ToSingle(*c.value), c.from->name);
       return;
     }
-    if (methods == 0) return;  // a Rockwell value is shown only
     d_.record.*field = kMissing;
-    Missing(methods, name, "the member's " + symbol + " hardness (or hardness_hv where ASTM E140 converts it)");
+    if (c.from)
+      Need(kAgma, c.from->name,
+           "{m} reads the hardness in HB; " + NotCarried(*c.from, HardnessScale::kBrinell) + ": give " + name +
+               " as well");
+    else
+      Missing(kAgma, name, "the member's Brinell hardness (or hardness_hv where ASTM E140 converts it)");
+  }
+
+  // The record's Rockwell C value, which 218.01 shows only: carried where the table gives one the
+  // screens take (46 to 60 HRC), else none, with a note.
+  void RecordRockwell(const Member& m, float G::*field) {
+    const Carried c = Carry(m, HardnessScale::kRockwellC);
+    if (!c.from) return;
+    const FieldRow& row = FieldRowOf(field);
+    if (c.value && row.range.Contains(*c.value)) {
+      SetRecord(field, ToSingle(*c.value), c.from->name);
+      return;
+    }
+    d_.notes.push_back({c.from->name, LineFor(c.from->name), 0,
+                        c.value ? "ASTM E140 gives " + NumberText(c.from->value) + " " +
+                                      std::string(HardnessScaleSymbol(c.from->scale)) + " as " + NumberText(*c.value) +
+                                      " HRC, outside the " + row.range.Text() +
+                                      " the record holds: it keeps no Rockwell value, which 218.01 only shows"
+                                : NotCarried(*c.from, HardnessScale::kRockwellC) +
+                                      ": the record keeps no Rockwell value, which 218.01 only shows"});
   }
 
   // ---- Stress numbers of the record ----
@@ -689,37 +724,24 @@ class Builder {
   }
 
   void IsoHardness(const Member& m, iso6336::HardnessScale scale) {
-    MemberState& s = State(m);
     iso6336::MemberInputs& iso = m.pinion ? d_.iso6336.pinion : d_.iso6336.gear;
     const bool hv = scale == iso6336::HardnessScale::kHV;
     std::optional<float>& target = hv ? iso.hardness_hv : iso.hardness_hb;
     if (target) return;
     const HardnessScale to = hv ? HardnessScale::kVickers : HardnessScale::kBrinell;
     const std::string name = Of(m, hv ? "hardness_hv" : "hardness_hb");
-    struct From {
-      std::optional<double> value;
-      HardnessScale scale;
-      std::string name;
-    };
-    const From froms[] = {{s.hv, HardnessScale::kVickers, Of(m, "hardness_hv")},
-                          {s.hb, HardnessScale::kBrinell, Given(Of(m, "brinell")) ? Of(m, "brinell") : Of(m, "hardness_hb")},
-                          {s.hrc, HardnessScale::kRockwellC, Of(m, "rockwell")}};
-    for (const From& f : froms) {
-      if (!f.value || f.scale == to) continue;
-      if (const auto converted = ConvertHardness(*f.value, f.scale, to)) {
-        target = ToSingle(*converted);
-        return;
-      }
-      const HardnessSpan span = ConvertibleSpan(f.scale, to);
-      Need(kReadByIso, f.name,
-           "{m}'s line of ISO 6336-5 for the material takes " + std::string(HardnessScaleSymbol(to)) +
-               "; ASTM E140 carries " + NumberText(span.low) + " to " + NumberText(span.high) + " " +
-               std::string(HardnessScaleSymbol(f.scale)) + " into it, not " + NumberText(*f.value) + ": give " + name);
-      return;
+    const Carried c = Carry(m, to);
+    if (c.value) {
+      target = ToSingle(*c.value);
+    } else if (c.from) {
+      Need(kReadByIso, c.from->name,
+           "{m}'s line of ISO 6336-5 for the material takes " + std::string(HardnessScaleSymbol(to)) + "; " +
+               NotCarried(*c.from, to) + ": give " + name);
+    } else {
+      Missing(kReadByIso, name,
+              "the surface hardness in " + std::string(HardnessScaleSymbol(to)) +
+                  " for the material's line of ISO 6336-5 (or sigma_h_lim and sigma_f_lim)");
     }
-    Missing(kReadByIso, name,
-            "the surface hardness in " + std::string(HardnessScaleSymbol(to)) +
-                " for the material's line of ISO 6336-5 (or sigma_h_lim and sigma_f_lim)");
   }
 
   // ---- AGMA 2001 of a member ----
@@ -770,8 +792,13 @@ class Builder {
       else Missing(kReadBy2001, Of(m, "surface_hardness_hr15n"), "the surface hardness HR15N of a nitrided member");
     }
     if (flame) {
-      const float hrc = d_.record.*MemberField(m, &G::pinion_rockwell, &G::gear_rockwell);
-      if (std::isfinite(hrc) && hrc > 0.0f) steel.surface_hardness = hrc;
+      const Carried c = Carry(m, HardnessScale::kRockwellC);
+      if (s.hrc) steel.surface_hardness = ToSingle(*s.hrc);
+      else if (c.value) steel.surface_hardness = ToSingle(*c.value);
+      else if (c.from)
+        Need(kReadBy2001, c.from->name,
+             "{m} reads a flame or induction hardened surface in HRC; " + NotCarried(*c.from, HardnessScale::kRockwellC) +
+                 ": give " + Of(m, "rockwell"));
       else Missing(kReadBy2001, Of(m, "rockwell"), "the surface hardness HRC of a flame or induction hardened member");
     }
     a.material = steel;

@@ -159,6 +159,10 @@ class Reader {
     std::string hint;
     if (table == DesignTable::kTop && node.is_table()) {
       message = "no such table";
+      for (const TableKey& t : kTopTables)
+        if (EditDistance(k, t.key) <= 2) hint = "did you mean [" + std::string(t.key) + "]?";
+    } else if (const DesignName* own = FindDesignName(table, k); own != nullptr && own->pinion_only) {
+      hint = std::string(k) + " is the pinion's only: it goes in [pinion]";
     } else if (const DesignName* near = NearestDesignName(table, k);
                near != nullptr && !(near->pinion_only && table_text != "pinion")) {
       hint = "did you mean " + Dotted(table_text, near->key) + "?";
@@ -201,6 +205,10 @@ class Reader {
       return std::nullopt;
     };
     const std::optional<double> x = number();
+    if (x && !std::isfinite(*x) && row.value != DesignValue::kWord) {
+      Refuse(v.name, node.source(), "is " + NumberText(*x) + "; give a finite number" + InUnit(row, given_));
+      return false;
+    }
     switch (row.value) {
       case DesignValue::kNumber:
       case DesignValue::kWhole:

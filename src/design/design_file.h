@@ -67,6 +67,9 @@ struct DesignDescription {
   // What each method would refuse of the set as described (by DesignMethod): the names it needs
   // that the file lacks, or gives in a form it cannot take. Empty for the file's own method.
   std::array<std::vector<DesignRefusal>, kDesignMethodCount> method_refusals;
+  // What the reader chose where the file left it a choice a user should hear of, with the name
+  // and line it concerns (a hardness the record cannot hold).
+  std::vector<DesignRefusal> notes;
 
   const std::vector<DesignRefusal>& RefusalsFor(DesignMethod m) const {
     return method_refusals[static_cast<std::size_t>(m)];
