@@ -26,6 +26,7 @@ for module in numpy pytest pandas dask distributed matplotlib; do
   /usr/bin/python3 -c "import $module" >/dev/null 2>&1 || missing+=("python3-$module")
 done
 [ -f /usr/include/benchmark/benchmark.h ] || missing+=(libbenchmark-dev)
+[ -f /usr/include/toml++/toml.h ] || missing+=(libtomlplusplus-dev)  # reads the design files
 { [ -f /usr/include/ncursesw/ncurses.h ] || [ -f /usr/include/ncurses.h ]; } &&
   ls /usr/lib/*/libncursesw.so >/dev/null 2>&1 || missing+=(libncurses-dev)
 [ ${#missing[@]} -eq 0 ] && exit 0
