@@ -319,6 +319,7 @@ class Builder {
     std::optional<double> hv, hb, hrc;             // the hardness as given, by scale
   };
   MemberState& State(const Member& m) { return m.pinion ? pinion_ : gear_; }
+  const MemberState& State(const Member& m) const { return m.pinion ? pinion_ : gear_; }
 
   void Materials(const Member& m) {
     MemberState& s = State(m);

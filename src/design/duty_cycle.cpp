@@ -15,10 +15,10 @@ constexpr double kInfinity = std::numeric_limits<double>::infinity();
 constexpr float kNoSingle = std::numeric_limits<float>::quiet_NaN();
 
 bool IsBending(int m) {
-  return m == static_cast<int>(LoadMode::kGearBending) || m == static_cast<int>(LoadMode::kPinionBending);
+  return m == static_cast<int>(RatingMode::kGearBending) || m == static_cast<int>(RatingMode::kPinionBending);
 }
 bool IsGear(int m) {
-  return m == static_cast<int>(LoadMode::kGearPitting) || m == static_cast<int>(LoadMode::kGearBending);
+  return m == static_cast<int>(RatingMode::kGearPitting) || m == static_cast<int>(RatingMode::kGearBending);
 }
 
 // The life factor a load needs in a mode: the ratio of its stress to the allowable stress with a
@@ -265,7 +265,7 @@ DutyCurve BendingDutyCurve(LifeLines lines, LifeCurve curve, double brinell) {
           kLifeCurveEndCycles};
 }
 
-std::array<DutyModeSetup, kLoadModeCount> DutyModeSetups(const FactorOptions& o, const AppliedFactors& f,
+std::array<DutyModeSetup, kModeCount> DutyModeSetups(const FactorOptions& o, const AppliedFactors& f,
                                                          const GearSetDescription& g, const RatingResult& r) {
   auto pitting = [&](LifeLines lines, float CL) {
     if (o.life_factor_pitting) return DutyModeSetup{DutyNote::kFactorGiven, {}, static_cast<double>(CL)};
@@ -285,7 +285,7 @@ std::array<DutyModeSetup, kLoadModeCount> DutyModeSetups(const FactorOptions& o,
           bending(pinion, g.pinion_brinell, r.pinion_j_found, f.pinion_KL)};
 }
 
-std::array<double, kLoadModeCount> AllowablesAtUnitLifeFactor(const RatingResult& r, const AppliedFactors& f) {
+std::array<double, kModeCount> AllowablesAtUnitLifeFactor(const RatingResult& r, const AppliedFactors& f) {
   if (r.status != RatingStatus::kRated) return {kNoValue, kNoValue, kNoValue, kNoValue};
   auto wide = [](float v) { return static_cast<double>(v); };
   // As the factors are applied to the engine's powers, with CL = KL = 1: the pitting power by
@@ -325,17 +325,17 @@ DutyResult RateDuty(const DutyInputs& in) {
   result.pinion_cycles = ToSingle(pinion_cycles);
   result.governing_known = true;
   result.carried = true;
-  for (int m = 0; m < kLoadModeCount; ++m) {
+  for (int m = 0; m < kModeCount; ++m) {
     DutyModeResult& r = result.modes[static_cast<std::size_t>(m)] = RateMode(in, m);
     if (std::isnan(r.load_sf)) result.governing_known = false;
     if (!r.carried) result.carried = false;
   }
   if (result.governing_known) {
     int least = 0;
-    for (int m = 1; m < kLoadModeCount; ++m)
+    for (int m = 1; m < kModeCount; ++m)
       if (result.modes[static_cast<std::size_t>(m)].load_sf < result.modes[static_cast<std::size_t>(least)].load_sf)
         least = m;
-    result.governing = static_cast<LoadMode>(least);
+    result.governing = static_cast<RatingMode>(least);
   }
   return result;
 }

@@ -58,23 +58,23 @@ struct DutyModeSetup {
 // The modes' setups for a set rated as `r` under the factor options, as the life columns follow
 // them: a life factor given directly, the member's curve, or none (a bending mode without J, a
 // material without a curve).
-std::array<DutyModeSetup, kLoadModeCount> DutyModeSetups(const FactorOptions& options, const AppliedFactors& factors,
+std::array<DutyModeSetup, kModeCount> DutyModeSetups(const FactorOptions& options, const AppliedFactors& factors,
                                                          const GearSetDescription& g, const RatingResult& r);
 
 // Each mode's allowable power with a life factor of 1, in double precision from a rating without
 // the factors applied (the engine's four powers) and the factors: pitting P (1 / (CT CR))^2 /
-// (Cs Cf Ca), bending P / (KT KR Ks Ka), by LoadMode, hp. Not a number for a bending mode
+// (Cs Cf Ca), bending P / (KT KR Ks Ka), by RatingMode, hp. Not a number for a bending mode
 // without J or a set without rating.
-std::array<double, kLoadModeCount> AllowablesAtUnitLifeFactor(const RatingResult& r, const AppliedFactors& factors);
+std::array<double, kModeCount> AllowablesAtUnitLifeFactor(const RatingResult& r, const AppliedFactors& factors);
 
 struct DutyInputs {
   std::vector<DutyBinAtSpeed> bins;
   // For each bin, each mode's allowable power with a life factor of 1 at the bin's own speed
   // (Kv follows the bin's pitch line velocity), hp; a bin without one has no rating (kNoRating).
-  std::vector<std::array<double, kLoadModeCount>> allowable;
+  std::vector<std::array<double, kModeCount>> allowable;
   // The same at the set's own speed: the equivalent power's.
-  std::array<double, kLoadModeCount> set_allowable{};
-  std::array<DutyModeSetup, kLoadModeCount> modes;
+  std::array<double, kModeCount> set_allowable{};
+  std::array<DutyModeSetup, kModeCount> modes;
   double pinion_teeth = 0.0;  // the gear makes pinion_teeth / gear_teeth load cycles per pinion cycle
   double gear_teeth = 0.0;
   double service_factor = 1.0;
@@ -118,11 +118,11 @@ struct DutyModeResult {
 };
 
 struct DutyResult {
-  std::array<DutyModeResult, kLoadModeCount> modes;  // by LoadMode
+  std::array<DutyModeResult, kModeCount> modes;  // by RatingMode
   float hours = 0.0f;            // the spectrum's hours
   float pinion_cycles = 0.0f;    // and pinion load cycles
   bool governing_known = false;  // every mode has a spectrum SF
-  LoadMode governing = LoadMode::kGearPitting;  // the least spectrum SF on load
+  RatingMode governing = RatingMode::kGearPitting;  // the least spectrum SF on load
   bool carried = false;          // every mode carries the spectrum
 };
 

@@ -142,7 +142,7 @@ const RefusalCase kRefusalCases[] = {
     {"NotAnEdition", "iso6336.toml", {{"form_factor = 2006", "form_factor = 2010"}}, "editions.form_factor",
      "form_factor = 2010", "is not an edition"},
     {"VickersTheTableDoesNotConvert", "spur.toml", {{"brinell = 300", "hardness_hv = 200"}}, "pinion.hardness_hv",
-     "hardness_hv = 200", "ASTM E140 carries 238 to 653 HV into it, not 200: give pinion.brinell as well"},
+     "hardness_hv = 200", "ASTM E140 carries 238 to 653 HV into HB, not 200: give pinion.brinell as well"},
     {"ProfileShiftUnder218", "spur.toml", {{"teeth = 24", "teeth = 24\nprofile_shift = 0.2"}},
      "pinion.profile_shift", "profile_shift = 0.2", "agma218 rates teeth of the standard tooth thickness"},
     {"CenterDistanceNotStandard", "spur.toml", {{"face_width = 1.5", "face_width = 1.5\ncenter_distance = 6.1"}},

@@ -26,9 +26,9 @@ namespace {
 using testing::DefaultSet;
 
 constexpr float kInfinity = std::numeric_limits<float>::infinity();
-constexpr int kGearPitting = static_cast<int>(LoadMode::kGearPitting);
-constexpr int kPinionPitting = static_cast<int>(LoadMode::kPinionPitting);
-constexpr int kPinionBending = static_cast<int>(LoadMode::kPinionBending);
+constexpr int kGearPitting = static_cast<int>(RatingMode::kGearPitting);
+constexpr int kPinionPitting = static_cast<int>(RatingMode::kPinionPitting);
+constexpr int kPinionBending = static_cast<int>(RatingMode::kPinionBending);
 
 double Wide(float v) { return static_cast<double>(v); }
 
@@ -149,9 +149,9 @@ TEST_P(DutyOneBin, IsTheLifeColumn) {
       at_life.life_hours = hours;
       RatingResult factored = r;
       ApplyFactors(FactorsFor(at_life, g, r), factored);
-      const float allowable[kLoadModeCount] = {factored.gear_pitting_hp, factored.pinion_pitting_hp,
+      const float allowable[kModeCount] = {factored.gear_pitting_hp, factored.pinion_pitting_hp,
                                                factored.gear_bending_hp, factored.pinion_bending_hp};
-      for (int m = 0; m < kLoadModeCount; ++m) {
+      for (int m = 0; m < kModeCount; ++m) {
         SCOPED_TRACE(m);
         const DutyModeResult& d = duty.modes[static_cast<std::size_t>(m)];
         const ModeLife& life = column.life[m];
@@ -206,7 +206,7 @@ constexpr double kScales[] = {1.0, 2.2};
 // spectrum SF and the equivalent power as they are.
 TEST(DutyMiner, DamageScalesWithTimeAndIgnoresASplit) {
   const GearSetDescription g = Job25();
-  bool damaged[kLoadModeCount] = {};
+  bool damaged[kModeCount] = {};
   for (double k : kScales) {
     SCOPED_TRACE(k);
     const std::vector<DutyBinAtSpeed> bins = Scaled(ExampleBins(), k);
@@ -222,7 +222,7 @@ TEST(DutyMiner, DamageScalesWithTimeAndIgnoresASplit) {
     const DutyResult once = DutyOf(g, FactorOptions{}, bins, 1.0);
     const DutyResult doubled = DutyOf(g, FactorOptions{}, twice, 1.0);
     const DutyResult halves = DutyOf(g, FactorOptions{}, split, 1.0);
-    for (std::size_t m = 0; m < kLoadModeCount; ++m) {
+    for (std::size_t m = 0; m < kModeCount; ++m) {
       SCOPED_TRACE(m);
       const DutyModeResult& a = once.modes[m];
       if (a.note != DutyNote::kDamage) continue;
@@ -244,13 +244,13 @@ TEST(DutyMiner, DamageScalesWithTimeAndIgnoresASplit) {
 // factor at which the spectrum is just carried: a little below it carries, a little above not.
 TEST(DutyMiner, ExampleAgainstTheNominalLoad) {
   const GearSetDescription g = Job25();
-  bool damaged[kLoadModeCount] = {};
+  bool damaged[kModeCount] = {};
   for (double k : kScales) {
     SCOPED_TRACE(k);
     const std::vector<DutyBinAtSpeed> bins = Scaled(ExampleBins(), k);
     const DutyResult example = DutyOf(g, FactorOptions{}, bins, 1.0);
     const DutyResult nominal = DutyOf(g, FactorOptions{}, {BinAtSetSpeed(g, 20000.0, 25.0 * k)}, 1.0);
-    for (std::size_t m = 0; m < kLoadModeCount; ++m) {
+    for (std::size_t m = 0; m < kModeCount; ++m) {
       SCOPED_TRACE(m);
       const DutyModeResult& e = example.modes[m];
       const DutyModeResult& n = nominal.modes[m];
@@ -280,7 +280,7 @@ TEST(DutyMiner, ExampleAgainstTheNominalLoad) {
 DutyInputs OneMode(int mode, DutyCurve curve, const std::vector<double>& cycles, const std::vector<double>& needed,
                    double service_factor) {
   DutyInputs in;
-  const bool bending = mode >= static_cast<int>(LoadMode::kGearBending);
+  const bool bending = mode >= static_cast<int>(RatingMode::kGearBending);
   const double rpm = 1000.0;
   for (std::size_t i = 0; i < cycles.size(); ++i) {
     const double power = 10.0 * (bending ? needed[i] : needed[i] * needed[i]);
@@ -323,7 +323,7 @@ class DutyClosedForm : public ::testing::TestWithParam<SegmentCase> {};
 // at the loads themselves (D grows as S^(1/b) on one line); the equivalent factor a (n / D)^-b.
 TEST_P(DutyClosedForm, TwoBinsOnOneLine) {
   const SegmentCase& c = GetParam();
-  const bool bending = c.mode >= static_cast<int>(LoadMode::kGearBending);
+  const bool bending = c.mode >= static_cast<int>(RatingMode::kGearBending);
   const double service_factor = 1.25;
   const double on_stress = bending ? service_factor : std::sqrt(service_factor);
   const DutyResult r = RateDuty(OneMode(c.mode, c.curve(), c.cycles, c.needed, service_factor));
