@@ -1,12 +1,15 @@
 #include "rating/agma2001/rating.h"
 
 #include <cmath>
+#include <initializer_list>
 #include <limits>
+#include <string_view>
 #include <utility>
 
 #include "model/hardness_path.h"
 #include "model/numtext.h"
 #include "model/tables.h"
+#include "rating/checks.h"
 #include "rating/agma2001/metric.h"
 
 namespace mesher::agma2001 {
@@ -51,8 +54,9 @@ float TableModulus(float material) {
 }
 
 // Tangential load and dynamic factor from the pitch line velocity.
-void LoadAndSpeed(const GearSetDescription& g, const DerivedGeometry& geometry, const Inputs& in, const Scale& s,
-                  Result& r) {
+// Returns the curve's dynamic factor, for the check of the record, whether or not Kv is given.
+float LoadAndSpeed(const GearSetDescription& g, const DerivedGeometry& geometry, const Inputs& in, const Scale& s,
+                   Result& r) {
   r.d = Scaled(g.pinion_diameter, s.length);
   r.F = Scaled(g.face_width, s.length);
   r.Pd = ToSingle(D(geometry.transverse_diametral_pitch) / s.length);
@@ -72,6 +76,7 @@ void LoadAndSpeed(const GearSetDescription& g, const DerivedGeometry& geometry, 
   r.Kv = GivenOr(in.Kv, kv.Kv, Source(in, "2001 dynamic factor (14-27)", "2101 dynamic factor, vt in m/s (14-27)"));
   r.Ko = GivenOr(in.Ko, 1.0f, kNotGiven);
   r.Cf = GivenOr(in.Cf, 1.0f, kNotGiven);
+  return kv.Kv;
 }
 
 // Load distribution factor Km and its parts.
@@ -198,45 +203,86 @@ Mode Bending(const Result& r, const MemberFactors& m, const Inputs& in, const Sc
 
 bool Finite(float x) { return std::isfinite(x); }
 
-// The first factor without a value, named for the designer, or an empty text.
-const char* FaultOf(const Result& r) {
-  const std::pair<float, const char*> checks[] = {
-      {r.Kv.value, "no dynamic factor: the quality number is above 12"},
-      {r.Cpf.value, "no load distribution factor: the face width is beyond 40 in (1020 mm)"},
-      {r.Cma.value, "no mesh alignment factor: the gearset type is not 1 to 4"},
-      {r.Cp.value, "no elastic coefficient: a material has no modulus"},
-      {r.I.value, "no pitting geometry factor I"},
-      {r.pinion.J.value, "no pinion J: its critical section was not found"},
-      {r.gear.J.value, "no gear J: its critical section was not found"},
-      {r.pinion.KB.value, "no pinion rim thickness factor: the backup ratio is below 0.5"},
-      {r.gear.KB.value, "no gear rim thickness factor: the backup ratio is below 0.5"},
-      {r.KR.value, "no reliability factor: the reliability is outside 0.5 to 0.9999"},
-      {r.KT.value, "no temperature factor above 250 F (120 C): it must be given"},
-      {r.gear.CH.value, "no hardness ratio factor: a through-hardened member has Brinell hardness 0"},
-      {r.pinion.Sac.value, "no pinion Sac: the table has none for its grade and hardness"},
-      {r.gear.Sac.value, "no gear Sac: the table has none for its grade and hardness"},
-      {r.pinion.Sat.value, "no pinion Sat: the table has none for its grade"},
-      {r.gear.Sat.value, "no gear Sat: the table has none for its grade"},
-  };
-  for (const auto& [value, message] : checks)
-    if (!Finite(value)) return message;
-  const Mode* modes[] = {&r.pinion_pitting, &r.gear_pitting, &r.pinion_bending, &r.gear_bending};
-  for (const Mode* m : modes)
-    if (!Finite(m->allowable_power) || !Finite(m->allowable_stress)) return "an allowable power has no finite value";
-  return "";
+bool Given(const Factor& f) { return std::string_view(f.source) == kGiven; }
+
+Refusal NotFinite(const char* symbol) {
+  Refusal r;
+  r.kind = RefusalKind::kMethodValueNotFinite;
+  r.detail = symbol;
+  return r;
+}
+
+// The refusal of a member's factor without a value, of the pinion's or the gear's kind.
+Refusal MemberRefusal(bool pinion, RefusalKind pinion_kind, RefusalKind gear_kind,
+                      std::initializer_list<const char*> pinion_fields, std::initializer_list<const char*> gear_fields) {
+  return pinion ? RefusalOf(pinion_kind, pinion_fields) : RefusalOf(gear_kind, gear_fields);
+}
+
+// The first factor without a value, in the order the rating takes them: a value given so, by
+// its symbol; then those worked out, by what the standard does not cover; then a mode whose
+// allowable power or stress has no finite value.
+Refusal FactorFault(const GearSetDescription& g, const Result& r) {
+  for (const NamedFactor& f : NamedFactors())
+    if (Given(f.of(r)) && !Finite(f.of(r).value)) return NotFinite(f.symbol);
+  if (!Finite(r.Cpf.value)) return RefusalOf(RefusalKind::kFaceBeyondLoadDistribution, {"face_width"});
+  if (!Finite(r.Cma.value)) return NotFinite("Cma");
+  if (!Finite(r.Cp.value)) return NotFinite("Cp");
+  if (!Finite(r.I.value)) return NotFinite("I");
+  for (const bool pinion : {true, false}) {
+    const MemberFactors& m = pinion ? r.pinion : r.gear;
+    if (Finite(m.KB.value)) continue;
+    if (!Finite(m.mB)) return NotFinite(pinion ? "KB_pinion" : "KB_gear");
+    return MemberRefusal(pinion, RefusalKind::kPinionRimBelowCurve, RefusalKind::kGearRimBelowCurve,
+                         {"pinion_addendum_factor", "pinion_dedendum_factor", "normal_diametral_pitch"},
+                         {"gear_addendum_factor", "gear_dedendum_factor", "normal_diametral_pitch"});
+  }
+  if (!Finite(r.KR.value)) return RefusalOf(RefusalKind::kReliabilityOutsideTable, {});
+  if (!Finite(r.KT.value)) return RefusalOf(RefusalKind::kTemperatureFactorNeeded, {});
+  if (!Finite(r.gear.CH.value)) {
+    if (g.pinion_brinell == 0.0f || g.gear_brinell == 0.0f)
+      return BrinellZero(g.pinion_brinell == 0.0f, g.gear_brinell == 0.0f);
+    return NotFinite("CH");
+  }
+  for (const bool pinion : {true, false}) {
+    const MemberFactors& m = pinion ? r.pinion : r.gear;
+    if (!Finite(m.Sac.value))
+      return MemberRefusal(pinion, RefusalKind::kPinionNoContactStressNumber, RefusalKind::kGearNoContactStressNumber,
+                           {"pinion_brinell"}, {"gear_brinell"});
+    if (!Finite(m.Sat.value))
+      return MemberRefusal(pinion, RefusalKind::kPinionNoBendingStressNumber, RefusalKind::kGearNoBendingStressNumber,
+                           {"pinion_brinell"}, {"gear_brinell"});
+  }
+  const struct {
+    const Mode& mode;
+    bool has_J;
+    const char* symbol;
+  } modes[] = {{r.gear_pitting, true, "gear_pitting_power"},
+               {r.pinion_pitting, true, "pinion_pitting_power"},
+               {r.gear_bending, r.HasJ(r.gear), "gear_bending_power"},
+               {r.pinion_bending, r.HasJ(r.pinion), "pinion_bending_power"}};
+  for (const auto& m : modes)
+    if (m.has_J && (!Finite(m.mode.allowable_power) || !Finite(m.mode.allowable_stress))) return NotFinite(m.symbol);
+  return Refusal{};
 }
 
 }  // namespace
 
-Result Rate(const GearSetDescription& g, const DerivedGeometry& geometry, const Inputs& in) {
-  Result r;
+void RateInto(const GearSetDescription& g, const DerivedGeometry& geometry, const Inputs& in, Result& r) {
   r.units = in.units;
   const Scale s = ScaleOf(in);
-  LoadAndSpeed(g, geometry, in, s, r);
+  const float curve_kv = LoadAndSpeed(g, geometry, in, s, r);
+  // A given Kv stands for the curve's; whether it has a value is checked with the other factors.
+  r.refusal = InputFault(g, geometry, in.Kv ? 1.0f : curve_kv);
+  if (!r.Rated()) return;
   LoadDistribution(g, in, r);
   SharedFactors(g, in, s, r);
 
-  r.geometry = Agma908GeometryFactors(g, geometry, {in.pinion.profile_shift, in.gear.profile_shift});
+  const WantedFactors wanted{!in.I.has_value(), !in.pinion.J.has_value(), !in.gear.J.has_value()};
+  r.geometry = Agma908GeometryFactors(g, geometry, {in.pinion.profile_shift, in.gear.profile_shift}, wanted);
+  if (r.geometry.walk_fault.kind != RefusalKind::kNone) {
+    r.refusal = r.geometry.walk_fault;
+    return;
+  }
   r.I = GivenOr(in.I, r.geometry.I, "908 pitting resistance geometry factor");
   Member(in.pinion, g.pinion_addendum_factor, g.pinion_dedendum_factor, g.pinion_sac, g.pinion_sat, r.geometry.pinion,
          g, in, s, r.pinion);
@@ -249,8 +295,51 @@ Result Rate(const GearSetDescription& g, const DerivedGeometry& geometry, const 
   r.gear_pitting = Pitting(r, r.gear, in, s);
   r.pinion_bending = Bending(r, r.pinion, in, s);
   r.gear_bending = Bending(r, r.gear, in, s);
-  r.fault = FaultOf(r);
+  r.refusal = FactorFault(g, r);
+}
+
+Result Rate(const GearSetDescription& g, const DerivedGeometry& geometry, const Inputs& in) {
+  Result r;
+  RateInto(g, geometry, in, r);
   return r;
 }
+
+namespace {
+
+using R = const Result&;
+constexpr NamedFactor kNamedFactors[] = {
+    {"Ko", [](R r) -> const Factor& { return r.Ko; }},
+    {"Kv", [](R r) -> const Factor& { return r.Kv; }},
+    {"Cmc", [](R r) -> const Factor& { return r.Cmc; }},
+    {"Cpf", [](R r) -> const Factor& { return r.Cpf; }},
+    {"Cpm", [](R r) -> const Factor& { return r.Cpm; }},
+    {"Cma", [](R r) -> const Factor& { return r.Cma; }},
+    {"Ce", [](R r) -> const Factor& { return r.Ce; }},
+    {"Km", [](R r) -> const Factor& { return r.Km; }},
+    {"Cp", [](R r) -> const Factor& { return r.Cp; }},
+    {"Cf", [](R r) -> const Factor& { return r.Cf; }},
+    {"I", [](R r) -> const Factor& { return r.I; }},
+    {"KR", [](R r) -> const Factor& { return r.KR; }},
+    {"KT", [](R r) -> const Factor& { return r.KT; }},
+    {"CH", [](R r) -> const Factor& { return r.gear.CH; }},
+    {"Ks_gear", [](R r) -> const Factor& { return r.gear.Ks; }},
+    {"Ks_pinion", [](R r) -> const Factor& { return r.pinion.Ks; }},
+    {"KB_gear", [](R r) -> const Factor& { return r.gear.KB; }},
+    {"KB_pinion", [](R r) -> const Factor& { return r.pinion.KB; }},
+    {"ZN_gear", [](R r) -> const Factor& { return r.gear.ZN; }},
+    {"ZN_pinion", [](R r) -> const Factor& { return r.pinion.ZN; }},
+    {"YN_gear", [](R r) -> const Factor& { return r.gear.YN; }},
+    {"YN_pinion", [](R r) -> const Factor& { return r.pinion.YN; }},
+    {"J_gear", [](R r) -> const Factor& { return r.gear.J; }},
+    {"J_pinion", [](R r) -> const Factor& { return r.pinion.J; }},
+    {"Sac_gear", [](R r) -> const Factor& { return r.gear.Sac; }},
+    {"Sac_pinion", [](R r) -> const Factor& { return r.pinion.Sac; }},
+    {"Sat_gear", [](R r) -> const Factor& { return r.gear.Sat; }},
+    {"Sat_pinion", [](R r) -> const Factor& { return r.pinion.Sat; }},
+};
+
+}  // namespace
+
+std::span<const NamedFactor> NamedFactors() { return kNamedFactors; }
 
 }  // namespace mesher::agma2001

@@ -117,6 +117,36 @@ StressNumber FromHardnessRows(const HardnessRow (&rows)[N], const SteelMaterial&
 
 }  // namespace
 
+std::optional<SteelMaterial> GradedMaterialOfRecord(const GearSetDescription& g, bool pinion, int grade,
+                                                    std::optional<SteelTreatment> treatment) {
+  const float material = pinion ? g.pinion_material : g.gear_material;
+  const float kind = pinion ? g.pinion_hardness_kind : g.gear_hardness_kind;
+  SteelMaterial m;
+  m.grade = grade;
+  m.brinell = pinion ? g.pinion_brinell : g.gear_brinell;
+  if (!treatment) {
+    if (material != 1.0f || !(kind == 0.0f || kind == 1.0f)) return std::nullopt;
+    m.treatment = SteelTreatment::kThroughHardened;
+    return m;
+  }
+  switch (*treatment) {
+    case SteelTreatment::kNitridedThroughHardened:
+    case SteelTreatment::kNitralloy135M:
+    case SteelTreatment::kNitralloyN:
+    case SteelTreatment::kChrome25:
+      return std::nullopt;
+    case SteelTreatment::kFlameOrInductionTypeA:
+    case SteelTreatment::kFlameOrInductionTypeB:
+      m.surface_hardness = pinion ? g.pinion_rockwell : g.gear_rockwell;
+      break;
+    case SteelTreatment::kThroughHardened:
+    case SteelTreatment::kCarburized:
+      break;
+  }
+  m.treatment = *treatment;
+  return m;
+}
+
 StressNumber ContactStressNumber(const SteelMaterial& m, Units units) {
   switch (m.treatment) {
     case SteelTreatment::kThroughHardened:

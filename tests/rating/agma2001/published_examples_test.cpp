@@ -116,7 +116,7 @@ TEST(Agma2001Examples, ShigleyExample14_4Spur) {
   const GearSetDescription g = ExamplePair(0.0f, geometry);
   Inputs in = ExampleInputs(g, geometry, 0.121f, 0.30f, 0.40f);  // I by Eq. 14-23, J from Fig. 14-6
   const Result r = Rate(g, geometry, in);
-  ASSERT_STREQ(r.fault, "");
+  ASSERT_TRUE(r.Rated());
   ExpectPrinted({
       {"d_P", r.d, 1.7, 0.1},
       {"V", r.vt, 801.1, 0.1},
@@ -155,7 +155,7 @@ TEST(Agma2001Examples, ShigleyExample14_5Helical) {
   // I by Eq. 14-23 with mN = pN / (0.95 Z); J from Figs. 14-7 and 14-8 (0.45 x 0.94, 0.54 x 0.98).
   Inputs in = ExampleInputs(g, geometry, 0.195f, 0.423f, 0.529f);
   const Result r = Rate(g, geometry, in);
-  ASSERT_STREQ(r.fault, "");
+  ASSERT_TRUE(r.Rated());
   ExpectPrinted({
       {"Pt", r.Pd, 8.66, 0.01},
       {"d_P", r.d, 1.963, 0.001},
