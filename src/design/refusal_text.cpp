@@ -53,8 +53,8 @@ std::string Body(const Refusal& r) {
              " BRINELL HARDNESS IS 0: SET IT ON MATERIALS SCREEN";
     case RefusalKind::kBelowZero: return QuantityWords(r.Quantity(), true) + " IS BELOW 0";
     case RefusalKind::kMethodInput: return r.detail != nullptr ? r.detail : "";
-    case RefusalKind::kPinionRimBelowCurve: return "PINION RIM THICKNESS IS BELOW HALF ITS WHOLE DEPTH";
-    case RefusalKind::kGearRimBelowCurve: return "GEAR RIM THICKNESS IS BELOW HALF ITS WHOLE DEPTH";
+    case RefusalKind::kPinionRimBelowCurve: return "PINION RIM BELOW HALF ITS WHOLE DEPTH";
+    case RefusalKind::kGearRimBelowCurve: return "GEAR RIM BELOW HALF ITS WHOLE DEPTH";
     case RefusalKind::kReliabilityOutsideTable: return "RELIABILITY IS OUTSIDE 0.5 TO 0.9999";
     case RefusalKind::kTemperatureFactorNeeded: return "ABOVE 250 F (120 C) A TEMPERATURE FACTOR MUST BE GIVEN";
     case RefusalKind::kPinionNoContactStressNumber: return "NO PINION SAC FOR ITS GRADE AND HARDNESS";
