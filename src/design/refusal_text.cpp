@@ -64,6 +64,8 @@ std::string Body(const Refusal& r) {
     case RefusalKind::kFaceBeyondLoadDistribution: return "FACE WIDTH IS ABOVE 40 IN (1020 MM)";
     case RefusalKind::kMethodValueNotFinite:
       return std::string(r.detail != nullptr ? r.detail : "A FACTOR") + " HAS NO FINITE VALUE";
+    case RefusalKind::kMethodValueBelowZero:
+      return std::string(r.detail != nullptr ? r.detail : "A FACTOR") + " IS BELOW 0";
   }
   return std::string();
 }
@@ -73,7 +75,8 @@ std::string Body(const Refusal& r) {
 bool HasPointer(const Refusal& r) {
   return r.kind != RefusalKind::kNone && r.kind != RefusalKind::kNotFinite &&
          r.kind != RefusalKind::kQuantityNotFinite && r.kind != RefusalKind::kMethodInput &&
-         r.kind != RefusalKind::kMethodValueNotFinite && r.field_count > 0;
+         r.kind != RefusalKind::kMethodValueNotFinite && r.kind != RefusalKind::kMethodValueBelowZero &&
+         r.field_count > 0;
 }
 
 // The main menu choices that enter the refusal's fields, in ascending order, each once.

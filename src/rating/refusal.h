@@ -60,6 +60,8 @@ enum class RefusalKind : std::uint8_t {
                                  // distribution factor ends (face_width)
   kMethodValueNotFinite,         // a value given to a method, or a factor worked out from one, is
                                  // not a finite number: `detail` is the factor's symbol
+  kMethodValueBelowZero,         // a method's factor or allowable power worked out below 0, which
+                                 // no rating shows: `detail` is its symbol
 };
 
 // The most fields one refusal concerns.
@@ -74,7 +76,8 @@ struct Refusal {
   // field at fault, or the fields the fault comes from.
   std::array<std::uint8_t, kMostRefusalFields> field_indexes{};
   // kMethodInput: the method's words, in its own result (good until its next rating);
-  // kMethodValueNotFinite: the symbol of the factor, from the method's tables.
+  // kMethodValueNotFinite, kMethodValueBelowZero: the symbol of the value, from the method's
+  // tables.
   const char* detail = nullptr;
 
   const FieldInfo& Field(std::size_t k) const { return kFields[field_indexes[k]]; }

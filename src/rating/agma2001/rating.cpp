@@ -212,6 +212,13 @@ Refusal NotFinite(const char* symbol) {
   return r;
 }
 
+Refusal BelowZero(const char* symbol) {
+  Refusal r;
+  r.kind = RefusalKind::kMethodValueBelowZero;
+  r.detail = symbol;
+  return r;
+}
+
 // The refusal of a member's factor without a value, of the pinion's or the gear's kind.
 Refusal MemberRefusal(bool pinion, RefusalKind pinion_kind, RefusalKind gear_kind,
                       std::initializer_list<const char*> pinion_fields, std::initializer_list<const char*> gear_fields) {
@@ -262,6 +269,17 @@ Refusal FactorFault(const GearSetDescription& g, const Result& r) {
                {r.pinion_bending, r.HasJ(r.pinion), "pinion_bending_power"}};
   for (const auto& m : modes)
     if (m.has_J && (!Finite(m.mode.allowable_power) || !Finite(m.mode.allowable_stress))) return NotFinite(m.symbol);
+  // A J or a power below 0 (a tooth whose critical section the search puts past its centre
+  // line, as AGMA 218.01's rating refuses it too).
+  const std::pair<float, const char*> signed_values[] = {
+      {r.I.value, "I"},
+      {r.HasJ(r.gear) ? r.gear.J.value : 0.0f, "J_gear"},
+      {r.HasJ(r.pinion) ? r.pinion.J.value : 0.0f, "J_pinion"},
+  };
+  for (const auto& [value, symbol] : signed_values)
+    if (value < 0.0f) return BelowZero(symbol);
+  for (const auto& m : modes)
+    if (m.has_J && m.mode.allowable_power < 0.0f) return BelowZero(m.symbol);
   return Refusal{};
 }
 

@@ -26,6 +26,7 @@ namespace {
 using agma2001::Inputs;
 using agma2001::SteelMaterial;
 using agma2001::SteelTreatment;
+using agma2001::testing::ExpectPrinted;
 
 double D(float x) { return static_cast<double>(x); }
 
@@ -54,19 +55,6 @@ struct Rated {
     return {};
   }
 };
-
-// A printed figure: the name, the method's value, the figure as printed and the unit of its
-// last digit.
-struct Printed {
-  const char* name;
-  double value;
-  double printed;
-  double last_digit;
-};
-
-void ExpectPrinted(const std::vector<Printed>& rows) {
-  for (const Printed& p : rows) EXPECT_NEAR(p.value, p.printed, p.last_digit / 2.0) << p.name;
-}
 
 // The allowable power of each mode is the 4 hp of the example scaled to the least safety factor
 // 1: by SH^2 in pitting (the contact stress goes as the root of the load), by SF in bending.
@@ -312,6 +300,23 @@ TEST(Agma2001Method, RefusalsAreDataWithTheirFields) {
       {"a given KR without a value", plain,
        with([](Inputs& in) { in.KR = std::numeric_limits<float>::infinity(); }), RatingStatus::kUnratable,
        RefusalKind::kMethodValueNotFinite, {}, "KR"},
+      // A pinion whose critical section the search puts past the centre line: J below 0, as
+      // AGMA 218.01 refuses it too (found over random sets in the screens' ranges).
+      {"a pinion J below 0", at([](GearSetDescription& g) {
+         g.normal_diametral_pitch = 4.96984816f;
+         g.normal_pressure_angle = 20.2774982f;
+         g.helix_angle = 26.2924938f;
+         g.pinion_diameter = 0.283055156f;
+         g.gear_diameter = 0.63536638f;
+         g.face_width = 1.64470112f;
+         g.pinion_addendum_factor = 1.08455205f;
+         g.gear_addendum_factor = 1.07389379f;
+         g.pinion_dedendum_factor = 1.74384403f;
+         g.gear_dedendum_factor = 0.404677272f;
+         g.pinion_hob_tip_radius_factor = 0.462054223f;
+         g.gear_hob_tip_radius_factor = 0.225236192f;
+       }),
+       with([](Inputs&) {}), RatingStatus::kUnratable, RefusalKind::kMethodValueBelowZero, {}, "J_pinion"},
       {"a gear of Brinell 0", at([](GearSetDescription& g) { g.gear_brinell = 0.0f; }), with([](Inputs&) {}),
        RatingStatus::kBrinellZero, RefusalKind::kBrinellZero, {"gear_brinell"}, nullptr},
       {"a quality number above 12", at([](GearSetDescription& g) { g.quality_number = 13.0f; }),

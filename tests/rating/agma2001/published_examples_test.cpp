@@ -27,18 +27,7 @@ double D(float x) { return static_cast<double>(x); }
 using testing::ExampleInputs;
 using testing::ExamplePair;
 
-// A printed figure: the rating's value, the figure as printed and the unit of its last digit.
-struct Printed {
-  const char* name;
-  float value;
-  double printed;
-  double last_digit;
-};
-
-void ExpectPrinted(const std::vector<Printed>& rows) {
-  for (const Printed& p : rows)
-    EXPECT_NEAR(D(p.value), p.printed, p.last_digit / 2.0) << p.name;
-}
+using testing::ExpectPrinted;
 
 TEST(Agma2001Examples, ShigleyExample14_4Spur) {
   DerivedGeometry geometry;
@@ -47,27 +36,27 @@ TEST(Agma2001Examples, ShigleyExample14_4Spur) {
   const Result r = Rate(g, geometry, in);
   ASSERT_TRUE(r.Rated());
   ExpectPrinted({
-      {"d_P", r.d, 1.7, 0.1},
-      {"V", r.vt, 801.1, 0.1},
-      {"Wt", r.Wt, 164.8, 0.1},
-      {"Kv", r.Kv.value, 1.377, 0.001},
-      {"Km", r.Km.value, 1.22, 0.01},
-      {"KR", r.KR.value, 0.85, 0.01},
-      {"YN pinion", r.pinion.YN.value, 0.977, 0.001},
-      {"YN gear", r.gear.YN.value, 0.996, 0.001},
-      {"ZN pinion", r.pinion.ZN.value, 0.948, 0.001},
-      {"ZN gear", r.gear.ZN.value, 0.973, 0.001},
-      {"St pinion", r.pinion.Sat.value, 31350.0, 10.0},
-      {"St gear", r.gear.Sat.value, 28260.0, 10.0},
-      {"Sc pinion", r.pinion.Sac.value, 106400.0, 100.0},
-      {"Sc gear", r.gear.Sac.value, 93500.0, 100.0},
-      {"CH", r.gear.CH.value, 1.005, 0.001},
-      {"sigma gear", r.gear_bending.stress, 4854.0, 1.0},
-      {"SF pinion", r.pinion_bending.safety_factor, 5.62, 0.01},
-      {"sigma_c pinion", r.pinion_pitting.stress, 70360.0, 10.0},
-      {"sigma_c gear", r.gear_pitting.stress, 70660.0, 10.0},
-      {"SH pinion", r.pinion_pitting.safety_factor, 1.69, 0.01},
-      {"SH gear", r.gear_pitting.safety_factor, 1.52, 0.01},
+      {"d_P", D(r.d), 1.7, 0.1},
+      {"V", D(r.vt), 801.1, 0.1},
+      {"Wt", D(r.Wt), 164.8, 0.1},
+      {"Kv", D(r.Kv.value), 1.377, 0.001},
+      {"Km", D(r.Km.value), 1.22, 0.01},
+      {"KR", D(r.KR.value), 0.85, 0.01},
+      {"YN pinion", D(r.pinion.YN.value), 0.977, 0.001},
+      {"YN gear", D(r.gear.YN.value), 0.996, 0.001},
+      {"ZN pinion", D(r.pinion.ZN.value), 0.948, 0.001},
+      {"ZN gear", D(r.gear.ZN.value), 0.973, 0.001},
+      {"St pinion", D(r.pinion.Sat.value), 31350.0, 10.0},
+      {"St gear", D(r.gear.Sat.value), 28260.0, 10.0},
+      {"Sc pinion", D(r.pinion.Sac.value), 106400.0, 100.0},
+      {"Sc gear", D(r.gear.Sac.value), 93500.0, 100.0},
+      {"CH", D(r.gear.CH.value), 1.005, 0.001},
+      {"sigma gear", D(r.gear_bending.stress), 4854.0, 1.0},
+      {"SF pinion", D(r.pinion_bending.safety_factor), 5.62, 0.01},
+      {"sigma_c pinion", D(r.pinion_pitting.stress), 70360.0, 10.0},
+      {"sigma_c gear", D(r.gear_pitting.stress), 70660.0, 10.0},
+      {"SH pinion", D(r.pinion_pitting.safety_factor), 1.69, 0.01},
+      {"SH gear", D(r.gear_pitting.safety_factor), 1.52, 0.01},
   });
   // Printed 6417 psi: the book's 164.8 x 1.377 x 1.043 x 10 / 1.5 x 1.22 / 0.30 = 6416.9, from
   // its rounded Wt and Km; in full, 164.772 x 1.377131 x 1.043 x 10 / 1.5 x 1.219939 / 0.30
@@ -86,17 +75,17 @@ TEST(Agma2001Examples, ShigleyExample14_5Helical) {
   const Result r = Rate(g, geometry, in);
   ASSERT_TRUE(r.Rated());
   ExpectPrinted({
-      {"Pt", r.Pd, 8.66, 0.01},
-      {"d_P", r.d, 1.963, 0.001},
-      {"V", r.vt, 925.0, 1.0},
-      {"Wt", r.Wt, 142.7, 0.1},
-      {"Kv", r.Kv.value, 1.404, 0.001},
-      {"Km", r.Km.value, 1.208, 0.001},
-      {"SF pinion", r.pinion_bending.safety_factor, 10.5, 0.1},
-      {"SF gear", r.gear_bending.safety_factor, 11.9, 0.1},
-      {"sigma_c pinion", r.pinion_pitting.stress, 48230.0, 10.0},
-      {"SH pinion", r.pinion_pitting.safety_factor, 2.46, 0.01},
-      {"SH gear", r.gear_pitting.safety_factor, 2.22, 0.01},
+      {"Pt", D(r.Pd), 8.66, 0.01},
+      {"d_P", D(r.d), 1.963, 0.001},
+      {"V", D(r.vt), 925.0, 1.0},
+      {"Wt", D(r.Wt), 142.7, 0.1},
+      {"Kv", D(r.Kv.value), 1.404, 0.001},
+      {"Km", D(r.Km.value), 1.208, 0.001},
+      {"SF pinion", D(r.pinion_bending.safety_factor), 10.5, 0.1},
+      {"SF gear", D(r.gear_bending.safety_factor), 11.9, 0.1},
+      {"sigma_c pinion", D(r.pinion_pitting.stress), 48230.0, 10.0},
+      {"SH pinion", D(r.pinion_pitting.safety_factor), 2.46, 0.01},
+      {"SH gear", D(r.gear_pitting.safety_factor), 2.22, 0.01},
   });
   // Printed 3445 psi: the book's 142.7 x 1.404 x 1.043 x 8.660 / 1.5 x 1.208 / 0.423 = 3445.3
   // from its rounded Kv and Km; in full 142.697 x 1.404316 x 1.043 x 8.660254 / 1.5 x 1.208118

@@ -6,6 +6,9 @@
 #pragma once
 
 #include <cmath>
+#include <vector>
+
+#include <gtest/gtest.h>
 
 #include "model/record.h"
 #include "rating/agma2001/rating.h"
@@ -88,6 +91,19 @@ inline Inputs ExampleInputs(const GearSetDescription& g, const DerivedGeometry& 
   in.pinion.ZN = BookZN(pinion_cycles);
   in.gear.ZN = BookZN(gear_cycles);
   return in;
+}
+
+// A printed figure: the name, the value worked out, the figure as printed and the unit of its
+// last digit.
+struct Printed {
+  const char* name;
+  double value;
+  double printed;
+  double last_digit;
+};
+
+inline void ExpectPrinted(const std::vector<Printed>& rows) {
+  for (const Printed& p : rows) EXPECT_NEAR(p.value, p.printed, p.last_digit / 2.0) << p.name;
 }
 
 }  // namespace mesher::agma2001::testing
