@@ -1,6 +1,8 @@
 #include "rating/agma2001/method.h"
 
 #include <array>
+#include <bit>
+#include <cstdint>
 #include <cmath>
 #include <cstddef>
 #include <iterator>
@@ -111,6 +113,25 @@ std::array<ModeResult, kModeCount> ModesOf(const Result& r) {
   }};
 }
 
+bool SameBits(float a, float b) { return std::bit_cast<std::uint32_t>(a) == std::bit_cast<std::uint32_t>(b); }
+
+// Whether two records differ at most, bit for bit, in the values 908's factors do not read: the
+// speed, the quality number and the stress numbers.
+bool SameButLoadTerms(const GearSetDescription& a, const GearSetDescription& b) {
+  using G = GearSetDescription;
+  for (const FieldInfo& f : kFields) {
+    if (f.integer != nullptr) {
+      if (a.*f.integer != b.*f.integer) return false;
+      continue;
+    }
+    if (f.single == &G::pinion_rpm || f.single == &G::quality_number || f.single == &G::gear_sac ||
+        f.single == &G::gear_sat || f.single == &G::pinion_sac || f.single == &G::pinion_sat)
+      continue;
+    if (!SameBits(a.*f.single, b.*f.single)) return false;
+  }
+  return true;
+}
+
 RatingStatus StatusOf(const Result& r) {
   if (r.Rated()) return RatingStatus::kRated;
   return r.refusal.kind == RefusalKind::kBrinellZero ? RatingStatus::kBrinellZero : RatingStatus::kUnratable;
@@ -122,6 +143,14 @@ FactorView Agma2001Factors(const Result& r) { return FactorView(&r, agma2001::Na
 
 std::span<const MethodColumn> Agma2001Method::Columns() const { return kColumns; }
 
+bool Agma2001Method::KeptGeometryServes(const GearSetDescription& g, const agma2001::Inputs& in) const {
+  const agma2001::ProfileShifts x = agma2001::ShiftsOf(in);
+  const agma2001::WantedFactors w = agma2001::WantedBy(in);
+  return kept_valid_ && SameButLoadTerms(g, kept_record_) && SameBits(x.pinion, kept_shifts_.pinion) &&
+         SameBits(x.gear, kept_shifts_.gear) && w.I == kept_wanted_.I && w.pinion_J == kept_wanted_.pinion_J &&
+         w.gear_J == kept_wanted_.gear_J;
+}
+
 MethodResult Agma2001Method::Rate(const GearSetDescription& input, const PairGeometry& pair,
                                   const MethodInputs& inputs) {
   static const agma2001::Inputs kDefaults{};
@@ -132,7 +161,19 @@ MethodResult Agma2001Method::Rate(const GearSetDescription& input, const PairGeo
   const DerivedGeometry geometry = DerivedGeometryOf(pair, g.quality_number);
   own_.pair = pair;
   std::construct_at(&own_.result);
-  agma2001::RateInto(g, geometry, in, own_.result);
+  if (KeptGeometryServes(g, in)) {
+    agma2001::RateInto(g, geometry, in, kept_, own_.result);
+  } else {
+    agma2001::RateInto(g, geometry, in, own_.result);
+    if (own_.result.geometry_rated) {
+      ++geometry_computations_;
+      kept_ = own_.result.geometry;
+      kept_record_ = g;
+      kept_shifts_ = agma2001::ShiftsOf(in);
+      kept_wanted_ = agma2001::WantedBy(in);
+      kept_valid_ = true;
+    }
+  }
   const Result& r = own_.result;
   return MethodResult{StatusOf(r), r.refusal, ModesOf(r), Agma2001Factors(r), r.over_velocity_limit, &own_};
 }

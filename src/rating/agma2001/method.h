@@ -31,6 +31,10 @@ class Agma2001Method final : public RatingMethod {
 
   // The method's own result of its last rating.
   const agma2001::Result& Last() const { return own_.result; }
+  // How many times AGMA 908's factors were worked out: a rating of a record that differs from the
+  // last one 908 rated only in its speed, quality number or stress numbers (a speed sweep, a
+  // sweep of Sac) takes them as they were, with the same profile shifts and factors given.
+  long geometry_computations() const { return geometry_computations_; }
 
   // What the columns read: the rating and the pair geometry it was made from.
   struct Own {
@@ -39,7 +43,17 @@ class Agma2001Method final : public RatingMethod {
   };
 
  private:
+  // Whether 908's factors of the record rated last serve `g` and `in`.
+  bool KeptGeometryServes(const GearSetDescription& g, const agma2001::Inputs& in) const;
+
   Own own_;
+  // The factors 908 worked out last, with the record, shifts and wanted factors they are of.
+  agma2001::GeometryFactors kept_;
+  GearSetDescription kept_record_{};
+  agma2001::ProfileShifts kept_shifts_{};
+  agma2001::WantedFactors kept_wanted_{};
+  bool kept_valid_ = false;
+  long geometry_computations_ = 0;
 };
 
 // The factors of a result of AGMA 2001-D04 (agma2001::NamedFactors), each with its source.

@@ -285,7 +285,16 @@ Refusal FactorFault(const GearSetDescription& g, const Result& r) {
 
 }  // namespace
 
-void RateInto(const GearSetDescription& g, const DerivedGeometry& geometry, const Inputs& in, Result& r) {
+WantedFactors WantedBy(const Inputs& in) {
+  return {!in.I.has_value(), !in.pinion.J.has_value(), !in.gear.J.has_value()};
+}
+
+ProfileShifts ShiftsOf(const Inputs& in) { return {in.pinion.profile_shift, in.gear.profile_shift}; }
+
+namespace {
+
+void RateWith(const GearSetDescription& g, const DerivedGeometry& geometry, const Inputs& in,
+              const GeometryFactors* known, Result& r) {
   r.units = in.units;
   const Scale s = ScaleOf(in);
   const float curve_kv = LoadAndSpeed(g, geometry, in, s, r);
@@ -295,8 +304,9 @@ void RateInto(const GearSetDescription& g, const DerivedGeometry& geometry, cons
   LoadDistribution(g, in, r);
   SharedFactors(g, in, s, r);
 
-  const WantedFactors wanted{!in.I.has_value(), !in.pinion.J.has_value(), !in.gear.J.has_value()};
-  r.geometry = Agma908GeometryFactors(g, geometry, {in.pinion.profile_shift, in.gear.profile_shift}, wanted);
+  if (known != nullptr) r.geometry = *known;
+  else r.geometry = Agma908GeometryFactors(g, geometry, ShiftsOf(in), WantedBy(in));
+  r.geometry_rated = true;
   if (r.geometry.walk_fault.kind != RefusalKind::kNone) {
     r.refusal = r.geometry.walk_fault;
     return;
@@ -314,6 +324,17 @@ void RateInto(const GearSetDescription& g, const DerivedGeometry& geometry, cons
   r.pinion_bending = Bending(r, r.pinion, in, s);
   r.gear_bending = Bending(r, r.gear, in, s);
   r.refusal = FactorFault(g, r);
+}
+
+}  // namespace
+
+void RateInto(const GearSetDescription& g, const DerivedGeometry& geometry, const Inputs& in, Result& r) {
+  RateWith(g, geometry, in, nullptr, r);
+}
+
+void RateInto(const GearSetDescription& g, const DerivedGeometry& geometry, const Inputs& in,
+              const GeometryFactors& known, Result& r) {
+  RateWith(g, geometry, in, &known, r);
 }
 
 Result Rate(const GearSetDescription& g, const DerivedGeometry& geometry, const Inputs& in) {

@@ -109,6 +109,7 @@ struct Result {
   // 908's working values (I and J taken from them unless given). With I and both J given, 908
   // is not run and these hold nothing; a member whose J is given is not searched.
   GeometryFactors geometry;
+  bool geometry_rated = false;  // the record passed its checks and 908 was asked for its factors
 
   bool Rated() const { return refusal.kind == RefusalKind::kNone; }
   // Whether the member's J has a value: given, or found by 908's search.
@@ -131,5 +132,13 @@ std::span<const NamedFactor> NamedFactors();
 // The same, into `r` (a result as it starts), so that a method rating point after point keeps
 // one result.
 void RateInto(const GearSetDescription& g, const DerivedGeometry& geometry, const Inputs& inputs, Result& r);
+// The same with 908's factors known: those of a rating (its `geometry`, when `geometry_rated`) of
+// a record that differs from `g` at most in its speed, quality number and stress numbers, with
+// the same profile shifts and the same factors wanted (WantedBy), which 908 does not read.
+void RateInto(const GearSetDescription& g, const DerivedGeometry& geometry, const Inputs& inputs,
+              const GeometryFactors& known, Result& r);
+// What 908 is asked for by the inputs: the factors not given, with the members' profile shifts.
+WantedFactors WantedBy(const Inputs& inputs);
+ProfileShifts ShiftsOf(const Inputs& inputs);
 
 }  // namespace mesher::agma2001

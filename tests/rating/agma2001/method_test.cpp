@@ -532,5 +532,51 @@ TEST(Agma2001Method, OverTheVelocityLimitIsFlagged) {
   EXPECT_GE(fast["Kv"], 1.0);
 }
 
+// A sweep of the speed, the quality number or a stress number works 908's factors out once, and
+// every point is rated as by a method that rates it alone, bit for bit; any other change works
+// them out again.
+TEST(Agma2001Method, ASweepWorksTheGeometryFactorsOutOnce) {
+  GearSetDescription g = DefaultGearSet();
+  g.helix_angle = 20.0f;
+  Inputs in;
+  in.power = 10.0f;
+  Agma2001Method sweep;
+  MethodInputs inputs;
+  inputs.agma2001 = &in;
+  const auto expect_as_alone = [&](const GearSetDescription& set, const char* what) {
+    SCOPED_TRACE(what);
+    const MethodResult m = sweep.Rate(set, DerivePairGeometry(set), inputs);
+    const Rated alone(set, in);
+    ASSERT_EQ(m.status, alone.m.status);
+    for (std::size_t k = 0; k < sweep.Columns().size(); ++k) {
+      const MethodColumn& c = sweep.Columns()[k];
+      ASSERT_EQ(c.has_value(m), alone.Column(c.name).has_value(alone.m)) << c.name;
+      if (c.has_value(m)) {
+        EXPECT_EQ(c.value(m), alone[c.name]) << c.name;
+      }
+    }
+  };
+  for (const float rpm : {250.0f, 900.0f, 3600.0f}) {
+    g.pinion_rpm = rpm;
+    expect_as_alone(g, "speed");
+  }
+  g.quality_number = 9.0f;
+  g.gear_sac = 90000.0f;
+  expect_as_alone(g, "quality number and Sac");
+  EXPECT_EQ(sweep.geometry_computations(), 1);
+  g.face_width = 1.5f;
+  expect_as_alone(g, "face width");
+  EXPECT_EQ(sweep.geometry_computations(), 2);
+  in.gear.J = 0.5f;  // another factor given: the gear is no longer searched
+  expect_as_alone(g, "a given J");
+  EXPECT_EQ(sweep.geometry_computations(), 3);
+  in.pinion.profile_shift = 0.2f;
+  expect_as_alone(g, "a profile shift");
+  EXPECT_EQ(sweep.geometry_computations(), 4);
+  g.pinion_rpm = 1200.0f;
+  expect_as_alone(g, "speed again");
+  EXPECT_EQ(sweep.geometry_computations(), 4);
+}
+
 }  // namespace
 }  // namespace mesher
