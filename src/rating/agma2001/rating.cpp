@@ -73,7 +73,9 @@ float LoadAndSpeed(const GearSetDescription& g, const DerivedGeometry& geometry,
   r.A = kv.A;
   r.vt_max = kv.vt_max;
   r.over_velocity_limit = r.vt > r.vt_max;
-  r.Kv = GivenOr(in.Kv, kv.Kv, Source(in, "2001 dynamic factor (14-27)", "2101 dynamic factor, vt in m/s (14-27)"));
+  r.Kv = GivenOr(in.Kv, kv.Kv,
+                 Source(in, "AGMA 2001-D04: dynamic factor (Shigley 14-27)",
+                        "AGMA 2101-D04: dynamic factor, vt in m/s (Shigley 14-27)"));
   r.Ko = GivenOr(in.Ko, 1.0f, kNotGiven);
   r.Cf = GivenOr(in.Cf, 1.0f, kNotGiven);
   return kv.Kv;
@@ -83,30 +85,34 @@ float LoadAndSpeed(const GearSetDescription& g, const DerivedGeometry& geometry,
 void LoadDistribution(const GearSetDescription& g, const Inputs& in, Result& r) {
   CorrectionFactors c;
   DeriveCorrectionFactors(g, c);
-  r.Cmc = {c.lead_correction_factor, "2001 lead correction factor (crowned 0.8, 14-31)"};
-  r.Cpm = {c.pinion_proportion_modifier, "2001 pinion proportion modifier (S1/S, 14-33)"};
-  r.Ce = {c.alignment_correction_factor, "2001 mesh alignment correction (lapped 0.8, 14-35)"};
+  r.Cmc = {c.lead_correction_factor, "AGMA 2001-D04: lead correction factor (crowned 0.8; Shigley 14-31)"};
+  r.Cpm = {c.pinion_proportion_modifier, "AGMA 2001-D04: pinion proportion modifier (S1/S; Shigley 14-33)"};
+  r.Ce = {c.alignment_correction_factor, "AGMA 2001-D04: mesh alignment correction (lapped 0.8; Shigley 14-35)"};
   r.pinion_proportion_ratio = PinionProportionRatio(r.F, r.d);
-  r.Cpf = {PinionProportionFactor(r.F, r.d, in.units), Source(in, "2001 pinion proportion factor (14-32)",
-                                                               "2101 pinion proportion factor, F in mm (14-32)")};
+  r.Cpf = {PinionProportionFactor(r.F, r.d, in.units),
+           Source(in, "AGMA 2001-D04: pinion proportion factor (Shigley 14-32)",
+                  "AGMA 2101-D04: pinion proportion factor, F in mm (Shigley 14-32)")};
   r.Cma = {MeshAlignmentFactor(g.gearset_type, r.F, in.units),
-           Source(in, "2001 mesh alignment factor, table of A, B, C (14-34, Table 14-9)",
-                  "2101 mesh alignment factor, F in mm (14-34)")};
+           Source(in,
+                  "AGMA 2001-D04: mesh alignment factor, table of A, B, C (Shigley 14-34 and Table 14-9)",
+                  "AGMA 2101-D04: mesh alignment factor, F in mm (Shigley 14-34)")};
   r.Km = {LoadDistributionFactor(r.Cmc.value, r.Cpf.value, r.Cpm.value, r.Cma.value, r.Ce.value),
-          "2001 load distribution factor (14-30)"};
+          "AGMA 2001-D04: load distribution factor (Shigley 14-30)"};
   r.face_over_two_diameters = D(r.F) > 2.0 * D(r.d);
 }
 
 // Reliability, temperature and elastic coefficient: the factors the two members share.
 void SharedFactors(const GearSetDescription& g, const Inputs& in, const Scale& s, Result& r) {
   if (in.KR) r.KR = {*in.KR, kGiven};
-  else if (in.reliability) r.KR = {ReliabilityFactor(*in.reliability), "2001 reliability table (Table 14-10)"};
-  else r.KR = {1.0f, "2001 reliability table at R 0.99, not given"};
+  else if (in.reliability) r.KR = {ReliabilityFactor(*in.reliability),
+      "AGMA 2001-D04: reliability table (Shigley Table 14-10)"};
+  else r.KR = {1.0f, "AGMA 2001-D04: reliability table at R 0.99, not given"};
 
   if (in.KT) r.KT = {*in.KT, kGiven};
   else if (in.temperature)
     r.KT = {TemperatureFactor(*in.temperature, in.units),
-            Source(in, "2001 temperature factor, 1 up to 250 F", "2101 temperature factor, 1 up to 120 C")};
+            Source(in, "AGMA 2001-D04: temperature factor, 1 up to 250 F",
+                   "AGMA 2101-D04: temperature factor, 1 up to 120 C")};
   else r.KT = {1.0f, kNotGiven};
 
   if (in.Cp) {
@@ -114,7 +120,8 @@ void SharedFactors(const GearSetDescription& g, const Inputs& in, const Scale& s
   } else {
     const float Ep = in.pinion.modulus ? *in.pinion.modulus : Scaled(TableModulus(g.pinion_material), s.stress);
     const float Eg = in.gear.modulus ? *in.gear.modulus : Scaled(TableModulus(g.gear_material), s.stress);
-    r.Cp = {ElasticCoefficient(Ep, in.pinion.poisson, Eg, in.gear.poisson), "2001 elastic coefficient (14-13)"};
+    r.Cp = {ElasticCoefficient(Ep, in.pinion.poisson, Eg, in.gear.poisson),
+        "AGMA 2001-D04: elastic coefficient (Shigley 14-13)"};
   }
 }
 
@@ -122,15 +129,16 @@ void SharedFactors(const GearSetDescription& g, const Inputs& in, const Scale& s
 Factor GearHardnessRatio(const GearSetDescription& g, float mG, Result& r) {
   switch (HardnessPathOf(g)) {
     case HardnessPath::kThroughHardened:
-      if (g.pinion_brinell == 0.0f || g.gear_brinell == 0.0f) return {ToSingle(kNoValue), "2001 hardness ratio factor"};
+      if (g.pinion_brinell == 0.0f || g.gear_brinell == 0.0f) return {ToSingle(kNoValue),
+          "AGMA 2001-D04: hardness ratio factor"};
       return {HardnessRatioFactorThroughHardened(g.pinion_brinell, g.gear_brinell, mG),
-              "2001 hardness ratio factor, through-hardened pair (14-36)"};
+              "AGMA 2001-D04: hardness ratio factor, through-hardened pair (Shigley 14-36)"};
     case HardnessPath::kSurfaceHardenedPinion:
       r.surface_ch_out_of_range =
           !(g.gear_brinell >= kLowestGearBrinellForSurfaceCH && g.gear_brinell <= kHighestGearBrinellForSurfaceCH);
       // The record holds the finish in microinch, whatever the rating's units.
       return {HardnessRatioFactorSurfaceHardened(g.gear_brinell, g.pinion_surface_finish, Units::kUS),
-              "2001 hardness ratio factor, surface-hardened pinion (14-37)"};
+              "AGMA 2001-D04: hardness ratio factor, surface-hardened pinion (Shigley 14-37)"};
     case HardnessPath::kNone:
       break;
   }
@@ -156,12 +164,12 @@ void Member(const MemberInputs& m, float addendum, float dedendum, float record_
   f.Ks = GivenOr(m.Ks, 1.0f, kNotGiven);
   f.ZN = GivenOr(m.ZN, 1.0f, kNotGiven);
   f.YN = GivenOr(m.YN, 1.0f, kNotGiven);
-  f.J = GivenOr(m.J, j.found ? j.J : ToSingle(kNoValue), "908 bending strength geometry factor");
+  f.J = GivenOr(m.J, j.found ? j.J : ToSingle(kNoValue), "AGMA 908-B89: bending strength geometry factor");
   // Whole depth ht = (addendum + dedendum) / Pn.
   f.ht = ToSingle((D(addendum) + D(dedendum)) / D(g.normal_diametral_pitch) * s.length);
   if (m.rim_thickness) {
     f.mB = BackupRatio(*m.rim_thickness, f.ht);
-    f.KB = {RimThicknessFactor(f.mB), "2001 rim thickness factor (14-40)"};
+    f.KB = {RimThicknessFactor(f.mB), "AGMA 2001-D04: rim thickness factor (Shigley 14-40)"};
   } else {
     f.KB = {1.0f, "1, a solid blank"};
   }
@@ -221,7 +229,8 @@ Refusal BelowZero(const char* symbol) {
 
 // The refusal of a member's factor without a value, of the pinion's or the gear's kind.
 Refusal MemberRefusal(bool pinion, RefusalKind pinion_kind, RefusalKind gear_kind,
-                      std::initializer_list<const char*> pinion_fields, std::initializer_list<const char*> gear_fields) {
+                      std::initializer_list<const char*> pinion_fields,
+                      std::initializer_list<const char*> gear_fields) {
   return pinion ? RefusalOf(pinion_kind, pinion_fields) : RefusalOf(gear_kind, gear_fields);
 }
 
@@ -311,7 +320,7 @@ void RateWith(const GearSetDescription& g, const DerivedGeometry& geometry, cons
     r.refusal = r.geometry.walk_fault;
     return;
   }
-  r.I = GivenOr(in.I, r.geometry.I, "908 pitting resistance geometry factor");
+  r.I = GivenOr(in.I, r.geometry.I, "AGMA 908-B89: pitting resistance geometry factor");
   Member(in.pinion, g.pinion_addendum_factor, g.pinion_dedendum_factor, g.pinion_sac, g.pinion_sat, r.geometry.pinion,
          g, in, s, r.pinion);
   Member(in.gear, g.gear_addendum_factor, g.gear_dedendum_factor, g.gear_sac, g.gear_sat, r.geometry.gear, g, in, s,

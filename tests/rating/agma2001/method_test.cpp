@@ -176,18 +176,18 @@ TEST(Agma2001Method, FactorsAreNamedWithTheirSources) {
       {"J_pinion", "given"},
       {"Ks_gear", "given"},
       {"ZN_pinion", "given"},
-      {"J_gear", "908 bending strength geometry factor"},
-      {"Kv", "2001 dynamic factor"},
-      {"Km", "2001 load distribution factor"},
-      {"Cma", "2001 mesh alignment factor"},
-      {"Cpf", "2001 pinion proportion factor"},
-      {"KR", "2001 reliability table"},
+      {"J_gear", "AGMA 908-B89: bending strength geometry factor"},
+      {"Kv", "AGMA 2001-D04: dynamic factor"},
+      {"Km", "AGMA 2001-D04: load distribution factor"},
+      {"Cma", "AGMA 2001-D04: mesh alignment factor"},
+      {"Cpf", "AGMA 2001-D04: pinion proportion factor"},
+      {"KR", "AGMA 2001-D04: reliability table"},
       {"KT", "1, not given"},
-      {"KB_pinion", "2001 rim thickness factor"},
+      {"KB_pinion", "AGMA 2001-D04: rim thickness factor"},
       {"KB_gear", "1, a solid blank"},
-      {"CH", "2001 hardness ratio factor, through-hardened pair"},
-      {"Sac_gear", "2001 Sac of through-hardened steel by HB"},
-      {"Sat_pinion", "2001 Sat of through-hardened steel by HB"},
+      {"CH", "AGMA 2001-D04: hardness ratio factor, through-hardened pair"},
+      {"Sac_gear", "AGMA 2001-D04: Sac of through-hardened steel by HB"},
+      {"Sat_pinion", "AGMA 2001-D04: Sat of through-hardened steel by HB"},
   };
   for (const auto& s : kSources)
     EXPECT_EQ(r.Factor(s.symbol).source.substr(0, std::string_view(s.source).size()), s.source) << s.symbol;
@@ -460,7 +460,7 @@ TEST(Agma2001Method, StressNumbersByGradeFromTheRecord) {
   const Rated r(g, in);
   EXPECT_EQ(r.Factor("Sat_pinion").value, 41000.0f);
   EXPECT_EQ(r.Factor("Sat_pinion").source, "given");
-  EXPECT_EQ(r.Factor("Sac_pinion").source.substr(0, 8), "2001 Sac");
+  EXPECT_EQ(r.Factor("Sac_pinion").source.substr(0, 18), "AGMA 2001-D04: Sac");
   EXPECT_EQ(r.Factor("Sac_gear").source, "the record's Sac");
   // A member of another material, or of Rockwell C hardness, takes its grade only with a treatment.
   g.gear_material = 2.0f;

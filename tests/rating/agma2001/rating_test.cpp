@@ -95,7 +95,7 @@ TEST(Agma2001Rating, GivenValuesWinAndSayWhereTheyComeFrom) {
   EXPECT_STREQ(r.I.source, "given");
   EXPECT_EQ(r.gear.J.value, 0.4f);
   EXPECT_EQ(r.pinion.J.value, record.pinion.J.value);
-  EXPECT_STREQ(r.pinion.J.source, "908 bending strength geometry factor");
+  EXPECT_STREQ(r.pinion.J.source, "AGMA 908-B89: bending strength geometry factor");
 }
 
 TEST(Agma2001Rating, RefusalsNameTheFactorWithoutValue) {
