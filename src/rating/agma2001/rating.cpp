@@ -164,6 +164,8 @@ void Member(const MemberInputs& m, float addendum, float dedendum, float record_
   f.Ks = GivenOr(m.Ks, 1.0f, kNotGiven);
   f.ZN = GivenOr(m.ZN, 1.0f, kNotGiven);
   f.YN = GivenOr(m.YN, 1.0f, kNotGiven);
+  if (m.ZN && m.ZN_source != nullptr) f.ZN.source = m.ZN_source;
+  if (m.YN && m.YN_source != nullptr) f.YN.source = m.YN_source;
   f.J = GivenOr(m.J, j.found ? j.J : ToSingle(kNoValue), "AGMA 908-B89: bending strength geometry factor");
   // Whole depth ht = (addendum + dedendum) / Pn.
   f.ht = ToSingle((D(addendum) + D(dedendum)) / D(g.normal_diametral_pitch) * s.length);
@@ -267,6 +269,13 @@ Refusal FactorFault(const GearSetDescription& g, const Result& r) {
     if (!Finite(m.Sat.value))
       return MemberRefusal(pinion, RefusalKind::kPinionNoBendingStressNumber, RefusalKind::kGearNoBendingStressNumber,
                            {"pinion_brinell"}, {"gear_brinell"});
+  }
+  // Any other factor without a value (a given one whose source the caller named), J but for a
+  // member without one.
+  for (const NamedFactor& f : NamedFactors()) {
+    const Factor& factor = f.of(r);
+    if (&factor == &r.pinion.J || &factor == &r.gear.J) continue;
+    if (!Finite(factor.value)) return NotFinite(f.symbol);
   }
   const struct {
     const Mode& mode;

@@ -28,6 +28,10 @@ struct MemberInputs {
   std::optional<float> Sat;
   std::optional<float> ZN;                // stress cycle factors, from the member's curves;
   std::optional<float> YN;                // none: 1 (10^7 cycles)
+  // Where a given ZN or YN comes from (the curve a caller took it from, at the member's cycles),
+  // for the factor's source; nullptr: "given".
+  const char* ZN_source = nullptr;
+  const char* YN_source = nullptr;
   float poisson = 0.3f;                   // Poisson's ratio
   std::optional<float> modulus;           // E; none: the record's material table
   std::optional<float> J;                 // a given J wins over 908

@@ -152,6 +152,7 @@ TEST(Agma2001Method, FactorsAreNamedWithTheirSources) {
   in.Kv.reset();
   in.gear.J.reset();
   in.pinion.rim_thickness = 0.3f;  // ht = 2.25 / 10 in: mB 1.33, KB 1
+  in.gear.YN_source = "the upper curve of YN at 3.27e7 cycles";  // as a caller names its curve
   const Rated r(g, in);
   ASSERT_EQ(r.m.status, RatingStatus::kRated);
   std::set<std::string> symbols;
@@ -176,6 +177,7 @@ TEST(Agma2001Method, FactorsAreNamedWithTheirSources) {
       {"J_pinion", "given"},
       {"Ks_gear", "given"},
       {"ZN_pinion", "given"},
+      {"YN_gear", "the upper curve of YN at 3.27e7 cycles"},
       {"J_gear", "AGMA 908-B89: bending strength geometry factor"},
       {"Kv", "AGMA 2001-D04: dynamic factor"},
       {"Km", "AGMA 2001-D04: load distribution factor"},
@@ -297,6 +299,12 @@ TEST(Agma2001Method, RefusalsAreDataWithTheirFields) {
       {"a given size factor without a value", plain,
        with([](Inputs& in) { in.pinion.Ks = std::numeric_limits<float>::quiet_NaN(); }), RatingStatus::kUnratable,
        RefusalKind::kMethodValueNotFinite, {}, "Ks_pinion"},
+      {"a curve's ZN without a value", plain,
+       with([](Inputs& in) {
+         in.gear.ZN = std::numeric_limits<float>::quiet_NaN();
+         in.gear.ZN_source = "a curve";
+       }),
+       RatingStatus::kUnratable, RefusalKind::kMethodValueNotFinite, {}, "ZN_gear"},
       {"a given KR without a value", plain,
        with([](Inputs& in) { in.KR = std::numeric_limits<float>::infinity(); }), RatingStatus::kUnratable,
        RefusalKind::kMethodValueNotFinite, {}, "KR"},
