@@ -61,7 +61,8 @@ enum class RefusalKind : std::uint8_t {
   kMethodValueNotFinite,         // a value given to a method, or a factor worked out from one, is
                                  // not a finite number: `detail` is the factor's symbol
   kMethodValueBelowZero,         // a method's factor or allowable power worked out below 0, which
-                                 // no rating shows: `detail` is its symbol
+                                 // no rating shows: `detail` is its symbol (an allowable power by
+                                 // its column, gear_pitting_hp)
 };
 
 // The most fields one refusal concerns.

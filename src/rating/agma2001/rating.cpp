@@ -281,10 +281,10 @@ Refusal FactorFault(const GearSetDescription& g, const Result& r) {
     const Mode& mode;
     bool has_J;
     const char* symbol;
-  } modes[] = {{r.gear_pitting, true, "gear_pitting_power"},
-               {r.pinion_pitting, true, "pinion_pitting_power"},
-               {r.gear_bending, r.HasJ(r.gear), "gear_bending_power"},
-               {r.pinion_bending, r.HasJ(r.pinion), "pinion_bending_power"}};
+  } modes[] = {{r.gear_pitting, true, "gear_pitting_hp"},
+               {r.pinion_pitting, true, "pinion_pitting_hp"},
+               {r.gear_bending, r.HasJ(r.gear), "gear_bending_hp"},
+               {r.pinion_bending, r.HasJ(r.pinion), "pinion_bending_hp"}};
   for (const auto& m : modes)
     if (m.has_J && (!Finite(m.mode.allowable_power) || !Finite(m.mode.allowable_stress))) return NotFinite(m.symbol);
   // A J or a power below 0 (a tooth whose critical section the search puts past its centre
