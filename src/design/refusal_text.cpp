@@ -53,6 +53,19 @@ std::string Body(const Refusal& r) {
              " BRINELL HARDNESS IS 0: SET IT ON MATERIALS SCREEN";
     case RefusalKind::kBelowZero: return QuantityWords(r.Quantity(), true) + " IS BELOW 0";
     case RefusalKind::kMethodInput: return r.detail != nullptr ? r.detail : "";
+    case RefusalKind::kPinionRimBelowCurve: return "PINION RIM BELOW HALF ITS WHOLE DEPTH";
+    case RefusalKind::kGearRimBelowCurve: return "GEAR RIM BELOW HALF ITS WHOLE DEPTH";
+    case RefusalKind::kReliabilityOutsideTable: return "RELIABILITY IS OUTSIDE 0.5 TO 0.9999";
+    case RefusalKind::kTemperatureFactorNeeded: return "ABOVE 250 F (120 C) A TEMPERATURE FACTOR MUST BE GIVEN";
+    case RefusalKind::kPinionNoContactStressNumber: return "NO PINION SAC FOR ITS GRADE AND HARDNESS";
+    case RefusalKind::kGearNoContactStressNumber: return "NO GEAR SAC FOR ITS GRADE AND HARDNESS";
+    case RefusalKind::kPinionNoBendingStressNumber: return "NO PINION SAT FOR ITS GRADE AND HARDNESS";
+    case RefusalKind::kGearNoBendingStressNumber: return "NO GEAR SAT FOR ITS GRADE AND HARDNESS";
+    case RefusalKind::kFaceBeyondLoadDistribution: return "FACE WIDTH IS ABOVE 40 IN (1020 MM)";
+    case RefusalKind::kMethodValueNotFinite:
+      return std::string(r.detail != nullptr ? r.detail : "A FACTOR") + " HAS NO FINITE VALUE";
+    case RefusalKind::kMethodValueBelowZero:
+      return std::string(r.detail != nullptr ? r.detail : "A FACTOR") + " IS BELOW 0";
   }
   return std::string();
 }
@@ -61,7 +74,9 @@ std::string Body(const Refusal& r) {
 // not a finite number, which names its own field or quantity.
 bool HasPointer(const Refusal& r) {
   return r.kind != RefusalKind::kNone && r.kind != RefusalKind::kNotFinite &&
-         r.kind != RefusalKind::kQuantityNotFinite && r.kind != RefusalKind::kMethodInput && r.field_count > 0;
+         r.kind != RefusalKind::kQuantityNotFinite && r.kind != RefusalKind::kMethodInput &&
+         r.kind != RefusalKind::kMethodValueNotFinite && r.kind != RefusalKind::kMethodValueBelowZero &&
+         r.field_count > 0;
 }
 
 // The main menu choices that enter the refusal's fields, in ascending order, each once.

@@ -194,7 +194,8 @@ MethodResult Agma218Method::Rate(const GearSetDescription& input, const PairGeom
     Remember(g, factors);
   }
 
-  return MethodResult{last_.status, last_.refusal, ModesOf(g, last_), Agma218Factors(last_), &last_};
+  return MethodResult{last_.status, last_.refusal, ModesOf(g, last_), Agma218Factors(last_),
+                      last_.over_velocity_limit, &last_};
 }
 
 }  // namespace mesher

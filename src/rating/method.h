@@ -87,6 +87,7 @@ struct MethodResult {
   Refusal refusal;  // why, when the status is not kRated
   std::array<ModeResult, kModeCount> modes{};  // by RatingMode
   FactorView factors;
+  bool over_velocity_limit = false;  // the pitch line velocity is above the method's limit
   // The method's own result of this rating, which its columns and factors read; the method
   // keeps it until its next rating.
   const void* own = nullptr;

@@ -44,6 +44,25 @@ enum class RefusalKind : std::uint8_t {
   // missing, invalid or outside what it covers, or an iteration of its without a solution: the
   // method's own words of it in `detail`.
   kMethodInput,
+  // AGMA 2001-D04's own factors (rating/agma2001), a kind per member where the member matters;
+  // the fields are the record fields the value comes from.
+  kPinionRimBelowCurve,          // the pinion's backup ratio tR / ht is below 0.5, where the rim
+                                 // thickness curve starts (the pinion's addendum and dedendum
+                                 // factors and the normal pitch, which set ht)
+  kGearRimBelowCurve,            // the same of the gear
+  kReliabilityOutsideTable,      // a reliability outside 0.5 to 0.9999, the rows of the table
+  kTemperatureFactorNeeded,      // a temperature above 250 F (120 C) without a temperature factor
+  kPinionNoContactStressNumber,  // the table of Sac has no row for the pinion's grade and hardness
+  kGearNoContactStressNumber,    // (the member's Brinell hardness)
+  kPinionNoBendingStressNumber,  // the same of Sat
+  kGearNoBendingStressNumber,
+  kFaceBeyondLoadDistribution,   // a face width above 40 in (1020 mm), where the empirical load
+                                 // distribution factor ends (face_width)
+  kMethodValueNotFinite,         // a value given to a method, or a factor worked out from one, is
+                                 // not a finite number: `detail` is the factor's symbol
+  kMethodValueBelowZero,         // a method's factor or allowable power worked out below 0, which
+                                 // no rating shows: `detail` is its symbol (an allowable power by
+                                 // its column, gear_pitting_hp)
 };
 
 // The most fields one refusal concerns.
@@ -57,7 +76,9 @@ struct Refusal {
   // The record fields to change, by their place in kFields, the first `field_count` of them: the
   // field at fault, or the fields the fault comes from.
   std::array<std::uint8_t, kMostRefusalFields> field_indexes{};
-  // kMethodInput: the method's words, in its own result (good until its next rating).
+  // kMethodInput: the method's words, in its own result (good until its next rating);
+  // kMethodValueNotFinite, kMethodValueBelowZero: the symbol of the value, from the method's
+  // tables.
   const char* detail = nullptr;
 
   const FieldInfo& Field(std::size_t k) const { return kFields[field_indexes[k]]; }

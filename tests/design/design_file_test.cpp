@@ -586,7 +586,7 @@ TEST(DesignFileExamples, Agma2001ExampleRatesByItsGradeAndRim) {
   EXPECT_EQ(geometry.pinion_teeth, 28.0f);
   EXPECT_EQ(geometry.gear_teeth, 92.0f);
   const agma2001::Result r = agma2001::Rate(g, geometry, d.agma2001);
-  EXPECT_STREQ(r.fault, "");
+  EXPECT_EQ(r.refusal.kind, RefusalKind::kNone);
   agma2001::SteelMaterial steel;
   steel.brinell = 300.0f;
   EXPECT_EQ(r.pinion.Sac.value, agma2001::ContactStressNumber(steel, agma2001::Units::kUS).value);

@@ -93,6 +93,22 @@ TEST(ProblemText, NamesTheFieldsBehindTheScreensChoice) {
          return r;
        }(),
        "CANNOT RATE: NO CONTACT BETWEEN THE TIP CIRCLES.", "CANNOT RATE: NO CONTACT BETWEEN THE TIP CIRCLES."},
+      // AGMA 2001's own: a thin rim points to the fields of its whole depth; a given value
+      // without a finite value names its factor.
+      {"a rim below half its whole depth",
+       RefusalOf(RefusalKind::kGearRimBelowCurve,
+                 {"gear_addendum_factor", "gear_dedendum_factor", "normal_diametral_pitch"}),
+       "CANNOT RATE: GEAR RIM BELOW HALF ITS WHOLE DEPTH (MAIN MENU CHOICE 4 OR 6).",
+       "CANNOT RATE: GEAR RIM BELOW HALF ITS WHOLE DEPTH (pinion_addendum_factor, gear_addendum_factor, "
+       "pinion_dedendum_factor, gear_dedendum_factor, pinion_hob_tip_radius_factor, gear_hob_tip_radius_factor, "
+       "normal_pressure_angle; or normal_diametral_pitch)."},
+      {"a method's value without a finite value", [] {
+         Refusal r;
+         r.kind = RefusalKind::kMethodValueNotFinite;
+         r.detail = "Ks_pinion";
+         return r;
+       }(),
+       "CANNOT RATE: Ks_pinion HAS NO FINITE VALUE.", "CANNOT RATE: Ks_pinion HAS NO FINITE VALUE."},
       // A field that is not a finite number names itself, in both.
       {"a field that is not a finite number", RefusalOf(RefusalKind::kNotFinite, {"pinion_surface_finish"}),
        "CANNOT RATE: PINION SURFACE FINISH IS NOT A FINITE NUMBER.",

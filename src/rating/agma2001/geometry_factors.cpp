@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "rating/angles.h"
+#include "rating/checks.h"
 #include "rating/constants.h"
 #include "rating/rating.h"
 #include "rating/single_math.h"
@@ -133,13 +134,20 @@ MemberJ FinishJ(const BendingInputs& in, const BendingDetail& d, float phi_nr, c
   return j;
 }
 
-// Both members' J from one pair of searches.
-void JOfPair(const BendingInputPair& in, float phi_nr, const JTerms& t, MemberJ& pinion, MemberJ& gear) {
-  BendingDetail gear_detail;
-  BendingDetail pinion_detail;
-  BendingGeometryPair(in.gear, in.pinion, gear_detail, pinion_detail);
-  gear = FinishJ(in.gear, gear_detail, phi_nr, t);
-  pinion = FinishJ(in.pinion, pinion_detail, phi_nr, t);
+// The members' J that are wanted: both from one pair of searches, or one member's alone.
+void JOfPair(const BendingInputPair& in, float phi_nr, const JTerms& t, const WantedFactors& wanted, MemberJ& pinion,
+             MemberJ& gear) {
+  if (wanted.pinion_J && wanted.gear_J) {
+    BendingDetail gear_detail;
+    BendingDetail pinion_detail;
+    BendingGeometryPair(in.gear, in.pinion, gear_detail, pinion_detail);
+    gear = FinishJ(in.gear, gear_detail, phi_nr, t);
+    pinion = FinishJ(in.pinion, pinion_detail, phi_nr, t);
+  } else if (wanted.pinion_J) {
+    pinion = FinishJ(in.pinion, BendingGeometryDetail(in.pinion), phi_nr, t);
+  } else if (wanted.gear_J) {
+    gear = FinishJ(in.gear, BendingGeometryDetail(in.gear), phi_nr, t);
+  }
 }
 
 // The J of a LACR member: the lower of its J loaded at the virtual highest point of single tooth
@@ -159,10 +167,13 @@ MemberJ LowerOf(MemberJ lacr, const MemberJ& conventional) {
 }  // namespace
 
 GeometryFactors Agma908GeometryFactors(const GearSetDescription& g, const DerivedGeometry& geometry,
-                                       ProfileShifts x) {
+                                       ProfileShifts x, WantedFactors wanted) {
   GeometryFactors r;
+  if (!wanted.Any()) return r;
   ComputePittingGeometry(g, geometry, r.pitting);
   PittingSide(g, geometry, r);
+  r.walk_fault = PittingFault(r.pitting);
+  if (r.walk_fault.kind != RefusalKind::kNone || (!wanted.pinion_J && !wanted.gear_J)) return r;
 
   // The inputs of the search as the 218.01 rating gives them, for 908's load sharing ratio.
   RatingResult lengths;
@@ -177,21 +188,21 @@ GeometryFactors Agma908GeometryFactors(const GearSetDescription& g, const Derive
 
   switch (r.kind) {
     case ContactKind::kSpur:
-      JOfPair(in, r.phi_nr, {false, 1.0f, 1.0f}, r.pinion, r.gear);
+      JOfPair(in, r.phi_nr, {false, 1.0f, 1.0f}, wanted, r.pinion, r.gear);
       break;
     case ContactKind::kConventional:
-      JOfPair(in, r.phi_nr, {true, 1.0f, r.mN}, r.pinion, r.gear);
+      JOfPair(in, r.phi_nr, {true, 1.0f, r.mN}, wanted, r.pinion, r.gear);
       break;
     case ContactKind::kLowAxialRatio: {
       BendingInputPair at_highest_point = in;
       LoadAtVirtualHighestPoint(at_highest_point.pinion, r.phi_nr);
       LoadAtVirtualHighestPoint(at_highest_point.gear, r.phi_nr);
       MemberJ pinion, gear, pinion_conventional, gear_conventional;
-      JOfPair(at_highest_point, r.phi_nr, {false, r.C_psi, 1.0f}, pinion, gear);
+      JOfPair(at_highest_point, r.phi_nr, {false, r.C_psi, 1.0f}, wanted, pinion, gear);
       const float mN_at_one = Cos(r.pitting.base_helix_angle) / r.mp;
-      JOfPair(in, r.phi_nr, {true, 1.0f, mN_at_one}, pinion_conventional, gear_conventional);
-      r.pinion = LowerOf(pinion, pinion_conventional);
-      r.gear = LowerOf(gear, gear_conventional);
+      JOfPair(in, r.phi_nr, {true, 1.0f, mN_at_one}, wanted, pinion_conventional, gear_conventional);
+      if (wanted.pinion_J) r.pinion = LowerOf(pinion, pinion_conventional);
+      if (wanted.gear_J) r.gear = LowerOf(gear, gear_conventional);
       break;
     }
   }

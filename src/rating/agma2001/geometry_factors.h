@@ -12,6 +12,7 @@
 #include "rating/bending.h"
 #include "rating/geometry.h"
 #include "rating/pitting.h"
+#include "rating/refusal.h"
 
 namespace mesher::agma2001 {
 
@@ -65,13 +66,26 @@ struct GeometryFactors {
   float C_psi = 1.0f;       // helical overlap factor (LACR sets only)
   float phi_nr = 0.0f;      // operating normal pressure angle
   float I = 0.0f;
+  // The walk's refusal (rating/checks.h PittingFault): of kind kNone when the walk has a value
+  // everywhere; otherwise I has none and no J was searched.
+  Refusal walk_fault;
   MemberJ pinion;
   MemberJ gear;
 };
 
+// Which of the factors a rating needs: a factor given to the rating is not worked out. Without
+// I and both J, nothing is (not even the walk along the line of action); a member whose J is not
+// wanted is not searched, and its MemberJ is left as it starts (not found).
+struct WantedFactors {
+  bool I = true;
+  bool pinion_J = true;
+  bool gear_J = true;
+  bool Any() const { return I || pinion_J || gear_J; }
+};
+
 // I and both J of a record as its derived geometry snaps it (standard center distance), the
-// members' profile shifts as given.
+// members' profile shifts as given, each only when wanted.
 GeometryFactors Agma908GeometryFactors(const GearSetDescription& g, const DerivedGeometry& geometry,
-                                       ProfileShifts x = {});
+                                       ProfileShifts x = {}, WantedFactors wanted = {});
 
 }  // namespace mesher::agma2001

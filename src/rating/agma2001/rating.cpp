@@ -1,12 +1,15 @@
 #include "rating/agma2001/rating.h"
 
 #include <cmath>
+#include <initializer_list>
 #include <limits>
+#include <string_view>
 #include <utility>
 
 #include "model/hardness_path.h"
 #include "model/numtext.h"
 #include "model/tables.h"
+#include "rating/checks.h"
 #include "rating/agma2001/metric.h"
 
 namespace mesher::agma2001 {
@@ -51,8 +54,9 @@ float TableModulus(float material) {
 }
 
 // Tangential load and dynamic factor from the pitch line velocity.
-void LoadAndSpeed(const GearSetDescription& g, const DerivedGeometry& geometry, const Inputs& in, const Scale& s,
-                  Result& r) {
+// Returns the curve's dynamic factor, for the check of the record, whether or not Kv is given.
+float LoadAndSpeed(const GearSetDescription& g, const DerivedGeometry& geometry, const Inputs& in, const Scale& s,
+                   Result& r) {
   r.d = Scaled(g.pinion_diameter, s.length);
   r.F = Scaled(g.face_width, s.length);
   r.Pd = ToSingle(D(geometry.transverse_diametral_pitch) / s.length);
@@ -69,39 +73,46 @@ void LoadAndSpeed(const GearSetDescription& g, const DerivedGeometry& geometry, 
   r.A = kv.A;
   r.vt_max = kv.vt_max;
   r.over_velocity_limit = r.vt > r.vt_max;
-  r.Kv = GivenOr(in.Kv, kv.Kv, Source(in, "2001 dynamic factor (14-27)", "2101 dynamic factor, vt in m/s (14-27)"));
+  r.Kv = GivenOr(in.Kv, kv.Kv,
+                 Source(in, "AGMA 2001-D04: dynamic factor (Shigley 14-27)",
+                        "AGMA 2101-D04: dynamic factor, vt in m/s (Shigley 14-27)"));
   r.Ko = GivenOr(in.Ko, 1.0f, kNotGiven);
   r.Cf = GivenOr(in.Cf, 1.0f, kNotGiven);
+  return kv.Kv;
 }
 
 // Load distribution factor Km and its parts.
 void LoadDistribution(const GearSetDescription& g, const Inputs& in, Result& r) {
   CorrectionFactors c;
   DeriveCorrectionFactors(g, c);
-  r.Cmc = {c.lead_correction_factor, "2001 lead correction factor (crowned 0.8, 14-31)"};
-  r.Cpm = {c.pinion_proportion_modifier, "2001 pinion proportion modifier (S1/S, 14-33)"};
-  r.Ce = {c.alignment_correction_factor, "2001 mesh alignment correction (lapped 0.8, 14-35)"};
+  r.Cmc = {c.lead_correction_factor, "AGMA 2001-D04: lead correction factor (crowned 0.8; Shigley 14-31)"};
+  r.Cpm = {c.pinion_proportion_modifier, "AGMA 2001-D04: pinion proportion modifier (S1/S; Shigley 14-33)"};
+  r.Ce = {c.alignment_correction_factor, "AGMA 2001-D04: mesh alignment correction (lapped 0.8; Shigley 14-35)"};
   r.pinion_proportion_ratio = PinionProportionRatio(r.F, r.d);
-  r.Cpf = {PinionProportionFactor(r.F, r.d, in.units), Source(in, "2001 pinion proportion factor (14-32)",
-                                                               "2101 pinion proportion factor, F in mm (14-32)")};
+  r.Cpf = {PinionProportionFactor(r.F, r.d, in.units),
+           Source(in, "AGMA 2001-D04: pinion proportion factor (Shigley 14-32)",
+                  "AGMA 2101-D04: pinion proportion factor, F in mm (Shigley 14-32)")};
   r.Cma = {MeshAlignmentFactor(g.gearset_type, r.F, in.units),
-           Source(in, "2001 mesh alignment factor, table of A, B, C (14-34, Table 14-9)",
-                  "2101 mesh alignment factor, F in mm (14-34)")};
+           Source(in,
+                  "AGMA 2001-D04: mesh alignment factor, table of A, B, C (Shigley 14-34 and Table 14-9)",
+                  "AGMA 2101-D04: mesh alignment factor, F in mm (Shigley 14-34)")};
   r.Km = {LoadDistributionFactor(r.Cmc.value, r.Cpf.value, r.Cpm.value, r.Cma.value, r.Ce.value),
-          "2001 load distribution factor (14-30)"};
+          "AGMA 2001-D04: load distribution factor (Shigley 14-30)"};
   r.face_over_two_diameters = D(r.F) > 2.0 * D(r.d);
 }
 
 // Reliability, temperature and elastic coefficient: the factors the two members share.
 void SharedFactors(const GearSetDescription& g, const Inputs& in, const Scale& s, Result& r) {
   if (in.KR) r.KR = {*in.KR, kGiven};
-  else if (in.reliability) r.KR = {ReliabilityFactor(*in.reliability), "2001 reliability table (Table 14-10)"};
-  else r.KR = {1.0f, "2001 reliability table at R 0.99, not given"};
+  else if (in.reliability) r.KR = {ReliabilityFactor(*in.reliability),
+      "AGMA 2001-D04: reliability table (Shigley Table 14-10)"};
+  else r.KR = {1.0f, "AGMA 2001-D04: reliability table at R 0.99, not given"};
 
   if (in.KT) r.KT = {*in.KT, kGiven};
   else if (in.temperature)
     r.KT = {TemperatureFactor(*in.temperature, in.units),
-            Source(in, "2001 temperature factor, 1 up to 250 F", "2101 temperature factor, 1 up to 120 C")};
+            Source(in, "AGMA 2001-D04: temperature factor, 1 up to 250 F",
+                   "AGMA 2101-D04: temperature factor, 1 up to 120 C")};
   else r.KT = {1.0f, kNotGiven};
 
   if (in.Cp) {
@@ -109,7 +120,8 @@ void SharedFactors(const GearSetDescription& g, const Inputs& in, const Scale& s
   } else {
     const float Ep = in.pinion.modulus ? *in.pinion.modulus : Scaled(TableModulus(g.pinion_material), s.stress);
     const float Eg = in.gear.modulus ? *in.gear.modulus : Scaled(TableModulus(g.gear_material), s.stress);
-    r.Cp = {ElasticCoefficient(Ep, in.pinion.poisson, Eg, in.gear.poisson), "2001 elastic coefficient (14-13)"};
+    r.Cp = {ElasticCoefficient(Ep, in.pinion.poisson, Eg, in.gear.poisson),
+        "AGMA 2001-D04: elastic coefficient (Shigley 14-13)"};
   }
 }
 
@@ -117,15 +129,16 @@ void SharedFactors(const GearSetDescription& g, const Inputs& in, const Scale& s
 Factor GearHardnessRatio(const GearSetDescription& g, float mG, Result& r) {
   switch (HardnessPathOf(g)) {
     case HardnessPath::kThroughHardened:
-      if (g.pinion_brinell == 0.0f || g.gear_brinell == 0.0f) return {ToSingle(kNoValue), "2001 hardness ratio factor"};
+      if (g.pinion_brinell == 0.0f || g.gear_brinell == 0.0f) return {ToSingle(kNoValue),
+          "AGMA 2001-D04: hardness ratio factor"};
       return {HardnessRatioFactorThroughHardened(g.pinion_brinell, g.gear_brinell, mG),
-              "2001 hardness ratio factor, through-hardened pair (14-36)"};
+              "AGMA 2001-D04: hardness ratio factor, through-hardened pair (Shigley 14-36)"};
     case HardnessPath::kSurfaceHardenedPinion:
       r.surface_ch_out_of_range =
           !(g.gear_brinell >= kLowestGearBrinellForSurfaceCH && g.gear_brinell <= kHighestGearBrinellForSurfaceCH);
       // The record holds the finish in microinch, whatever the rating's units.
       return {HardnessRatioFactorSurfaceHardened(g.gear_brinell, g.pinion_surface_finish, Units::kUS),
-              "2001 hardness ratio factor, surface-hardened pinion (14-37)"};
+              "AGMA 2001-D04: hardness ratio factor, surface-hardened pinion (Shigley 14-37)"};
     case HardnessPath::kNone:
       break;
   }
@@ -151,12 +164,14 @@ void Member(const MemberInputs& m, float addendum, float dedendum, float record_
   f.Ks = GivenOr(m.Ks, 1.0f, kNotGiven);
   f.ZN = GivenOr(m.ZN, 1.0f, kNotGiven);
   f.YN = GivenOr(m.YN, 1.0f, kNotGiven);
-  f.J = GivenOr(m.J, j.found ? j.J : ToSingle(kNoValue), "908 bending strength geometry factor");
+  if (m.ZN && m.ZN_source != nullptr) f.ZN.source = m.ZN_source;
+  if (m.YN && m.YN_source != nullptr) f.YN.source = m.YN_source;
+  f.J = GivenOr(m.J, j.found ? j.J : ToSingle(kNoValue), "AGMA 908-B89: bending strength geometry factor");
   // Whole depth ht = (addendum + dedendum) / Pn.
   f.ht = ToSingle((D(addendum) + D(dedendum)) / D(g.normal_diametral_pitch) * s.length);
   if (m.rim_thickness) {
     f.mB = BackupRatio(*m.rim_thickness, f.ht);
-    f.KB = {RimThicknessFactor(f.mB), "2001 rim thickness factor (14-40)"};
+    f.KB = {RimThicknessFactor(f.mB), "AGMA 2001-D04: rim thickness factor (Shigley 14-40)"};
   } else {
     f.KB = {1.0f, "1, a solid blank"};
   }
@@ -198,46 +213,123 @@ Mode Bending(const Result& r, const MemberFactors& m, const Inputs& in, const Sc
 
 bool Finite(float x) { return std::isfinite(x); }
 
-// The first factor without a value, named for the designer, or an empty text.
-const char* FaultOf(const Result& r) {
-  const std::pair<float, const char*> checks[] = {
-      {r.Kv.value, "no dynamic factor: the quality number is above 12"},
-      {r.Cpf.value, "no load distribution factor: the face width is beyond 40 in (1020 mm)"},
-      {r.Cma.value, "no mesh alignment factor: the gearset type is not 1 to 4"},
-      {r.Cp.value, "no elastic coefficient: a material has no modulus"},
-      {r.I.value, "no pitting geometry factor I"},
-      {r.pinion.J.value, "no pinion J: its critical section was not found"},
-      {r.gear.J.value, "no gear J: its critical section was not found"},
-      {r.pinion.KB.value, "no pinion rim thickness factor: the backup ratio is below 0.5"},
-      {r.gear.KB.value, "no gear rim thickness factor: the backup ratio is below 0.5"},
-      {r.KR.value, "no reliability factor: the reliability is outside 0.5 to 0.9999"},
-      {r.KT.value, "no temperature factor above 250 F (120 C): it must be given"},
-      {r.gear.CH.value, "no hardness ratio factor: a through-hardened member has Brinell hardness 0"},
-      {r.pinion.Sac.value, "no pinion Sac: the table has none for its grade and hardness"},
-      {r.gear.Sac.value, "no gear Sac: the table has none for its grade and hardness"},
-      {r.pinion.Sat.value, "no pinion Sat: the table has none for its grade"},
-      {r.gear.Sat.value, "no gear Sat: the table has none for its grade"},
+bool Given(const Factor& f) { return std::string_view(f.source) == kGiven; }
+
+Refusal NotFinite(const char* symbol) {
+  Refusal r;
+  r.kind = RefusalKind::kMethodValueNotFinite;
+  r.detail = symbol;
+  return r;
+}
+
+Refusal BelowZero(const char* symbol) {
+  Refusal r;
+  r.kind = RefusalKind::kMethodValueBelowZero;
+  r.detail = symbol;
+  return r;
+}
+
+// The refusal of a member's factor without a value, of the pinion's or the gear's kind.
+Refusal MemberRefusal(bool pinion, RefusalKind pinion_kind, RefusalKind gear_kind,
+                      std::initializer_list<const char*> pinion_fields,
+                      std::initializer_list<const char*> gear_fields) {
+  return pinion ? RefusalOf(pinion_kind, pinion_fields) : RefusalOf(gear_kind, gear_fields);
+}
+
+// The first factor without a value, in the order the rating takes them: a value given so, by
+// its symbol; then those worked out, by what the standard does not cover; then a mode whose
+// allowable power or stress has no finite value.
+Refusal FactorFault(const GearSetDescription& g, const Result& r) {
+  for (const NamedFactor& f : NamedFactors())
+    if (Given(f.of(r)) && !Finite(f.of(r).value)) return NotFinite(f.symbol);
+  if (!Finite(r.Cpf.value)) return RefusalOf(RefusalKind::kFaceBeyondLoadDistribution, {"face_width"});
+  if (!Finite(r.Cma.value)) return NotFinite("Cma");
+  if (!Finite(r.Cp.value)) return NotFinite("Cp");
+  if (!Finite(r.I.value)) return NotFinite("I");
+  for (const bool pinion : {true, false}) {
+    const MemberFactors& m = pinion ? r.pinion : r.gear;
+    if (Finite(m.KB.value)) continue;
+    if (!Finite(m.mB)) return NotFinite(pinion ? "KB_pinion" : "KB_gear");
+    return MemberRefusal(pinion, RefusalKind::kPinionRimBelowCurve, RefusalKind::kGearRimBelowCurve,
+                         {"pinion_addendum_factor", "pinion_dedendum_factor", "normal_diametral_pitch"},
+                         {"gear_addendum_factor", "gear_dedendum_factor", "normal_diametral_pitch"});
+  }
+  if (!Finite(r.KR.value)) return RefusalOf(RefusalKind::kReliabilityOutsideTable, {});
+  if (!Finite(r.KT.value)) return RefusalOf(RefusalKind::kTemperatureFactorNeeded, {});
+  if (!Finite(r.gear.CH.value)) {
+    if (g.pinion_brinell == 0.0f || g.gear_brinell == 0.0f)
+      return BrinellZero(g.pinion_brinell == 0.0f, g.gear_brinell == 0.0f);
+    return NotFinite("CH");
+  }
+  for (const bool pinion : {true, false}) {
+    const MemberFactors& m = pinion ? r.pinion : r.gear;
+    if (!Finite(m.Sac.value))
+      return MemberRefusal(pinion, RefusalKind::kPinionNoContactStressNumber, RefusalKind::kGearNoContactStressNumber,
+                           {"pinion_brinell"}, {"gear_brinell"});
+    if (!Finite(m.Sat.value))
+      return MemberRefusal(pinion, RefusalKind::kPinionNoBendingStressNumber, RefusalKind::kGearNoBendingStressNumber,
+                           {"pinion_brinell"}, {"gear_brinell"});
+  }
+  // Any other factor without a value (a given one whose source the caller named), J but for a
+  // member without one.
+  for (const NamedFactor& f : NamedFactors()) {
+    const Factor& factor = f.of(r);
+    if (&factor == &r.pinion.J || &factor == &r.gear.J) continue;
+    if (!Finite(factor.value)) return NotFinite(f.symbol);
+  }
+  const struct {
+    const Mode& mode;
+    bool has_J;
+    const char* symbol;
+  } modes[] = {{r.gear_pitting, true, "gear_pitting_hp"},
+               {r.pinion_pitting, true, "pinion_pitting_hp"},
+               {r.gear_bending, r.HasJ(r.gear), "gear_bending_hp"},
+               {r.pinion_bending, r.HasJ(r.pinion), "pinion_bending_hp"}};
+  for (const auto& m : modes)
+    if (m.has_J && (!Finite(m.mode.allowable_power) || !Finite(m.mode.allowable_stress))) return NotFinite(m.symbol);
+  // A J or a power below 0 (a tooth whose critical section the search puts past its centre
+  // line, as AGMA 218.01's rating refuses it too).
+  const std::pair<float, const char*> signed_values[] = {
+      {r.I.value, "I"},
+      {r.HasJ(r.gear) ? r.gear.J.value : 0.0f, "J_gear"},
+      {r.HasJ(r.pinion) ? r.pinion.J.value : 0.0f, "J_pinion"},
   };
-  for (const auto& [value, message] : checks)
-    if (!Finite(value)) return message;
-  const Mode* modes[] = {&r.pinion_pitting, &r.gear_pitting, &r.pinion_bending, &r.gear_bending};
-  for (const Mode* m : modes)
-    if (!Finite(m->allowable_power) || !Finite(m->allowable_stress)) return "an allowable power has no finite value";
-  return "";
+  for (const auto& [value, symbol] : signed_values)
+    if (value < 0.0f) return BelowZero(symbol);
+  for (const auto& m : modes)
+    if (m.has_J && m.mode.allowable_power < 0.0f) return BelowZero(m.symbol);
+  return Refusal{};
 }
 
 }  // namespace
 
-Result Rate(const GearSetDescription& g, const DerivedGeometry& geometry, const Inputs& in) {
-  Result r;
+WantedFactors WantedBy(const Inputs& in) {
+  return {!in.I.has_value(), !in.pinion.J.has_value(), !in.gear.J.has_value()};
+}
+
+ProfileShifts ShiftsOf(const Inputs& in) { return {in.pinion.profile_shift, in.gear.profile_shift}; }
+
+namespace {
+
+void RateWith(const GearSetDescription& g, const DerivedGeometry& geometry, const Inputs& in,
+              const GeometryFactors* known, Result& r) {
   r.units = in.units;
   const Scale s = ScaleOf(in);
-  LoadAndSpeed(g, geometry, in, s, r);
+  const float curve_kv = LoadAndSpeed(g, geometry, in, s, r);
+  // A given Kv stands for the curve's; whether it has a value is checked with the other factors.
+  r.refusal = InputFault(g, geometry, in.Kv ? 1.0f : curve_kv);
+  if (!r.Rated()) return;
   LoadDistribution(g, in, r);
   SharedFactors(g, in, s, r);
 
-  r.geometry = Agma908GeometryFactors(g, geometry, {in.pinion.profile_shift, in.gear.profile_shift});
-  r.I = GivenOr(in.I, r.geometry.I, "908 pitting resistance geometry factor");
+  if (known != nullptr) r.geometry = *known;
+  else r.geometry = Agma908GeometryFactors(g, geometry, ShiftsOf(in), WantedBy(in));
+  r.geometry_rated = true;
+  if (r.geometry.walk_fault.kind != RefusalKind::kNone) {
+    r.refusal = r.geometry.walk_fault;
+    return;
+  }
+  r.I = GivenOr(in.I, r.geometry.I, "AGMA 908-B89: pitting resistance geometry factor");
   Member(in.pinion, g.pinion_addendum_factor, g.pinion_dedendum_factor, g.pinion_sac, g.pinion_sat, r.geometry.pinion,
          g, in, s, r.pinion);
   Member(in.gear, g.gear_addendum_factor, g.gear_dedendum_factor, g.gear_sac, g.gear_sat, r.geometry.gear, g, in, s,
@@ -249,8 +341,62 @@ Result Rate(const GearSetDescription& g, const DerivedGeometry& geometry, const 
   r.gear_pitting = Pitting(r, r.gear, in, s);
   r.pinion_bending = Bending(r, r.pinion, in, s);
   r.gear_bending = Bending(r, r.gear, in, s);
-  r.fault = FaultOf(r);
+  r.refusal = FactorFault(g, r);
+}
+
+}  // namespace
+
+void RateInto(const GearSetDescription& g, const DerivedGeometry& geometry, const Inputs& in, Result& r) {
+  RateWith(g, geometry, in, nullptr, r);
+}
+
+void RateInto(const GearSetDescription& g, const DerivedGeometry& geometry, const Inputs& in,
+              const GeometryFactors& known, Result& r) {
+  RateWith(g, geometry, in, &known, r);
+}
+
+Result Rate(const GearSetDescription& g, const DerivedGeometry& geometry, const Inputs& in) {
+  Result r;
+  RateInto(g, geometry, in, r);
   return r;
 }
+
+namespace {
+
+using R = const Result&;
+constexpr NamedFactor kNamedFactors[] = {
+    {"Ko", [](R r) -> const Factor& { return r.Ko; }},
+    {"Kv", [](R r) -> const Factor& { return r.Kv; }},
+    {"Cmc", [](R r) -> const Factor& { return r.Cmc; }},
+    {"Cpf", [](R r) -> const Factor& { return r.Cpf; }},
+    {"Cpm", [](R r) -> const Factor& { return r.Cpm; }},
+    {"Cma", [](R r) -> const Factor& { return r.Cma; }},
+    {"Ce", [](R r) -> const Factor& { return r.Ce; }},
+    {"Km", [](R r) -> const Factor& { return r.Km; }},
+    {"Cp", [](R r) -> const Factor& { return r.Cp; }},
+    {"Cf", [](R r) -> const Factor& { return r.Cf; }},
+    {"I", [](R r) -> const Factor& { return r.I; }},
+    {"KR", [](R r) -> const Factor& { return r.KR; }},
+    {"KT", [](R r) -> const Factor& { return r.KT; }},
+    {"CH", [](R r) -> const Factor& { return r.gear.CH; }},
+    {"Ks_gear", [](R r) -> const Factor& { return r.gear.Ks; }},
+    {"Ks_pinion", [](R r) -> const Factor& { return r.pinion.Ks; }},
+    {"KB_gear", [](R r) -> const Factor& { return r.gear.KB; }},
+    {"KB_pinion", [](R r) -> const Factor& { return r.pinion.KB; }},
+    {"ZN_gear", [](R r) -> const Factor& { return r.gear.ZN; }},
+    {"ZN_pinion", [](R r) -> const Factor& { return r.pinion.ZN; }},
+    {"YN_gear", [](R r) -> const Factor& { return r.gear.YN; }},
+    {"YN_pinion", [](R r) -> const Factor& { return r.pinion.YN; }},
+    {"J_gear", [](R r) -> const Factor& { return r.gear.J; }},
+    {"J_pinion", [](R r) -> const Factor& { return r.pinion.J; }},
+    {"Sac_gear", [](R r) -> const Factor& { return r.gear.Sac; }},
+    {"Sac_pinion", [](R r) -> const Factor& { return r.pinion.Sac; }},
+    {"Sat_gear", [](R r) -> const Factor& { return r.gear.Sat; }},
+    {"Sat_pinion", [](R r) -> const Factor& { return r.pinion.Sat; }},
+};
+
+}  // namespace
+
+std::span<const NamedFactor> NamedFactors() { return kNamedFactors; }
 
 }  // namespace mesher::agma2001

@@ -5,13 +5,16 @@
 // source it was taken from. Pure computation; no output is formatted here.
 #pragma once
 
+#include <cmath>
 #include <optional>
+#include <span>
 
 #include "model/record.h"
 #include "rating/agma2001/factors.h"
 #include "rating/agma2001/geometry_factors.h"
 #include "rating/agma2001/stress_numbers.h"
 #include "rating/geometry.h"
+#include "rating/refusal.h"
 
 namespace mesher::agma2001 {
 
@@ -25,6 +28,10 @@ struct MemberInputs {
   std::optional<float> Sat;
   std::optional<float> ZN;                // stress cycle factors, from the member's curves;
   std::optional<float> YN;                // none: 1 (10^7 cycles)
+  // Where a given ZN or YN comes from (the curve a caller took it from, at the member's cycles),
+  // for the factor's source; nullptr: "given".
+  const char* ZN_source = nullptr;
+  const char* YN_source = nullptr;
   float poisson = 0.3f;                   // Poisson's ratio
   std::optional<float> modulus;           // E; none: the record's material table
   std::optional<float> J;                 // a given J wins over 908
@@ -74,9 +81,11 @@ struct MemberFactors {
 };
 
 struct Result {
-  // The first reason a factor or a mode has no value, in the domain's words; empty when every
-  // value is a finite number.
-  const char* fault = "";
+  // Why the set has no rating, as data (rating/refusal.h): the record's and the walk's faults
+  // as AGMA 218.01's rating finds them, then the first factor without a value. Of kind kNone
+  // when the four modes have their values; a member whose J was neither given nor found is no
+  // refusal, its bending mode alone has no value (its `J.value` is not a number).
+  Refusal refusal;
   Units units = Units::kUS;
 
   // The set as rated, in the rating's units.
@@ -101,11 +110,39 @@ struct Result {
   bool face_over_two_diameters = false;  // F / d above 2, beyond the load distribution method
   bool surface_ch_out_of_range = false;  // surface-hardened pinion's CH with a gear outside 180-400 HB
 
-  GeometryFactors geometry;   // 908's working values (I and J taken from them unless given)
+  // 908's working values (I and J taken from them unless given). With I and both J given, 908
+  // is not run and these hold nothing; a member whose J is given is not searched.
+  GeometryFactors geometry;
+  bool geometry_rated = false;  // the record passed its checks and 908 was asked for its factors
+
+  bool Rated() const { return refusal.kind == RefusalKind::kNone; }
+  // Whether the member's J has a value: given, or found by 908's search.
+  bool HasJ(const MemberFactors& m) const { return std::isfinite(m.J.value); }
 };
+
+// A factor of a result by its symbol: the set's, then each member's (`_gear`, `_pinion`); the
+// gear's hardness ratio factor is CH (the pinion's is 1).
+struct NamedFactor {
+  const char* symbol;
+  const Factor& (*of)(const Result&);
+};
+// Every factor of a result, in the order a method lists them.
+std::span<const NamedFactor> NamedFactors();
 
 // Rates the record, as DeriveGeometry snapped it, by 2001-D04 (inputs.units kUS) or 2101-D04
 // (kMetric: the record's inches and psi are converted exactly; every input and result is metric).
+// A record refused stops at its refusal, with the load and speed terms worked out.
 [[nodiscard]] Result Rate(const GearSetDescription& g, const DerivedGeometry& geometry, const Inputs& inputs);
+// The same, into `r` (a result as it starts), so that a method rating point after point keeps
+// one result.
+void RateInto(const GearSetDescription& g, const DerivedGeometry& geometry, const Inputs& inputs, Result& r);
+// The same with 908's factors known: those of a rating (its `geometry`, when `geometry_rated`) of
+// a record that differs from `g` at most in its speed, quality number and stress numbers, with
+// the same profile shifts and the same factors wanted (WantedBy), which 908 does not read.
+void RateInto(const GearSetDescription& g, const DerivedGeometry& geometry, const Inputs& inputs,
+              const GeometryFactors& known, Result& r);
+// What 908 is asked for by the inputs: the factors not given, with the members' profile shifts.
+WantedFactors WantedBy(const Inputs& inputs);
+ProfileShifts ShiftsOf(const Inputs& inputs);
 
 }  // namespace mesher::agma2001

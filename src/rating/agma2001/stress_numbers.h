@@ -3,6 +3,9 @@
 // of a member by its heat treatment, its metallurgical grade and its hardness.
 #pragma once
 
+#include <optional>
+
+#include "model/record.h"
 #include "rating/agma2001/factors.h"
 
 namespace mesher::agma2001 {
@@ -39,6 +42,16 @@ struct StressNumber {
   float value = 0.0f;
   const char* source = "";
 };
+
+// The material of a record's member as the tables take it at `grade`: a member of the record's
+// through-hardened steel (material row 1) of Brinell hardness (hardness kind 0 or 1) on the
+// through-hardened lines at its Brinell hardness; `treatment`, when given, in its place, with
+// the record's Brinell hardness as the core and its Rockwell C as the surface of a flame or
+// induction hardened member. Nothing for another material or kind of hardness without a
+// treatment, and for a nitrided treatment, whose surface hardness (HR15N) the record does not
+// hold: such a member needs its SteelMaterial, or its Sac and Sat, given.
+std::optional<SteelMaterial> GradedMaterialOfRecord(const GearSetDescription& g, bool pinion, int grade,
+                                                    std::optional<SteelTreatment> treatment = std::nullopt);
 
 StressNumber ContactStressNumber(const SteelMaterial& m, Units units);  // Sac
 StressNumber BendingStressNumber(const SteelMaterial& m, Units units);  // Sat

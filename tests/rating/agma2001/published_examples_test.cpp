@@ -17,128 +17,46 @@
 
 #include "model/record.h"
 #include "rating/geometry.h"
+#include "rating/agma2001/shigley_examples.h"
 
 namespace mesher::agma2001 {
 namespace {
 
 double D(float x) { return static_cast<double>(x); }
 
-// The examples' pair: 17 and 52 teeth of 20 degree normal pressure angle, normal diametral pitch
-// 10, face width 1.5 in, 4 hp at 1800 rev/min of the pinion, quality number 6, straddle-mounted
-// with the bearings immediately adjacent (S1/S below 0.175), uncrowned, not lapped, a commercial
-// enclosed unit; both members grade 1 through-hardened steel, 240 HB pinion and 200 HB gear,
-// E 30 Mpsi, Poisson's ratio 0.30; 10^8 pinion cycles, reliability 0.90.
-GearSetDescription ExamplePair(float helix_angle, DerivedGeometry& geometry) {
-  GearSetDescription g = DefaultGearSet();
-  const double cos_psi = std::cos(D(helix_angle) * 3.14159265358979 / 180.0);
-  g.normal_diametral_pitch = 10.0f;
-  g.helix_angle = helix_angle;
-  g.normal_pressure_angle = 20.0f;
-  g.pinion_diameter = static_cast<float>(17.0 / (10.0 * cos_psi));
-  g.gear_diameter = static_cast<float>(52.0 / (10.0 * cos_psi));
-  g.pinion_addendum_factor = 1.0f;
-  g.gear_addendum_factor = 1.0f;
-  g.pinion_dedendum_factor = 1.25f;
-  g.gear_dedendum_factor = 1.25f;
-  g.face_width = 1.5f;
-  g.pinion_rpm = 1800.0f;
-  g.quality_number = 6.0f;
-  g.gearset_type = 2;
-  g.pinion_mounting = 1;
-  g.crowned_flag = 0.0f;
-  g.lapped_flag = 0.0f;
-  g.pinion_material = 1.0f;
-  g.gear_material = 1.0f;
-  g.pinion_hardness_kind = 0.0f;
-  g.gear_hardness_kind = 0.0f;
-  g.pinion_brinell = 240.0f;
-  g.gear_brinell = 200.0f;
-  DeriveGeometry(g, geometry);
-  return g;
-}
+using testing::ExampleInputs;
+using testing::ExamplePair;
 
-// The example's own dynamic factor: Shigley's Eqs. 14-27 and 14-28 take the exponent of B as
-// 2/3 where the standard writes 0.667 (see Agma2001Examples.TheStandardsDynamicFactor).
-float BookDynamicFactor(float vt) {
-  const double B = 0.25 * std::pow(12.0 - 6.0, 2.0 / 3.0);
-  const double A = 50.0 + 56.0 * (1.0 - B);
-  return static_cast<float>(std::pow((A + std::sqrt(D(vt))) / A, B));
-}
-
-// The stress cycle factors of the example, the upper curves of Figs. 14-14 and 14-15 at 10^8
-// pinion cycles and 10^8 / mG gear cycles: YN = 1.3558 N^-0.0178, ZN = 1.4488 N^-0.023.
-float BookYN(double cycles) { return static_cast<float>(1.3558 * std::pow(cycles, -0.0178)); }
-float BookZN(double cycles) { return static_cast<float>(1.4488 * std::pow(cycles, -0.023)); }
-
-Inputs ExampleInputs(const GearSetDescription& g, const DerivedGeometry& geometry, float I, float J_P, float J_G) {
-  Inputs in;
-  in.power = 4.0f;
-  in.Ko = 1.0f;
-  in.reliability = 0.90;
-  in.Cp = 2300.0f;  // Table 14-8, steel on steel
-  in.I = I;
-  const float vt = static_cast<float>(3.14159265358979 * D(g.pinion_diameter) * 1800.0 / 12.0);
-  in.Kv = BookDynamicFactor(vt);
-  const double pinion_cycles = 1e8;
-  const double gear_cycles = pinion_cycles / D(geometry.gear_ratio);
-  SteelMaterial pinion{SteelTreatment::kThroughHardened, 1, 240.0f, 0.0f, false};
-  SteelMaterial gear{SteelTreatment::kThroughHardened, 1, 200.0f, 0.0f, false};
-  in.pinion.material = pinion;
-  in.gear.material = gear;
-  // The size factors as the example prints them (Sec. 14-10 eq. (a) with the Lewis form factors
-  // 0.303 and 0.412 of Table 14-2): the rating takes Ks as given.
-  in.pinion.Ks = 1.043f;
-  in.gear.Ks = 1.052f;
-  in.pinion.J = J_P;
-  in.gear.J = J_G;
-  in.pinion.YN = BookYN(pinion_cycles);
-  in.gear.YN = BookYN(gear_cycles);
-  in.pinion.ZN = BookZN(pinion_cycles);
-  in.gear.ZN = BookZN(gear_cycles);
-  return in;
-}
-
-// A printed figure: the rating's value, the figure as printed and the unit of its last digit.
-struct Printed {
-  const char* name;
-  float value;
-  double printed;
-  double last_digit;
-};
-
-void ExpectPrinted(const std::vector<Printed>& rows) {
-  for (const Printed& p : rows)
-    EXPECT_NEAR(D(p.value), p.printed, p.last_digit / 2.0) << p.name;
-}
+using testing::ExpectPrinted;
 
 TEST(Agma2001Examples, ShigleyExample14_4Spur) {
   DerivedGeometry geometry;
   const GearSetDescription g = ExamplePair(0.0f, geometry);
   Inputs in = ExampleInputs(g, geometry, 0.121f, 0.30f, 0.40f);  // I by Eq. 14-23, J from Fig. 14-6
   const Result r = Rate(g, geometry, in);
-  ASSERT_STREQ(r.fault, "");
+  ASSERT_TRUE(r.Rated());
   ExpectPrinted({
-      {"d_P", r.d, 1.7, 0.1},
-      {"V", r.vt, 801.1, 0.1},
-      {"Wt", r.Wt, 164.8, 0.1},
-      {"Kv", r.Kv.value, 1.377, 0.001},
-      {"Km", r.Km.value, 1.22, 0.01},
-      {"KR", r.KR.value, 0.85, 0.01},
-      {"YN pinion", r.pinion.YN.value, 0.977, 0.001},
-      {"YN gear", r.gear.YN.value, 0.996, 0.001},
-      {"ZN pinion", r.pinion.ZN.value, 0.948, 0.001},
-      {"ZN gear", r.gear.ZN.value, 0.973, 0.001},
-      {"St pinion", r.pinion.Sat.value, 31350.0, 10.0},
-      {"St gear", r.gear.Sat.value, 28260.0, 10.0},
-      {"Sc pinion", r.pinion.Sac.value, 106400.0, 100.0},
-      {"Sc gear", r.gear.Sac.value, 93500.0, 100.0},
-      {"CH", r.gear.CH.value, 1.005, 0.001},
-      {"sigma gear", r.gear_bending.stress, 4854.0, 1.0},
-      {"SF pinion", r.pinion_bending.safety_factor, 5.62, 0.01},
-      {"sigma_c pinion", r.pinion_pitting.stress, 70360.0, 10.0},
-      {"sigma_c gear", r.gear_pitting.stress, 70660.0, 10.0},
-      {"SH pinion", r.pinion_pitting.safety_factor, 1.69, 0.01},
-      {"SH gear", r.gear_pitting.safety_factor, 1.52, 0.01},
+      {"d_P", D(r.d), 1.7, 0.1},
+      {"V", D(r.vt), 801.1, 0.1},
+      {"Wt", D(r.Wt), 164.8, 0.1},
+      {"Kv", D(r.Kv.value), 1.377, 0.001},
+      {"Km", D(r.Km.value), 1.22, 0.01},
+      {"KR", D(r.KR.value), 0.85, 0.01},
+      {"YN pinion", D(r.pinion.YN.value), 0.977, 0.001},
+      {"YN gear", D(r.gear.YN.value), 0.996, 0.001},
+      {"ZN pinion", D(r.pinion.ZN.value), 0.948, 0.001},
+      {"ZN gear", D(r.gear.ZN.value), 0.973, 0.001},
+      {"St pinion", D(r.pinion.Sat.value), 31350.0, 10.0},
+      {"St gear", D(r.gear.Sat.value), 28260.0, 10.0},
+      {"Sc pinion", D(r.pinion.Sac.value), 106400.0, 100.0},
+      {"Sc gear", D(r.gear.Sac.value), 93500.0, 100.0},
+      {"CH", D(r.gear.CH.value), 1.005, 0.001},
+      {"sigma gear", D(r.gear_bending.stress), 4854.0, 1.0},
+      {"SF pinion", D(r.pinion_bending.safety_factor), 5.62, 0.01},
+      {"sigma_c pinion", D(r.pinion_pitting.stress), 70360.0, 10.0},
+      {"sigma_c gear", D(r.gear_pitting.stress), 70660.0, 10.0},
+      {"SH pinion", D(r.pinion_pitting.safety_factor), 1.69, 0.01},
+      {"SH gear", D(r.gear_pitting.safety_factor), 1.52, 0.01},
   });
   // Printed 6417 psi: the book's 164.8 x 1.377 x 1.043 x 10 / 1.5 x 1.22 / 0.30 = 6416.9, from
   // its rounded Wt and Km; in full, 164.772 x 1.377131 x 1.043 x 10 / 1.5 x 1.219939 / 0.30
@@ -155,19 +73,19 @@ TEST(Agma2001Examples, ShigleyExample14_5Helical) {
   // I by Eq. 14-23 with mN = pN / (0.95 Z); J from Figs. 14-7 and 14-8 (0.45 x 0.94, 0.54 x 0.98).
   Inputs in = ExampleInputs(g, geometry, 0.195f, 0.423f, 0.529f);
   const Result r = Rate(g, geometry, in);
-  ASSERT_STREQ(r.fault, "");
+  ASSERT_TRUE(r.Rated());
   ExpectPrinted({
-      {"Pt", r.Pd, 8.66, 0.01},
-      {"d_P", r.d, 1.963, 0.001},
-      {"V", r.vt, 925.0, 1.0},
-      {"Wt", r.Wt, 142.7, 0.1},
-      {"Kv", r.Kv.value, 1.404, 0.001},
-      {"Km", r.Km.value, 1.208, 0.001},
-      {"SF pinion", r.pinion_bending.safety_factor, 10.5, 0.1},
-      {"SF gear", r.gear_bending.safety_factor, 11.9, 0.1},
-      {"sigma_c pinion", r.pinion_pitting.stress, 48230.0, 10.0},
-      {"SH pinion", r.pinion_pitting.safety_factor, 2.46, 0.01},
-      {"SH gear", r.gear_pitting.safety_factor, 2.22, 0.01},
+      {"Pt", D(r.Pd), 8.66, 0.01},
+      {"d_P", D(r.d), 1.963, 0.001},
+      {"V", D(r.vt), 925.0, 1.0},
+      {"Wt", D(r.Wt), 142.7, 0.1},
+      {"Kv", D(r.Kv.value), 1.404, 0.001},
+      {"Km", D(r.Km.value), 1.208, 0.001},
+      {"SF pinion", D(r.pinion_bending.safety_factor), 10.5, 0.1},
+      {"SF gear", D(r.gear_bending.safety_factor), 11.9, 0.1},
+      {"sigma_c pinion", D(r.pinion_pitting.stress), 48230.0, 10.0},
+      {"SH pinion", D(r.pinion_pitting.safety_factor), 2.46, 0.01},
+      {"SH gear", D(r.gear_pitting.safety_factor), 2.22, 0.01},
   });
   // Printed 3445 psi: the book's 142.7 x 1.404 x 1.043 x 8.660 / 1.5 x 1.208 / 0.423 = 3445.3
   // from its rounded Kv and Km; in full 142.697 x 1.404316 x 1.043 x 8.660254 / 1.5 x 1.208118

@@ -42,7 +42,7 @@ TEST(Agma2001Rating, EachAllowablePowerCarriesItsLeastSafetyFactor) {
   in.SH_min = 1.3f;
   in.SF_min = 1.6f;
   const Result r = Rate(s.g, s.geometry, in);
-  ASSERT_STREQ(r.fault, "");
+  ASSERT_TRUE(r.Rated());
   // Rated at each mode's allowable power, that mode's safety factor is the least one asked for.
   const auto at = [&](float power) { return Rate(s.g, s.geometry, Loaded(power)); };
   EXPECT_NEAR(D(at(r.pinion_pitting.allowable_power).pinion_pitting.safety_factor), 1.3, 2e-6);
@@ -61,10 +61,10 @@ TEST(Agma2001Rating, FactorsReachOnlyTheirMember) {
   in.gear.Ks = 1.21f;
   in.pinion.rim_thickness = 0.09f;  // ht = 2.4 / 12 = 0.2 in: mB 0.45, below the curve
   Result r = Rate(s.g, s.geometry, in);
-  EXPECT_STREQ(r.fault, "no pinion rim thickness factor: the backup ratio is below 0.5");
+  EXPECT_EQ(r.refusal.kind, RefusalKind::kPinionRimBelowCurve);
   in.pinion.rim_thickness = 0.16f;  // mB 0.8: KB = 1.6 ln(2.242 / 0.8)
   r = Rate(s.g, s.geometry, in);
-  ASSERT_STREQ(r.fault, "");
+  ASSERT_TRUE(r.Rated());
   EXPECT_NEAR(D(r.pinion.KB.value), 1.6 * std::log(2.242 / 0.8), 1e-6);
   EXPECT_NEAR(D(r.pinion_bending.stress) / D(plain.pinion_bending.stress), D(r.pinion.KB.value), 1e-6);
   EXPECT_EQ(r.gear.KB.value, 1.0f);
@@ -95,15 +95,15 @@ TEST(Agma2001Rating, GivenValuesWinAndSayWhereTheyComeFrom) {
   EXPECT_STREQ(r.I.source, "given");
   EXPECT_EQ(r.gear.J.value, 0.4f);
   EXPECT_EQ(r.pinion.J.value, record.pinion.J.value);
-  EXPECT_STREQ(r.pinion.J.source, "908 bending strength geometry factor");
+  EXPECT_STREQ(r.pinion.J.source, "AGMA 908-B89: bending strength geometry factor");
 }
 
-TEST(Agma2001Rating, FaultsNameTheFactorWithoutValue) {
+TEST(Agma2001Rating, RefusalsNameTheFactorWithoutValue) {
   const Set s = DefaultSet();
   struct Row {
     const char* name;
     Inputs in;
-    const char* fault;
+    RefusalKind kind;
   };
   Inputs hot = Loaded(10.0f);
   hot.temperature = 300.0f;
@@ -114,15 +114,15 @@ TEST(Agma2001Rating, FaultsNameTheFactorWithoutValue) {
   Inputs grade3 = Loaded(10.0f);
   grade3.gear.material = SteelMaterial{SteelTreatment::kThroughHardened, 3, 180.0f, 0.0f, false};
   const Row rows[] = {
-      {"HotWithoutKT", hot, "no temperature factor above 250 F (120 C): it must be given"},
-      {"HotWithKT", hot_given, ""},
-      {"ReliabilityBeyondTable", unreliable, "no reliability factor: the reliability is outside 0.5 to 0.9999"},
-      {"ThroughHardenedGrade3", grade3, "no gear Sac: the table has none for its grade and hardness"},
+      {"HotWithoutKT", hot, RefusalKind::kTemperatureFactorNeeded},
+      {"HotWithKT", hot_given, RefusalKind::kNone},
+      {"ReliabilityBeyondTable", unreliable, RefusalKind::kReliabilityOutsideTable},
+      {"ThroughHardenedGrade3", grade3, RefusalKind::kGearNoContactStressNumber},
   };
-  for (const Row& row : rows) EXPECT_STREQ(Rate(s.g, s.geometry, row.in).fault, row.fault) << row.name;
+  for (const Row& row : rows) EXPECT_EQ(Rate(s.g, s.geometry, row.in).refusal.kind, row.kind) << row.name;
   // Without a transmitted load the allowables stand, the stresses have no value.
   const Result unloaded = Rate(s.g, s.geometry, Inputs{});
-  EXPECT_STREQ(unloaded.fault, "");
+  EXPECT_TRUE(unloaded.Rated());
   EXPECT_TRUE(std::isnan(unloaded.pinion_pitting.stress));
   EXPECT_TRUE(std::isnan(unloaded.gear_bending.safety_factor));
   EXPECT_EQ(unloaded.gear_bending.allowable_power, Rate(s.g, s.geometry, Loaded(10.0f)).gear_bending.allowable_power);
@@ -146,8 +146,8 @@ TEST(Agma2001Rating, MetricRatingIsTheUsRatingInMetricUnits) {
   si.gear.rim_thickness = static_cast<float>(0.2 * kMillimetresPerInch);
   const Result a = Rate(s.g, s.geometry, us);
   const Result b = Rate(s.g, s.geometry, si);
-  ASSERT_STREQ(a.fault, "");
-  ASSERT_STREQ(b.fault, "");
+  ASSERT_TRUE(a.Rated());
+  ASSERT_TRUE(b.Rated());
   const double tolerance = 2e-5;
   EXPECT_NEAR(D(b.vt) / D(a.vt), 0.00508, 0.00508 * 1e-6);
   EXPECT_NEAR(D(b.Wt) / D(a.Wt), kNewtonsPerPound, kNewtonsPerPound * 1e-6);
