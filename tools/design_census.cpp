@@ -19,7 +19,7 @@
 #include <string>
 #include <vector>
 
-#include "cli/point_rater.h"
+#include "rating/point_rater.h"
 #include "cli/rate_options.h"
 #include "cli/rated_point.h"
 #include "cli/solve.h"
