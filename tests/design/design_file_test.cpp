@@ -626,5 +626,38 @@ TEST(DesignFileManual, ListsEveryNameWithItsUnits) {
   }
 }
 
+// The manual's lists hold no name the file does not take, and say of each name the methods that
+// read it as the table does.
+TEST(DesignFileManual, EveryRowIsANameItsMethodsRead) {
+  const std::string doc = ReadSource("doc/design_file.md");
+  const std::size_t names = doc.find("\n## The names");
+  ASSERT_NE(names, std::string::npos);
+  std::istringstream lines(doc.substr(names));
+  std::string line;
+  std::string heading;
+  int rows = 0;
+  while (std::getline(lines, line)) {
+    if (line.rfind("### ", 0) == 0) heading = line.substr(4);
+    if (line.rfind("| `", 0) != 0) continue;
+    ++rows;
+    const std::size_t key_end = line.find('`', 3);
+    const std::string key = line.substr(3, key_end - 3);
+    const DesignName* found = nullptr;
+    for (const DesignName& n : DesignNames()) {
+      const std::string table = n.table == DesignTable::kTop      ? std::string("top level")
+                                : n.table == DesignTable::kMember ? std::string("[pinion] and [gear]")
+                                                                  : "[" + std::string(DesignTableName(n.table)) + "]";
+      if (table == heading && key == n.key) found = &n;
+    }
+    ASSERT_NE(found, nullptr) << key << " under " << heading << " is no name of the file";
+    std::string readers;
+    for (int m = 0; m < kDesignMethodCount; ++m)
+      if ((found->readers & MethodBit(static_cast<DesignMethod>(m))) != 0)
+        readers += (readers.empty() ? "" : ", ") + std::string(DesignMethodName(static_cast<DesignMethod>(m)));
+    EXPECT_NE(line.find("| " + readers + " |"), std::string::npos) << key << ": read by " << readers;
+  }
+  EXPECT_EQ(rows, static_cast<int>(DesignNames().size()));
+}
+
 }  // namespace
 }  // namespace mesher
