@@ -52,16 +52,25 @@ std::string Body(const Refusal& r) {
       return std::string(field != nullptr && std::string_view(field->name) == "gear_brinell" ? "GEAR" : "PINION") +
              " BRINELL HARDNESS IS 0: SET IT ON MATERIALS SCREEN";
     case RefusalKind::kBelowZero: return QuantityWords(r.Quantity(), true) + " IS BELOW 0";
-    case RefusalKind::kMethodInput: return r.detail != nullptr ? r.detail : "";
+    case RefusalKind::kMethodInput:
+    case RefusalKind::kMethodGeometry:
+    case RefusalKind::kMethodNotCovered:
+    case RefusalKind::kMethodNoConvergence: return r.detail != nullptr ? r.detail : "";
   }
   return std::string();
+}
+
+// A method's refusal of its own inputs, in its own words.
+bool IsMethodRefusal(const Refusal& r) {
+  return r.kind == RefusalKind::kMethodInput || r.kind == RefusalKind::kMethodGeometry ||
+         r.kind == RefusalKind::kMethodNotCovered || r.kind == RefusalKind::kMethodNoConvergence;
 }
 
 // Whether the words point to where the fields are entered: all but a value or a quantity that is
 // not a finite number, which names its own field or quantity.
 bool HasPointer(const Refusal& r) {
   return r.kind != RefusalKind::kNone && r.kind != RefusalKind::kNotFinite &&
-         r.kind != RefusalKind::kQuantityNotFinite && r.kind != RefusalKind::kMethodInput && r.field_count > 0;
+         r.kind != RefusalKind::kQuantityNotFinite && !IsMethodRefusal(r) && r.field_count > 0;
 }
 
 // The main menu choices that enter the refusal's fields, in ascending order, each once.
@@ -109,6 +118,9 @@ std::string Worded(const Refusal& r, bool with_fields) {
     const std::vector<int> choices = ChoicesOf(r);
     if (!choices.empty()) text += " " + (with_fields ? FieldsPointer(choices) : ScreenPointer(choices));
   }
+  // A method's own inputs are named as the design file names them.
+  if (with_fields && IsMethodRefusal(r) && r.inputs != nullptr && *r.inputs != '\0')
+    text += " (" + std::string(r.inputs) + ")";
   return text + ".";
 }
 

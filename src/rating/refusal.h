@@ -44,6 +44,12 @@ enum class RefusalKind : std::uint8_t {
   // missing, invalid or outside what it covers, or an iteration of its without a solution: the
   // method's own words of it in `detail`.
   kMethodInput,
+  // A method's own inputs that give no gear pair (no contact, pointed or interfering teeth, no
+  // critical section of the root), that lie outside what its standard covers, or for which an
+  // iteration of its finds no solution: its words in `detail`, the inputs in `inputs`.
+  kMethodGeometry,
+  kMethodNotCovered,
+  kMethodNoConvergence,
 };
 
 // The most fields one refusal concerns.
@@ -59,6 +65,9 @@ struct Refusal {
   std::array<std::uint8_t, kMostRefusalFields> field_indexes{};
   // kMethodInput: the method's words, in its own result (good until its next rating).
   const char* detail = nullptr;
+  // A method's refusal of its own inputs: their names as the design file gives them
+  // ("pinion.hardness_hv, pinion.material"), in the method's own result; nullptr for none.
+  const char* inputs = nullptr;
 
   const FieldInfo& Field(std::size_t k) const { return kFields[field_indexes[k]]; }
   // The quantity without a finite value, or below 0; nullptr for the other kinds.

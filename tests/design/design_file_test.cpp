@@ -25,6 +25,7 @@
 #include "rating/agma2001/rating.h"
 #include "rating/agma2001/stress_numbers.h"
 #include "rating/geometry.h"
+#include "rating/iso6336/example_pairs.h"
 #include "rating/iso6336/rating.h"
 
 namespace mesher {
@@ -492,41 +493,7 @@ TEST(DesignFileMethods, AFileOfOneMethodSaysWhatTheOthersNeed) {
 
 // ISO/TR 6336-30:2017, Annex A, example 1, as tests/rating/iso6336/published_examples_test.cpp
 // gives it to the engine: the example's design file must give the engine the same inputs.
-iso6336::Inputs TR6336_30Example1() {
-  using namespace iso6336;
-  Inputs in;
-  in.pair.normal_module = 8.0f;
-  in.pair.normal_pressure_angle = 20.0f;
-  in.pair.helix_angle = 15.8f;
-  in.pair.center_distance = 500.0f;
-  in.pair.face_width = 100.0f;
-  in.pair.accuracy_grade = 5;
-  in.pinion.teeth = 17;
-  in.pinion.profile_shift = 0.145f;
-  in.pinion.tip_diameter = 159.66f;
-  in.gear.teeth = 103;
-  in.gear.profile_shift = 0.0f;
-  in.gear.tip_diameter = 872.35f;
-  for (MemberInputs* m : {&in.pinion, &in.gear}) {
-    m->material = Material::kCaseCarburizedSteel;
-    m->quality = Quality::kMQ;
-    m->hardness_hv = 700.0f;
-    m->sigma_h_lim = 1500.0f;
-    m->sigma_f_lim = 500.0f;
-    m->roughness_ra = 1.0f;
-    m->tip_relief = 70.0f;
-  }
-  in.rack = {1.0f, 1.4f, 0.39f, 0.0f};
-  in.load.pinion_torque = 9000.0f;
-  in.load.pinion_rpm = 360.0f;
-  in.load.application_factor = 1.0f;
-  in.load.life_hours = 50000.0f;
-  in.load.min_contact_sf = 1.0f;
-  in.viscosity_40 = 320.0f;
-  in.Given(FactorId::kKHbeta) = 1.15956f;
-  in.editions = {Edition::k2006, Edition::k2006, Edition::k2006, Edition::k2006, Edition::k2006};
-  return in;
-}
+using iso6336::testing::TR6336_30Example1;
 
 void ExpectSameMember(const iso6336::MemberInputs& a, const iso6336::MemberInputs& b) {
 #define MESHER_SAME(f) EXPECT_EQ(a.f, b.f) << #f
