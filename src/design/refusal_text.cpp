@@ -60,12 +60,6 @@ std::string Body(const Refusal& r) {
   return std::string();
 }
 
-// A method's refusal of its own inputs, in its own words.
-bool IsMethodRefusal(const Refusal& r) {
-  return r.kind == RefusalKind::kMethodInput || r.kind == RefusalKind::kMethodGeometry ||
-         r.kind == RefusalKind::kMethodNotCovered || r.kind == RefusalKind::kMethodNoConvergence;
-}
-
 // Whether the words point to where the fields are entered: all but a value or a quantity that is
 // not a finite number, which names its own field or quantity.
 bool HasPointer(const Refusal& r) {
@@ -125,6 +119,11 @@ std::string Worded(const Refusal& r, bool with_fields) {
 }
 
 }  // namespace
+
+bool IsMethodRefusal(const Refusal& r) {
+  return r.kind == RefusalKind::kMethodInput || r.kind == RefusalKind::kMethodGeometry ||
+         r.kind == RefusalKind::kMethodNotCovered || r.kind == RefusalKind::kMethodNoConvergence;
+}
 
 std::string FieldTitle(const char* name) {
   std::string title;

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "design/design_file.h"
+#include "design/design_texts.h"
 #include "design/design_names.h"
 #include "design/hardness_conversion.h"
 #include "design/inputs.h"
@@ -31,26 +32,9 @@
 namespace mesher {
 namespace {
 
-std::string ReadSource(const std::string& path) {
-  std::ifstream in(std::string(MESHER_SOURCE_DIR) + "/" + path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
-std::string Replace(std::string text, const std::string& find, const std::string& by) {
-  const std::size_t at = text.find(find);
-  if (at == std::string::npos) ADD_FAILURE() << "no '" << find << "' to replace";
-  else text.replace(at, find.size(), by);
-  return text;
-}
-
-// The 1-based line of the first occurrence of `what`.
-int LineOf(const std::string& text, const std::string& what) {
-  const std::size_t at = text.find(what);
-  if (at == std::string::npos) return -1;
-  return 1 + static_cast<int>(std::count(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(at), '\n'));
-}
+using testing::LineOf;
+using testing::ReadSource;
+using testing::Replace;
 
 std::string AllRefusals(const DesignFileRead& read) {
   std::string text;
