@@ -92,6 +92,7 @@ class Builder {
     Editions();
     StandardCenterDistance();
     RecordRanges();
+    d_.record_sources = sources_;
     for (auto& list : d_.method_refusals)
       std::stable_sort(list.begin(), list.end(), [](const DesignRefusal& a, const DesignRefusal& b) {
         const auto key = [](const DesignRefusal& r) { return r.line == 0 ? std::numeric_limits<int>::max() : r.line; };

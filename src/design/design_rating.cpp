@@ -22,12 +22,24 @@ int FirstLine(std::string_view names, const DesignDescription& d) {
   return 0;
 }
 
+// The names the file gave the refusal's record fields under, each once.
+std::string RecordNames(const Refusal& refusal, const DesignDescription& d) {
+  std::string names;
+  for (std::size_t k = 0; k < refusal.field_count; ++k) {
+    const std::string& name = d.record_sources[refusal.field_indexes[k]];
+    if (name.empty() || (", " + names + ", ").find(", " + name + ", ") != std::string::npos) continue;
+    names += (names.empty() ? "" : ", ") + name;
+  }
+  return names;
+}
+
 }  // namespace
 
 DesignRefusal DesignRefusalOf(const Refusal& refusal, const DesignDescription& d) {
-  if (!IsMethodRefusal(refusal)) return {"", 0, 0, RefusalTextWithFields(refusal)};
-  const std::string names = refusal.inputs != nullptr ? refusal.inputs : "";
-  return {names, FirstLine(names, d), 0, refusal.detail != nullptr ? refusal.detail : ""};
+  const bool method = IsMethodRefusal(refusal);
+  const std::string names = method ? (refusal.inputs != nullptr ? refusal.inputs : "") : RecordNames(refusal, d);
+  const std::string message = method ? (refusal.detail != nullptr ? refusal.detail : "") : RefusalTextWithFields(refusal);
+  return {names, FirstLine(names, d), 0, message};
 }
 
 DesignRater::DesignRater() {

@@ -66,9 +66,10 @@ class DesignRater {
   std::array<RatingMethod*, kDesignMethodCount> methods_{};
 };
 
-// The refusal of a method's rating as the design file's: a refusal of the method's own inputs
-// names them as the file does, with the line of the first the file gave; a refusal of the record
-// names the record's fields.
+// The refusal of a method's rating as the design file's, with the line of the first name the
+// file gave: a refusal of the method's own inputs names them as the file does, in the method's
+// words; a refusal of the record names what the file gave its fields under ("pinion.teeth"), in
+// mesher-rate's words with the record's fields.
 DesignRefusal DesignRefusalOf(const Refusal& refusal, const DesignDescription& d);
 
 }  // namespace mesher

@@ -13,6 +13,7 @@
 
 #include "design/design_file.h"
 #include "design/design_texts.h"
+#include "design/refusal_text.h"
 #include "model/gearset_file.h"
 #include "model/tables.h"
 #include "rating/iso6336/rating.h"
@@ -89,8 +90,13 @@ TEST(DesignRating, Agma218FileRatesAsItsRecordLoadedFresh) {
     }
     EXPECT_EQ(rating.rated(), file.rated) << Refusals(rating);
     if (fresh.status != RatingStatus::kRated) {
+      // The record's refusal names what the file gave, at its line, in mesher-rate's words.
       ASSERT_EQ(rating.refusals.size(), 1u);
-      EXPECT_NE(rating.refusals[0].message.find("CANNOT RATE"), std::string::npos) << rating.refusals[0].message;
+      const DesignRefusal& r = rating.refusals[0];
+      EXPECT_EQ(r.message, RefusalTextWithFields(fresh.refusal));
+      EXPECT_NE(r.name.find("pinion.teeth"), std::string::npos) << DesignRefusalText(r, "design.toml");
+      EXPECT_EQ(r.line, d.LineOf(r.name.substr(0, r.name.find(','))));
+      EXPECT_GT(r.line, 0);
     }
   }
 }
