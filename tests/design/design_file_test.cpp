@@ -16,6 +16,7 @@
 #include "design/design_file.h"
 #include "design/design_texts.h"
 #include "design/design_names.h"
+#include "design/design_rating.h"
 #include "design/hardness_conversion.h"
 #include "design/inputs.h"
 #include "design/units.h"
@@ -23,11 +24,14 @@
 #include "model/gearset_file.h"
 #include "model/numtext.h"
 #include "model/record.h"
+#include "model/tables.h"
 #include "rating/agma2001/rating.h"
 #include "rating/agma2001/stress_numbers.h"
 #include "rating/geometry.h"
 #include "rating/iso6336/example_pairs.h"
 #include "rating/iso6336/rating.h"
+#include "rating/rating.h"
+#include "rating/result_columns.h"
 
 namespace mesher {
 namespace {
@@ -269,7 +273,8 @@ GearSetDescription RandomSet(std::mt19937& random) {
 
 // Every field of the record has a name: a set written under us reads back bit for bit, and the
 // same set under si (each SI number one that converts back to the single, which the reader
-// converts in double precision from the number given and rounds once) reads back the same.
+// converts in double precision from the number given and rounds once) reads back the same; and
+// rated by AGMA 218.01 (296 of the 303 sets rate, the others refuse) it rates as the record.
 TEST(DesignFileRecord, EveryFieldHasANameAndBothUnitsGiveOneRecord) {
   std::vector<std::pair<std::string, GearSetDescription>> sets;
   for (const char* file : {"spur.ORS", "helical.ORS", "job25.ORS"}) {
@@ -279,12 +284,27 @@ TEST(DesignFileRecord, EveryFieldHasANameAndBothUnitsGiveOneRecord) {
   }
   std::mt19937 random(20240531);
   for (int i = 0; i < 300; ++i) sets.emplace_back("random set " + std::to_string(i), RandomSet(random));
+  DesignRater rater;
   for (const auto& [name, g] : sets) {
     SCOPED_TRACE(name);
     const DesignDescription us = ReadOrFail(RecordFile(g, false));
     const DesignDescription si = ReadOrFail(RecordFile(g, true));
     ExpectSameRecord(us.record, g);
     ExpectSameRecord(si.record, g);
+    // Rated by its method, the file rates as the record loaded fresh, every bit.
+    const RatingResult fresh = RateFresh(g, FullTables());
+    const DesignRating rating = rater.Rate(si);
+    EXPECT_EQ(rating.result.status, fresh.status);
+    EXPECT_EQ(rating.result.refusal, fresh.refusal);
+    for (std::size_t k = 0; k < rating.columns.size(); ++k) {
+      const ResultColumn& c = ResultColumns()[k];
+      ASSERT_EQ(rating.columns[k].has_value(rating.result), HasValue(c, fresh)) << c.name;
+      if (HasValue(c, fresh)) {
+        EXPECT_EQ(std::bit_cast<std::uint64_t>(rating.columns[k].value(rating.result)),
+                  std::bit_cast<std::uint64_t>(c.value(fresh)))
+            << c.name;
+      }
+    }
     if (::testing::Test::HasFailure()) break;
   }
 }
