@@ -92,6 +92,7 @@ class Builder {
     Editions();
     StandardCenterDistance();
     RecordRanges();
+    d_.record_sources = sources_;
     for (auto& list : d_.method_refusals)
       std::stable_sort(list.begin(), list.end(), [](const DesignRefusal& a, const DesignRefusal& b) {
         const auto key = [](const DesignRefusal& r) { return r.line == 0 ? std::numeric_limits<int>::max() : r.line; };
@@ -915,6 +916,13 @@ class Builder {
   // ---- [factors] ----
 
   void Factors() {
+    OneValueFactors();
+    MemberFactors();
+    IsoFactors();
+  }
+
+  // The factors of 218.01 and of AGMA 2001 that take one value.
+  void OneValueFactors() {
     FactorOptions& f = d_.factors;
     f.temperature_factor = Raw("factors.temperature_factor");
     f.size_factor = Raw("factors.size_factor");
@@ -930,8 +938,13 @@ class Builder {
     a.KR = FileSingle("factors.reliability_factor");
     a.KT = FileSingle("factors.temperature_factor");
     a.Cf = FileSingle("factors.surface_condition_factor");
+    a.pinion.J = FileSingle("factors.geometry_factor_bending_pinion");
+    a.gear.J = FileSingle("factors.geometry_factor_bending_gear");
+  }
 
-    // A factor of both members, or of each; 218.01 takes one for both.
+  // A factor of both members, or of each; 218.01 takes one for both.
+  void MemberFactors() {
+    agma2001::Inputs& a = d_.agma2001;
     struct PerMember {
       const char* both;
       const char* pinion;
@@ -958,10 +971,10 @@ class Builder {
           Need(kReadBy218, own, "{m} takes one factor for both members: give " + std::string(p.both));
       }
     }
-    a.pinion.J = FileSingle("factors.geometry_factor_bending_pinion");
-    a.gear.J = FileSingle("factors.geometry_factor_bending_gear");
+  }
 
-    // ISO 6336's factors given directly (method A).
+  // ISO 6336's factors given directly (method A).
+  void IsoFactors() {
     using F = iso6336::FactorId;
     struct IsoFactor {
       const char* name;

@@ -64,6 +64,10 @@ struct DesignDescription {
   agma2001::Inputs agma2001;  // in the file's units: 2001-D04 under us, 2101-D04 under si
   iso6336::Inputs iso6336;    // in the standard's units (mm, MPa, um, N m, kW)
   std::vector<DesignGiven> given;  // every name the file gave, in the file's order
+  // The name each record field came from, by its place in kFields ("pinion.teeth" for
+  // pinion_diameter), so that a refusal of the record names what the file gave; "" for a field
+  // the file neither gave nor derived.
+  std::array<std::string, kFieldCount> record_sources;
   // What each method would refuse of the set as described (by DesignMethod): the names it needs
   // that the file lacks, or gives in a form it cannot take. Empty for the file's own method.
   std::array<std::vector<DesignRefusal>, kDesignMethodCount> method_refusals;

@@ -291,23 +291,9 @@ std::vector<std::string_view> Words(const DesignName& name) {
 
 }  // namespace
 
-std::string_view DesignMethodName(DesignMethod method) {
-  switch (method) {
-    case DesignMethod::kAgma218:
-      return "agma218";
-    case DesignMethod::kAgma2001:
-      return "agma2001";
-    case DesignMethod::kIso6336:
-      break;
-  }
-  return "iso6336";
-}
+std::string_view DesignMethodName(DesignMethod method) { return MethodName(method); }
 
-std::optional<DesignMethod> DesignMethodFromName(std::string_view name) {
-  for (int m = 0; m < kDesignMethodCount; ++m)
-    if (name == DesignMethodName(static_cast<DesignMethod>(m))) return static_cast<DesignMethod>(m);
-  return std::nullopt;
-}
+std::optional<DesignMethod> DesignMethodFromName(std::string_view name) { return MethodNamed(name); }
 
 std::string_view DesignTableName(DesignTable table) {
   switch (table) {

@@ -10,12 +10,13 @@
 #include <string_view>
 
 #include "model/field_table.h"
+#include "rating/method.h"
 
 namespace mesher {
 
-// The rating methods a design file names.
-enum class DesignMethod : unsigned char { kAgma218, kAgma2001, kIso6336 };
-inline constexpr int kDesignMethodCount = 3;
+// The rating methods a design file names: those of the method interface, by their names there.
+using DesignMethod = MethodId;
+inline constexpr int kDesignMethodCount = kMethodCount;
 std::string_view DesignMethodName(DesignMethod method);  // "agma218", "agma2001", "iso6336"
 std::optional<DesignMethod> DesignMethodFromName(std::string_view name);
 

@@ -52,7 +52,10 @@ std::string Body(const Refusal& r) {
       return std::string(field != nullptr && std::string_view(field->name) == "gear_brinell" ? "GEAR" : "PINION") +
              " BRINELL HARDNESS IS 0: SET IT ON MATERIALS SCREEN";
     case RefusalKind::kBelowZero: return QuantityWords(r.Quantity(), true) + " IS BELOW 0";
-    case RefusalKind::kMethodInput: return r.detail != nullptr ? r.detail : "";
+    case RefusalKind::kMethodInput:
+    case RefusalKind::kMethodGeometry:
+    case RefusalKind::kMethodNotCovered:
+    case RefusalKind::kMethodNoConvergence: return r.detail != nullptr ? r.detail : "";
     case RefusalKind::kPinionRimBelowCurve: return "PINION RIM BELOW HALF ITS WHOLE DEPTH";
     case RefusalKind::kGearRimBelowCurve: return "GEAR RIM BELOW HALF ITS WHOLE DEPTH";
     case RefusalKind::kReliabilityOutsideTable: return "RELIABILITY IS OUTSIDE 0.5 TO 0.9999";
@@ -74,7 +77,7 @@ std::string Body(const Refusal& r) {
 // not a finite number, which names its own field or quantity.
 bool HasPointer(const Refusal& r) {
   return r.kind != RefusalKind::kNone && r.kind != RefusalKind::kNotFinite &&
-         r.kind != RefusalKind::kQuantityNotFinite && r.kind != RefusalKind::kMethodInput &&
+         r.kind != RefusalKind::kQuantityNotFinite && !IsMethodRefusal(r) &&
          r.kind != RefusalKind::kMethodValueNotFinite && r.kind != RefusalKind::kMethodValueBelowZero &&
          r.field_count > 0;
 }
@@ -124,10 +127,18 @@ std::string Worded(const Refusal& r, bool with_fields) {
     const std::vector<int> choices = ChoicesOf(r);
     if (!choices.empty()) text += " " + (with_fields ? FieldsPointer(choices) : ScreenPointer(choices));
   }
+  // A method's own inputs are named as the design file names them.
+  if (with_fields && IsMethodRefusal(r) && r.inputs != nullptr && *r.inputs != '\0')
+    text += " (" + std::string(r.inputs) + ")";
   return text + ".";
 }
 
 }  // namespace
+
+bool IsMethodRefusal(const Refusal& r) {
+  return r.kind == RefusalKind::kMethodInput || r.kind == RefusalKind::kMethodGeometry ||
+         r.kind == RefusalKind::kMethodNotCovered || r.kind == RefusalKind::kMethodNoConvergence;
+}
 
 std::string FieldTitle(const char* name) {
   std::string title;

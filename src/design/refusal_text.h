@@ -28,6 +28,11 @@ std::vector<std::string> RefusalRows(const RatingResult& r);
 // each with the record fields to change named; then `note` after it.
 std::string ProblemText(const RatingResult& r, const std::string& note);
 
+// Whether the refusal is a method's of its own inputs beyond the record (kMethodInput and the
+// kinds after it): its words are the method's `detail`, and mesher-rate and the module name its
+// `inputs` as the design file does.
+bool IsMethodRefusal(const Refusal& refusal);
+
 // "face_width" as "FACE WIDTH".
 std::string FieldTitle(const char* name);
 

@@ -63,6 +63,12 @@ enum class RefusalKind : std::uint8_t {
   kMethodValueBelowZero,         // a method's factor or allowable power worked out below 0, which
                                  // no rating shows: `detail` is its symbol (an allowable power by
                                  // its column, gear_pitting_hp)
+  // A method's own inputs that give no gear pair (no contact, pointed or interfering teeth, no
+  // critical section of the root), that lie outside what its standard covers, or for which an
+  // iteration of its finds no solution: its words in `detail`, the inputs in `inputs`.
+  kMethodGeometry,
+  kMethodNotCovered,
+  kMethodNoConvergence,
 };
 
 // The most fields one refusal concerns.
@@ -80,6 +86,9 @@ struct Refusal {
   // kMethodValueNotFinite, kMethodValueBelowZero: the symbol of the value, from the method's
   // tables.
   const char* detail = nullptr;
+  // A method's refusal of its own inputs: their names as the design file gives them
+  // ("pinion.hardness_hv, pinion.material"), in the method's own result; nullptr for none.
+  const char* inputs = nullptr;
 
   const FieldInfo& Field(std::size_t k) const { return kFields[field_indexes[k]]; }
   // The quantity without a finite value, or below 0; nullptr for the other kinds.

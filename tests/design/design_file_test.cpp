@@ -14,7 +14,9 @@
 #include <vector>
 
 #include "design/design_file.h"
+#include "design/design_texts.h"
 #include "design/design_names.h"
+#include "design/design_rating.h"
 #include "design/hardness_conversion.h"
 #include "design/inputs.h"
 #include "design/units.h"
@@ -22,34 +24,21 @@
 #include "model/gearset_file.h"
 #include "model/numtext.h"
 #include "model/record.h"
+#include "model/tables.h"
 #include "rating/agma2001/rating.h"
 #include "rating/agma2001/stress_numbers.h"
 #include "rating/geometry.h"
+#include "rating/iso6336/example_pairs.h"
 #include "rating/iso6336/rating.h"
+#include "rating/rating.h"
+#include "rating/result_columns.h"
 
 namespace mesher {
 namespace {
 
-std::string ReadSource(const std::string& path) {
-  std::ifstream in(std::string(MESHER_SOURCE_DIR) + "/" + path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
-std::string Replace(std::string text, const std::string& find, const std::string& by) {
-  const std::size_t at = text.find(find);
-  if (at == std::string::npos) ADD_FAILURE() << "no '" << find << "' to replace";
-  else text.replace(at, find.size(), by);
-  return text;
-}
-
-// The 1-based line of the first occurrence of `what`.
-int LineOf(const std::string& text, const std::string& what) {
-  const std::size_t at = text.find(what);
-  if (at == std::string::npos) return -1;
-  return 1 + static_cast<int>(std::count(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(at), '\n'));
-}
+using testing::LineOf;
+using testing::ReadSource;
+using testing::Replace;
 
 std::string AllRefusals(const DesignFileRead& read) {
   std::string text;
@@ -284,7 +273,8 @@ GearSetDescription RandomSet(std::mt19937& random) {
 
 // Every field of the record has a name: a set written under us reads back bit for bit, and the
 // same set under si (each SI number one that converts back to the single, which the reader
-// converts in double precision from the number given and rounds once) reads back the same.
+// converts in double precision from the number given and rounds once) reads back the same; and
+// rated by AGMA 218.01 (296 of the 303 sets rate, the others refuse) it rates as the record.
 TEST(DesignFileRecord, EveryFieldHasANameAndBothUnitsGiveOneRecord) {
   std::vector<std::pair<std::string, GearSetDescription>> sets;
   for (const char* file : {"spur.ORS", "helical.ORS", "job25.ORS"}) {
@@ -294,12 +284,27 @@ TEST(DesignFileRecord, EveryFieldHasANameAndBothUnitsGiveOneRecord) {
   }
   std::mt19937 random(20240531);
   for (int i = 0; i < 300; ++i) sets.emplace_back("random set " + std::to_string(i), RandomSet(random));
+  DesignRater rater;
   for (const auto& [name, g] : sets) {
     SCOPED_TRACE(name);
     const DesignDescription us = ReadOrFail(RecordFile(g, false));
     const DesignDescription si = ReadOrFail(RecordFile(g, true));
     ExpectSameRecord(us.record, g);
     ExpectSameRecord(si.record, g);
+    // Rated by its method, the file rates as the record loaded fresh, every bit.
+    const RatingResult fresh = RateFresh(g, FullTables());
+    const DesignRating rating = rater.Rate(si);
+    EXPECT_EQ(rating.result.status, fresh.status);
+    EXPECT_EQ(rating.result.refusal, fresh.refusal);
+    for (std::size_t k = 0; k < rating.columns.size(); ++k) {
+      const ResultColumn& c = ResultColumns()[k];
+      ASSERT_EQ(rating.columns[k].has_value(rating.result), HasValue(c, fresh)) << c.name;
+      if (HasValue(c, fresh)) {
+        EXPECT_EQ(std::bit_cast<std::uint64_t>(rating.columns[k].value(rating.result)),
+                  std::bit_cast<std::uint64_t>(c.value(fresh)))
+            << c.name;
+      }
+    }
     if (::testing::Test::HasFailure()) break;
   }
 }
@@ -492,41 +497,7 @@ TEST(DesignFileMethods, AFileOfOneMethodSaysWhatTheOthersNeed) {
 
 // ISO/TR 6336-30:2017, Annex A, example 1, as tests/rating/iso6336/published_examples_test.cpp
 // gives it to the engine: the example's design file must give the engine the same inputs.
-iso6336::Inputs TR6336_30Example1() {
-  using namespace iso6336;
-  Inputs in;
-  in.pair.normal_module = 8.0f;
-  in.pair.normal_pressure_angle = 20.0f;
-  in.pair.helix_angle = 15.8f;
-  in.pair.center_distance = 500.0f;
-  in.pair.face_width = 100.0f;
-  in.pair.accuracy_grade = 5;
-  in.pinion.teeth = 17;
-  in.pinion.profile_shift = 0.145f;
-  in.pinion.tip_diameter = 159.66f;
-  in.gear.teeth = 103;
-  in.gear.profile_shift = 0.0f;
-  in.gear.tip_diameter = 872.35f;
-  for (MemberInputs* m : {&in.pinion, &in.gear}) {
-    m->material = Material::kCaseCarburizedSteel;
-    m->quality = Quality::kMQ;
-    m->hardness_hv = 700.0f;
-    m->sigma_h_lim = 1500.0f;
-    m->sigma_f_lim = 500.0f;
-    m->roughness_ra = 1.0f;
-    m->tip_relief = 70.0f;
-  }
-  in.rack = {1.0f, 1.4f, 0.39f, 0.0f};
-  in.load.pinion_torque = 9000.0f;
-  in.load.pinion_rpm = 360.0f;
-  in.load.application_factor = 1.0f;
-  in.load.life_hours = 50000.0f;
-  in.load.min_contact_sf = 1.0f;
-  in.viscosity_40 = 320.0f;
-  in.Given(FactorId::kKHbeta) = 1.15956f;
-  in.editions = {Edition::k2006, Edition::k2006, Edition::k2006, Edition::k2006, Edition::k2006};
-  return in;
-}
+using iso6336::testing::TR6336_30Example1;
 
 void ExpectSameMember(const iso6336::MemberInputs& a, const iso6336::MemberInputs& b) {
 #define MESHER_SAME(f) EXPECT_EQ(a.f, b.f) << #f

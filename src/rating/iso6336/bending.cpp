@@ -78,12 +78,10 @@ std::optional<double> SlipLayer(Material m, std::optional<float> strength) {
   }
 }
 
-}  // namespace
-
-std::optional<Refusal> WorkOutRootSection(const Geometry& g, const RackInputs& rack, float mn, float alpha_n,
-                                          bool pinion, Edition form_factor, RootSection& out) {
-  const MemberGeometry& m = pinion ? g.pinion : g.gear;
-  const char* shift_name = pinion ? "pinion.profile_shift" : "gear.profile_shift";
+// The critical section at the 30 degree tangent of the fillet: theta, sFn and rhoF, and G of
+// the generating rack, which the moment arm takes too.
+std::optional<Refusal> WorkOutFilletSection(const RackInputs& rack, const MemberGeometry& m, float mn, float alpha_n,
+                                            const char* shift_name, RootSection& out, float& G) {
   const double an = D(alpha_n);
   const double hfP = D(rack.dedendum);
   const double rhofP = D(rack.root_radius);
@@ -94,7 +92,7 @@ std::optional<Refusal> WorkOutRootSection(const Geometry& g, const RackInputs& r
                              (1.0 - std::sin(an)) * rhofP / std::cos(an)));
   // G = rhofP / mn - hfP / mn + xE, with the generating shift (ISO 6336-3:2019 6.1; 6.2.3,
   // eq. (27)).
-  const float G = F(rhofP - hfP + D(m.xE));
+  G = F(rhofP - hfP + D(m.xE));
   // H = 2 / zn (pi/2 - E / mn) - pi/3 (ISO 6336-3:2019 6.2.3).
   const float H = F(2.0 / zn * (kPi / 2.0 - D(E) / D(mn)) - kPi / 3.0);
   const auto theta = FilletTangentAngle(D(G), zn, D(H));
@@ -112,6 +110,17 @@ std::optional<Refusal> WorkOutRootSection(const Geometry& g, const RackInputs& r
     return RefusalOf(RefusalKind::kGeometry, {shift_name, "rack.dedendum", "rack.root_radius"},
                      "the root fillet leaves no critical section: the tooth is undercut through");
   }
+  return std::nullopt;
+}
+
+// The load at the outer point of single contact of the virtual spur gear: den, alpha_Fen and the
+// bending moment arm hFe.
+std::optional<Refusal> WorkOutLoadPoint(const Geometry& g, const RackInputs& rack, const MemberGeometry& m, float mn,
+                                        float alpha_n, float G, const char* shift_name, RootSection& out) {
+  const double an = D(alpha_n);
+  const double rhofP = D(rack.root_radius);
+  const double zn = D(m.zn);
+  const double th = D(out.theta);
   // The virtual spur gear: dn = d / cos^2 beta_b, dbn = dn cos alpha_n, dan = dn + da - d
   // (ISO 6336-3:2019 6.2.2).
   const double cbb = std::cos(D(g.beta_b));
@@ -137,10 +146,14 @@ std::optional<Refusal> WorkOutRootSection(const Geometry& g, const RackInputs& r
     return RefusalOf(RefusalKind::kGeometry, {shift_name, "rack.dedendum", "rack.root_radius"},
                      "the load point lies below the critical section");
   }
-  // f_eps, the share of the load at the outer point of single contact (ISO 6336-3:2019 6.2.1,
-  // eq. (10) to (14)): spur 1 below eps_alpha_n = 2 and 0.7 from 2; helical with eps_beta < 1
-  // sqrt(1 - eps_beta + eps_beta / eps_alpha_n) below 2 and sqrt((1 - eps_beta) / 2 +
-  // eps_beta / eps_alpha_n) from 2; from eps_beta = 1, 1 / sqrt(eps_alpha_n). 1 by the 2006 edition.
+  return std::nullopt;
+}
+
+// f_eps, the share of the load at the outer point of single contact (ISO 6336-3:2019 6.2.1,
+// eq. (10) to (14)): spur 1 below eps_alpha_n = 2 and 0.7 from 2; helical with eps_beta < 1
+// sqrt(1 - eps_beta + eps_beta / eps_alpha_n) below 2 and sqrt((1 - eps_beta) / 2 +
+// eps_beta / eps_alpha_n) from 2; from eps_beta = 1, 1 / sqrt(eps_alpha_n). 1 by the 2006 edition.
+double LoadShare(const Geometry& g, Edition form_factor) {
   const double ean = D(g.eps_alpha_n);
   const double eb = D(g.eps_beta);
   double f_eps = 1.0;
@@ -153,7 +166,20 @@ std::optional<Refusal> WorkOutRootSection(const Geometry& g, const RackInputs& r
       f_eps = 1.0 / std::sqrt(ean);
     }
   }
-  out.f_eps = F(f_eps);
+  return f_eps;
+}
+
+}  // namespace
+
+std::optional<Refusal> WorkOutRootSection(const Geometry& g, const RackInputs& rack, float mn, float alpha_n,
+                                          bool pinion, Edition form_factor, RootSection& out) {
+  const MemberGeometry& m = pinion ? g.pinion : g.gear;
+  const char* shift_name = pinion ? "pinion.profile_shift" : "gear.profile_shift";
+  const double an = D(alpha_n);
+  float G = 0.0f;
+  if (auto refusal = WorkOutFilletSection(rack, m, mn, alpha_n, shift_name, out, G)) return refusal;
+  if (auto refusal = WorkOutLoadPoint(g, rack, m, mn, alpha_n, G, shift_name, out)) return refusal;
+  out.f_eps = F(LoadShare(g, form_factor));
   // YF = 6 (hFe / mn) cos alpha_Fen / ((sFn / mn)^2 cos alpha_n) f_eps (ISO 6336-3:2019 6.2.1,
   // eq. (9)).
   const double s = D(out.sFn) / D(mn);

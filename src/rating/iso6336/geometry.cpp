@@ -107,17 +107,13 @@ double TipThickness(const MemberGeometry& g, int z, double alpha_n, double alpha
   return D(g.da) * ((kPi / 2.0 + 2.0 * D(g.x) * std::tan(alpha_n)) / z + Involute(alpha_t) - Involute(alpha_at));
 }
 
-}  // namespace
-
-std::optional<Refusal> WorkOutGeometry(const Inputs& in, Geometry& g) {
-  if (auto refusal = CheckInputs(in)) return refusal;
+// The reference geometry of the pair (ISO 21771): the module, angles, ratio and diameters.
+void WorkOutReferenceGeometry(const Inputs& in, float alpha_n, Geometry& g) {
   const PairInputs& p = in.pair;
   const int z1 = in.pinion.teeth;
   const int z2 = in.gear.teeth;
   const float mn = p.normal_module;
   g.mn = mn;
-  // alpha_n, beta: the angles in radians.
-  const float alpha_n = F(D(p.normal_pressure_angle) * kDegree);
   g.beta = F(D(p.helix_angle) * kDegree);
   const double beta = std::fabs(D(g.beta));
   // mt = mn / cos beta (ISO 21771).
@@ -132,11 +128,18 @@ std::optional<Refusal> WorkOutGeometry(const Inputs& in, Geometry& g) {
   g.gear.d = F(z2 * D(g.mt));
   g.pinion.db = F(D(g.pinion.d) * std::cos(D(g.alpha_t)));
   g.gear.db = F(D(g.gear.d) * std::cos(D(g.alpha_t)));
+}
+
+// The working pressure angle, the center distance and the profile shifts: from the center
+// distance given and the shift of one member at least, or from both shifts.
+std::optional<Refusal> WorkOutCenterDistance(const Inputs& in, float alpha_n, Geometry& g) {
+  const PairInputs& p = in.pair;
+  const int z1 = in.pinion.teeth;
+  const int z2 = in.gear.teeth;
   // The reference center distance (d1 + d2) / 2.
   const float a_ref = F((D(g.pinion.d) + D(g.gear.d)) / 2.0);
   const double inv_alpha_t = Involute(D(g.alpha_t));
   const double tan_alpha_n = std::tan(D(alpha_n));
-
   if (p.center_distance) {
     g.center_distance = *p.center_distance;
     // cos alpha_wt = a_ref cos alpha_t / a (ISO 21771).
@@ -161,21 +164,29 @@ std::optional<Refusal> WorkOutGeometry(const Inputs& in, Geometry& g) {
       return RefusalOf(RefusalKind::kInvalidInput, {"pinion.profile_shift", "gear.profile_shift"},
                        "with a center distance give the profile shift of one member at least");
     }
-  } else {
-    g.pinion.x = in.pinion.profile_shift.value_or(0.0f);
-    g.gear.x = in.gear.profile_shift.value_or(0.0f);
-    g.shift_sum = F(D(g.pinion.x) + D(g.gear.x));
-    // inv alpha_wt = inv alpha_t + 2 tan alpha_n (x1 + x2) / (z1 + z2) (ISO 21771).
-    const double inv_alpha_wt = inv_alpha_t + 2.0 * tan_alpha_n * D(g.shift_sum) / (z1 + z2);
-    if (!(inv_alpha_wt > 0.0 && inv_alpha_wt < Involute(80.0 * kDegree))) {
-      return RefusalOf(RefusalKind::kGeometry, {"pinion.profile_shift", "gear.profile_shift"},
-                       "the profile shifts leave no working pressure angle");
-    }
-    g.alpha_wt = F(InverseInvolute(inv_alpha_wt));
-    // a = a_ref cos alpha_t / cos alpha_wt (ISO 21771).
-    g.center_distance = F(D(a_ref) * std::cos(D(g.alpha_t)) / std::cos(D(g.alpha_wt)));
+    return std::nullopt;
   }
+  g.pinion.x = in.pinion.profile_shift.value_or(0.0f);
+  g.gear.x = in.gear.profile_shift.value_or(0.0f);
+  g.shift_sum = F(D(g.pinion.x) + D(g.gear.x));
+  // inv alpha_wt = inv alpha_t + 2 tan alpha_n (x1 + x2) / (z1 + z2) (ISO 21771).
+  const double inv_alpha_wt = inv_alpha_t + 2.0 * tan_alpha_n * D(g.shift_sum) / (z1 + z2);
+  if (!(inv_alpha_wt > 0.0 && inv_alpha_wt < Involute(80.0 * kDegree))) {
+    return RefusalOf(RefusalKind::kGeometry, {"pinion.profile_shift", "gear.profile_shift"},
+                     "the profile shifts leave no working pressure angle");
+  }
+  g.alpha_wt = F(InverseInvolute(inv_alpha_wt));
+  // a = a_ref cos alpha_t / cos alpha_wt (ISO 21771).
+  g.center_distance = F(D(a_ref) * std::cos(D(g.alpha_t)) / std::cos(D(g.alpha_wt)));
+  return std::nullopt;
+}
 
+// Each member's tip, root and working pitch diameters, tooth depth and virtual tooth number.
+std::optional<Refusal> WorkOutMembers(const Inputs& in, float alpha_n, Geometry& g) {
+  const int z1 = in.pinion.teeth;
+  const int z2 = in.gear.teeth;
+  const float mn = in.pair.normal_module;
+  const double beta = std::fabs(D(g.beta));
   const RackInputs& rack = in.rack;
   for (MemberGeometry* m : {&g.pinion, &g.gear}) {
     const MemberInputs& mi = m == &g.pinion ? in.pinion : in.gear;
@@ -203,7 +214,13 @@ std::optional<Refusal> WorkOutGeometry(const Inputs& in, Geometry& g) {
                        "the teeth come to a point below the tip circle");
     }
   }
+  return std::nullopt;
+}
 
+// The contact ratios along the line of action and the face widths.
+std::optional<Refusal> WorkOutContact(const Inputs& in, Geometry& g) {
+  const float mn = in.pair.normal_module;
+  const double beta = std::fabs(D(g.beta));
   // Lengths along the line of action: from the pinion's base tangent point to where the gear's
   // tip and the pinion's tip cut it.
   const double line = D(g.center_distance) * std::sin(D(g.alpha_wt));
@@ -222,7 +239,7 @@ std::optional<Refusal> WorkOutGeometry(const Inputs& in, Geometry& g) {
     return RefusalOf(RefusalKind::kGeometry, {"pinion.tip_diameter", "gear.tip_diameter", "pair.center_distance"},
                      "the transverse contact ratio is below 1: the mesh does not carry the load continuously");
   }
-  g.b = p.face_width ? *p.face_width : std::min(*in.pinion.face_width, *in.gear.face_width);
+  g.b = in.pair.face_width ? *in.pair.face_width : std::min(*in.pinion.face_width, *in.gear.face_width);
   // eps_beta = b sin beta / (pi mn) (ISO 21771).
   g.eps_beta = F(D(g.b) * std::sin(beta) / (kPi * D(mn)));
   g.eps_gamma = F(D(g.eps_alpha) + D(g.eps_beta));
@@ -236,6 +253,18 @@ std::optional<Refusal> WorkOutGeometry(const Inputs& in, Geometry& g) {
     m->b = std::min(own, F(D(g.b) + 2.0 * D(mn)));
   }
   return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<Refusal> WorkOutGeometry(const Inputs& in, Geometry& g) {
+  if (auto refusal = CheckInputs(in)) return refusal;
+  // alpha_n in radians.
+  const float alpha_n = F(D(in.pair.normal_pressure_angle) * kDegree);
+  WorkOutReferenceGeometry(in, alpha_n, g);
+  if (auto refusal = WorkOutCenterDistance(in, alpha_n, g)) return refusal;
+  if (auto refusal = WorkOutMembers(in, alpha_n, g)) return refusal;
+  return WorkOutContact(in, g);
 }
 
 }  // namespace mesher::iso6336

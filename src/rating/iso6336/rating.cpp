@@ -143,91 +143,111 @@ void SetFactor(Result& r, FactorId id, const std::optional<float>& given, float 
   r.factor(id) = given ? Factor{*given, kGiven} : Factor{value, source};
 }
 
-}  // namespace
+// One rating as it goes: the inputs, the result it fills, what the stresses at a load take, and
+// the load and the roughness the stages share.
+struct Rater {
+  const Inputs& in;
+  Result& r;
+  const MemberInputs* members[2];
+  MemberStresses* out[2];
+  const Names* names[2] = {&kPinionNames, &kGearNames};
+  Prepared p{};
+  float Ft = 0.0f;        // the nominal tangential load at the reference circle, N
+  float v = 0.0f;         // the pitch line velocity at the reference circle, m/s
+  float vw = 0.0f;        // and at the working pitch circle
+  float Rz[2] = {0, 0};   // the flank roughness Rz of each member, um
+  float root_Rz[2] = {0, 0};
 
-Rating Rate(const Inputs& in) {
-  Rating rating;
-  Result r;
-  auto refuse = [&rating](Refusal refusal) {
-    rating.refusal = std::move(refusal);
-    return rating;
-  };
-  if (auto refusal = WorkOutGeometry(in, r.geometry)) return refuse(*refusal);
-  const Geometry& g = r.geometry;
+  Rater(const Inputs& inputs, Result& result)
+      : in(inputs), r(result), members{&inputs.pinion, &inputs.gear}, out{&result.pinion, &result.gear} {}
+};
 
-  // The load.
+std::optional<Refusal> CheckLoad(const Inputs& in) {
   const LoadInputs& load = in.load;
   if (!Positive(load.pinion_rpm)) {
-    return refuse(RefusalOf(RefusalKind::kInvalidInput, {"load.pinion_rpm"}, "the pinion speed must be positive"));
+    return RefusalOf(RefusalKind::kInvalidInput, {"load.pinion_rpm"}, "the pinion speed must be positive");
   }
   if (!(load.pinion_torque ? Positive(*load.pinion_torque) : load.pinion_power && Positive(*load.pinion_power))) {
-    return refuse(RefusalOf(RefusalKind::kInvalidInput, {"load.pinion_torque", "load.pinion_power"},
-                            "give a positive pinion torque or power"));
+    return RefusalOf(RefusalKind::kInvalidInput, {"load.pinion_torque", "load.pinion_power"},
+                     "give a positive pinion torque or power");
   }
   if (!Positive(load.application_factor) || !Positive(load.life_hours) || !Positive(load.min_contact_sf) ||
       !Positive(load.min_bending_sf)) {
-    return refuse(RefusalOf(RefusalKind::kInvalidInput,
-                            {"load.application_factor", "load.life_hours", "load.min_contact_sf",
-                             "load.min_bending_sf"},
-                            "the application factor, the life and the minimum safety factors must be positive"));
+    return RefusalOf(RefusalKind::kInvalidInput,
+                     {"load.application_factor", "load.life_hours", "load.min_contact_sf", "load.min_bending_sf"},
+                     "the application factor, the life and the minimum safety factors must be positive");
   }
   if (!Positive(in.viscosity_40)) {
-    return refuse(RefusalOf(RefusalKind::kInvalidInput, {"lubricant.viscosity_40"},
-                            "the viscosity of the lubricant at 40 C must be positive"));
+    return RefusalOf(RefusalKind::kInvalidInput, {"lubricant.viscosity_40"},
+                     "the viscosity of the lubricant at 40 C must be positive");
   }
+  return std::nullopt;
+}
+
+// The torque, the power, the tangential load and the pitch line velocities.
+void WorkOutLoad(Rater& x) {
+  const LoadInputs& load = x.in.load;
+  const Geometry& g = x.r.geometry;
   // T1 = 30000 P / (pi n1), N m; Ft = 2000 T1 / d1, N (ISO 6336-1:2019).
-  r.load.torque = load.pinion_torque ? *load.pinion_torque
-                                     : F(30000.0 * D(*load.pinion_power) / (kPi * D(load.pinion_rpm)));
-  r.load.power = F(D(r.load.torque) * D(load.pinion_rpm) * kPi / 30000.0);
-  const float Ft = F(2000.0 * D(r.load.torque) / D(g.pinion.d));
+  x.r.load.torque = load.pinion_torque ? *load.pinion_torque
+                                       : F(30000.0 * D(*load.pinion_power) / (kPi * D(load.pinion_rpm)));
+  x.r.load.power = F(D(x.r.load.torque) * D(load.pinion_rpm) * kPi / 30000.0);
+  x.Ft = F(2000.0 * D(x.r.load.torque) / D(g.pinion.d));
   // v = pi d1 n1 / 60000, the pitch line velocity at the reference circle, and vw at the working
   // pitch circle, m/s.
-  const float v = F(kPi * D(g.pinion.d) * D(load.pinion_rpm) / 60000.0);
-  const float vw = F(kPi * D(g.pinion.dw) * D(load.pinion_rpm) / 60000.0);
+  x.v = F(kPi * D(g.pinion.d) * D(load.pinion_rpm) / 60000.0);
+  x.vw = F(kPi * D(g.pinion.dw) * D(load.pinion_rpm) / 60000.0);
+}
 
-  // The allowable stress numbers.
-  const MemberInputs* members[2] = {&in.pinion, &in.gear};
-  const Names* names[2] = {&kPinionNames, &kGearNames};
-  MemberStresses* out[2] = {&r.pinion, &r.gear};
+// The allowable stress numbers of both members.
+std::optional<Refusal> WorkOutStressNumbers(Rater& x) {
   for (int i = 0; i < 2; ++i) {
-    const MemberInputs& m = *members[i];
-    if (auto refusal = StressNumber(m, m.sigma_h_lim, ContactLine(m.material, m.quality), *names[i],
-                                    names[i]->sigma_h_lim, out[i]->sigma_h_lim, out[i]->sigma_h_lim_source, r.notes)) {
-      return refuse(*refusal);
+    const MemberInputs& m = *x.members[i];
+    MemberStresses& out = *x.out[i];
+    const Names& names = *x.names[i];
+    if (auto refusal = StressNumber(m, m.sigma_h_lim, ContactLine(m.material, m.quality), names, names.sigma_h_lim,
+                                    out.sigma_h_lim, out.sigma_h_lim_source, x.r.notes)) {
+      return refusal;
     }
-    if (auto refusal = StressNumber(m, m.sigma_f_lim, BendingLine(m.material, m.quality, m.core_hardness_hrc),
-                                    *names[i], names[i]->sigma_f_lim, out[i]->sigma_f_lim,
-                                    out[i]->sigma_f_lim_source, r.notes)) {
-      return refuse(*refusal);
+    if (auto refusal = StressNumber(m, m.sigma_f_lim, BendingLine(m.material, m.quality, m.core_hardness_hrc), names,
+                                    names.sigma_f_lim, out.sigma_f_lim, out.sigma_f_lim_source, x.r.notes)) {
+      return refusal;
     }
   }
+  return std::nullopt;
+}
 
-  // The flank roughness Rz of each member, um.
-  float Rz[2] = {0, 0};
-  float root_Rz[2] = {0, 0};
+// The flank roughness Rz of each member, um, and that of the root.
+std::optional<Refusal> WorkOutRoughness(Rater& x) {
   for (int i = 0; i < 2; ++i) {
-    const MemberInputs& m = *members[i];
+    const MemberInputs& m = *x.members[i];
     const std::optional<float> flank =
         m.roughness_rz ? m.roughness_rz
                        : (m.roughness_ra ? std::optional<float>(F(kRzPerRa * D(*m.roughness_ra))) : std::nullopt);
     if (!flank || !Positive(*flank)) {
-      return refuse(RefusalOf(RefusalKind::kInvalidInput, {names[i]->roughness_ra},
-                              "give the flank roughness Ra or Rz of both members"));
+      return RefusalOf(RefusalKind::kInvalidInput, {x.names[i]->roughness_ra},
+                       "give the flank roughness Ra or Rz of both members");
     }
-    Rz[i] = *flank;
-    root_Rz[i] = m.root_roughness_rz ? *m.root_roughness_rz : *flank;
+    x.Rz[i] = *flank;
+    x.root_Rz[i] = m.root_roughness_rz ? *m.root_roughness_rz : *flank;
   }
+  return std::nullopt;
+}
 
-  // ISO 6336-1: the load factors.
-  Prepared p{};
-  MeshData& mesh = p.mesh;
+// ISO 6336-1: what the load factors take; ISO 6336-2: the factors of the contact stress that do
+// not depend on the load.
+std::optional<Refusal> PrepareContact(Rater& x) {
+  const Inputs& in = x.in;
+  Result& r = x.r;
+  const Geometry& g = r.geometry;
+  MeshData& mesh = x.p.mesh;
   mesh.geometry = g;
-  mesh.n1 = load.pinion_rpm;
-  mesh.v = v;
-  mesh.KA = load.application_factor;
+  mesh.n1 = in.load.pinion_rpm;
+  mesh.v = x.v;
+  mesh.KA = in.load.application_factor;
   for (int i = 0; i < 2; ++i) {
-    mesh.sigma_h_lim[i] = out[i]->sigma_h_lim;
-    mesh.group[i] = RunningInGroupOf(members[i]->material);
+    mesh.sigma_h_lim[i] = x.out[i]->sigma_h_lim;
+    mesh.group[i] = RunningInGroupOf(x.members[i]->material);
   }
   mesh.given_Kv = in.Given(FactorId::kKv);
   mesh.given_KHbeta = in.Given(FactorId::kKHbeta);
@@ -235,7 +255,6 @@ Rating Rate(const Inputs& in) {
   mesh.given_KHalpha = in.Given(FactorId::kKHalpha);
   mesh.given_KFalpha = in.Given(FactorId::kKFalpha);
 
-  // ISO 6336-2: the factors that do not depend on the load.
   const std::string_view kZH = "ISO 6336-2:2019 6.1";
   SetFactor(r, FactorId::kZH, in.Given(FactorId::kZH), ZoneFactor(g), kZH);
   SetFactor(r, FactorId::kZE, in.Given(FactorId::kZE), ElasticityFactor(in.pinion, in.gear), "ISO 6336-2:2019 7, eq. (24)");
@@ -243,6 +262,7 @@ Rating Rate(const Inputs& in) {
   SetFactor(r, FactorId::kZbeta, in.Given(FactorId::kZbeta), HelixAngleFactor(g), "ISO 6336-2:2019 9");
   SetFactor(r, FactorId::kZB, in.Given(FactorId::kZB), SinglePairContactFactor(g, true), "ISO 6336-2:2019 6.2");
   SetFactor(r, FactorId::kZD, in.Given(FactorId::kZD), SinglePairContactFactor(g, false), "ISO 6336-2:2019 6.2");
+  Prepared& p = x.p;
   p.ZH = r.factor(FactorId::kZH).value;
   p.ZE = r.factor(FactorId::kZE).value;
   p.Zepsilon = r.factor(FactorId::kZepsilon).value;
@@ -250,32 +270,48 @@ Rating Rate(const Inputs& in) {
   p.ZB = r.factor(FactorId::kZB).value;
   p.ZD = r.factor(FactorId::kZD).value;
   mesh.Zepsilon = p.Zepsilon;
-  if (auto refusal = PrepareMesh(in, mesh)) return refuse(*refusal);
+  return PrepareMesh(in, mesh);
+}
 
-  // The lubricant film factors follow the material with the lower sigma_Hlim (ISO 6336-2:2019
-  // 12.3.1), with the mean flank roughness (eq. (49)); Zv at the working pitch line velocity by
-  // the 2019 edition, at the reference one by the 2006 edition.
-  const float softer = std::min(r.pinion.sigma_h_lim, r.gear.sigma_h_lim);
-  const float Rz_mean = F((D(Rz[0]) + D(Rz[1])) / 2.0);
-  const float film_velocity = in.editions.velocity_factor == Edition::k2019 ? vw : v;
-  const FilmFactors film = FilmFactorsAt(g, softer, in.viscosity_40, film_velocity, Rz_mean);
-  // ZW: a surface-hardened pinion with a through-hardened gear, or a through-hardened pair.
+// ZW of the gear: a surface-hardened pinion with a through-hardened gear, or a through-hardened
+// pair; 1 for a surface-hardened gear.
+std::optional<Refusal> GearWorkHardening(const Rater& x, float& ZW_gear) {
+  const Inputs& in = x.in;
   float HB[2];
   for (int i = 0; i < 2; ++i) {
-    const MemberInputs& m = *members[i];
+    const MemberInputs& m = *x.members[i];
     HB[i] = m.hardness_hb ? *m.hardness_hb
                           : (m.hardness_hv ? F(kBrinellPerVickers * D(*m.hardness_hv)) : 0.0f);
   }
   const bool hard1 = SurfaceHardened(in.pinion.material);
   const bool hard2 = SurfaceHardened(in.gear.material);
-  float ZW_gear = 1.0f;
+  ZW_gear = 1.0f;
   if (!hard2) {
     if (!(HB[1] > 0.0f) || (!hard1 && !(HB[0] > 0.0f))) {
-      return refuse(RefusalOf(RefusalKind::kInvalidInput, {"pinion.hardness_hb", "gear.hardness_hb"},
-                              "the work hardening factor of a through-hardened gear takes the hardness of the members"));
+      return RefusalOf(RefusalKind::kInvalidInput, {"pinion.hardness_hb", "gear.hardness_hb"},
+                       "the work hardening factor of a through-hardened gear takes the hardness of the members");
     }
-    ZW_gear = WorkHardeningFactor(g, hard1, hard2, HB[0], HB[1], Rz[0], Rz[1], in.viscosity_40, vw);
+    ZW_gear = WorkHardeningFactor(x.r.geometry, hard1, hard2, HB[0], HB[1], x.Rz[0], x.Rz[1], in.viscosity_40, x.vw);
   }
+  return std::nullopt;
+}
+
+// The pitting strength of each member: the life and the factors of sigma_HG, sigma_HG and
+// sigma_HP (ISO 6336-2:2019 5.4).
+std::optional<Refusal> WorkOutContactStrength(Rater& x) {
+  const Inputs& in = x.in;
+  const LoadInputs& load = in.load;
+  Result& r = x.r;
+  const Geometry& g = r.geometry;
+  // The lubricant film factors follow the material with the lower sigma_Hlim (ISO 6336-2:2019
+  // 12.3.1), with the mean flank roughness (eq. (49)); Zv at the working pitch line velocity by
+  // the 2019 edition, at the reference one by the 2006 edition.
+  const float softer = std::min(r.pinion.sigma_h_lim, r.gear.sigma_h_lim);
+  const float Rz_mean = F((D(x.Rz[0]) + D(x.Rz[1])) / 2.0);
+  const float film_velocity = in.editions.velocity_factor == Edition::k2019 ? x.vw : x.v;
+  const FilmFactors film = FilmFactorsAt(g, softer, in.viscosity_40, film_velocity, Rz_mean);
+  float ZW_gear = 1.0f;
+  if (auto refusal = GearWorkHardening(x, ZW_gear)) return refusal;
 
   // The life: NL = 60 n Lh load cycles, each tooth in mesh once a turn.
   r.pinion.load_cycles = F(60.0 * D(load.pinion_rpm) * D(load.life_hours));
@@ -288,9 +324,10 @@ Rating Rate(const Inputs& in) {
   const FactorId ZW[2] = {FactorId::kZW_pinion, FactorId::kZW_gear};
   const FactorId ZX[2] = {FactorId::kZX_pinion, FactorId::kZX_gear};
   for (int i = 0; i < 2; ++i) {
-    const MemberInputs& m = *members[i];
+    const MemberInputs& m = *x.members[i];
+    MemberStresses& out = *x.out[i];
     const LifeCurve curve = ContactLifeCurve(m.material, load.limited_pitting, load.optimum_long_life);
-    const float NL = out[i]->load_cycles;
+    const float NL = out.load_cycles;
     // Between the static and the reference point of the life curve ZL, Zv and ZR go from 1 to
     // their reference values on the same log-log line as the strength (ISO 6336-2:2019 5.4.4).
     const double w = LifeWeight(curve, NL);
@@ -301,91 +338,124 @@ Rating Rate(const Inputs& in) {
     SetFactor(r, ZW[i], in.Given(ZW[i]), i == 1 ? ZW_gear : 1.0f, "ISO 6336-2:2019 13");
     SetFactor(r, ZX[i], in.Given(ZX[i]), 1.0f, "ISO 6336-2:2019 14");
     // sigma_HG = sigma_Hlim ZNT ZL Zv ZR ZW ZX; sigma_HP = sigma_HG / SHmin (ISO 6336-2:2019 5.4).
-    out[i]->contact_limit = F(D(out[i]->sigma_h_lim) * D(r.factor(ZNT[i]).value) * D(r.factor(ZL[i]).value) *
-                              D(r.factor(Zv[i]).value) * D(r.factor(ZR[i]).value) * D(r.factor(ZW[i]).value) *
-                              D(r.factor(ZX[i]).value));
-    out[i]->contact_allowable = F(D(out[i]->contact_limit) / D(load.min_contact_sf));
+    out.contact_limit = F(D(out.sigma_h_lim) * D(r.factor(ZNT[i]).value) * D(r.factor(ZL[i]).value) *
+                          D(r.factor(Zv[i]).value) * D(r.factor(ZR[i]).value) * D(r.factor(ZW[i]).value) *
+                          D(r.factor(ZX[i]).value));
+    out.contact_allowable = F(D(out.contact_limit) / D(load.min_contact_sf));
   }
+  return std::nullopt;
+}
 
-  // ISO 6336-3: the factors that do not depend on the load.
+// ISO 6336-3: the factors of the tooth root stress of member i that do not depend on the load,
+// from its critical section at the 30 degree tangent.
+std::optional<Refusal> WorkOutRootFactors(Rater& x, int i, RootSection& section) {
+  const Inputs& in = x.in;
+  Result& r = x.r;
+  const Geometry& g = r.geometry;
+  const MemberInputs& m = *x.members[i];
+  const MemberGeometry& mg = i == 0 ? g.pinion : g.gear;
+  MemberStresses& out = *x.out[i];
   const float mn = in.pair.normal_module;
   const float alpha_n = F(D(in.pair.normal_pressure_angle) * kDegree);
   const FactorId YF[2] = {FactorId::kYF_pinion, FactorId::kYF_gear};
   const FactorId YS[2] = {FactorId::kYS_pinion, FactorId::kYS_gear};
   const FactorId YB[2] = {FactorId::kYB_pinion, FactorId::kYB_gear};
+  if (auto refusal = WorkOutRootSection(g, in.rack, mn, alpha_n, i == 0, in.editions.form_factor, section)) {
+    return refusal;
+  }
+  out.sFn = section.sFn;
+  out.hFe = section.hFe;
+  out.rhoF = section.rhoF;
+  out.alpha_Fen = section.alpha_Fen;
+  out.den = section.den;
+  SetFactor(r, YF[i], in.Given(YF[i]), section.YF,
+            in.editions.form_factor == Edition::k2019 ? "ISO 6336-3:2019 6.2, eq. (9)" : "ISO 6336-3:2006, method B");
+  SetFactor(r, YS[i], in.Given(YS[i]), section.YS, "ISO 6336-3:2019, stress correction factor, method B");
+  const auto Yb = RimThicknessFactor(m.rim_thickness, mg.h);
+  if (!Yb) {
+    return RefusalOf(RefusalKind::kNotCovered, {x.names[i]->rim_thickness},
+                     "ISO 6336-3 covers rims at least half a tooth depth thick");
+  }
+  SetFactor(r, YB[i], in.Given(YB[i]), *Yb, "ISO 6336-3:2019 9.3.1, eq. (68), (69)");
+  x.p.YF[i] = r.factor(YF[i]).value;
+  x.p.YS[i] = r.factor(YS[i]).value;
+  x.p.YB[i] = r.factor(YB[i]).value;
+  return std::nullopt;
+}
+
+// The bending strength of member i: the strength factors at the reference point and, for the
+// finite life range, at the static point; between the two each goes along the log-log line of
+// the strength (ISO 6336-3:2019); sigma_FG and sigma_FP.
+std::optional<Refusal> WorkOutBendingStrength(Rater& x, int i, const RootSection& section) {
+  const Inputs& in = x.in;
+  const LoadInputs& load = in.load;
+  Result& r = x.r;
+  const MemberInputs& m = *x.members[i];
+  MemberStresses& out = *x.out[i];
+  const float mn = in.pair.normal_module;
+  const FactorId YS[2] = {FactorId::kYS_pinion, FactorId::kYS_gear};
   const FactorId YNT[2] = {FactorId::kYNT_pinion, FactorId::kYNT_gear};
   const FactorId Yd[2] = {FactorId::kYdeltarelT_pinion, FactorId::kYdeltarelT_gear};
   const FactorId YR[2] = {FactorId::kYRrelT_pinion, FactorId::kYRrelT_gear};
   const FactorId YX[2] = {FactorId::kYX_pinion, FactorId::kYX_gear};
+  const LifeCurve curve = BendingLifeCurve(m.material, load.optimum_long_life);
+  const float NL = out.load_cycles;
+  const double w = LifeWeight(curve, NL);
+  const auto yd_reference = NotchSensitivityReference(m.material, m.yield_strength, section.qs);
+  std::string_view yd_source = "ISO 6336-3:2019 13.3.2.1, eq. (75) to (77)";
+  float yd_ref = 0.0f;
+  if (yd_reference) {
+    yd_ref = *yd_reference;
+  } else {
+    yd_ref = NotchSensitivitySimplified(section.qs);
+    yd_source = "ISO 6336-3:2019 13, simplified (no yield strength)";
+  }
+  const float yd_static = NotchSensitivityStatic(m.material, m.yield_strength, r.factor(YS[i]).value).value_or(yd_ref);
+  const auto yr_ref = RelativeSurfaceFactor(m.material, x.root_Rz[i]);
+  if (!yr_ref) {
+    return RefusalOf(RefusalKind::kNotCovered, {x.names[i]->root_roughness_rz},
+                     "the relative surface factor of ISO 6336-3 covers a root roughness Rz up to 40 um");
+  }
+  SetFactor(r, YNT[i], in.Given(YNT[i]), LifeFactorAt(curve, NL), curve.source);
+  SetFactor(r, Yd[i], in.Given(Yd[i]), Interpolated(yd_static, yd_ref, w), yd_source);
+  SetFactor(r, YR[i], in.Given(YR[i]), Interpolated(1.0f, *yr_ref, w), "ISO 6336-3:2019 14.3.2.1, eq. (84) to (87)");
+  SetFactor(r, YX[i], in.Given(YX[i]), Interpolated(1.0f, SizeFactor(m.material, mn), w),
+            "ISO 6336-3:2019 15.3.3.1, Table 5");
+  // sigma_FG = sigma_Flim YST YNT YdeltarelT YRrelT YX; sigma_FP = sigma_FG / SFmin
+  // (ISO 6336-3:2019).
+  out.bending_limit = F(D(out.sigma_f_lim) * D(kStressCorrectionOfTestGear) * D(r.factor(YNT[i]).value) *
+                        D(r.factor(Yd[i]).value) * D(r.factor(YR[i]).value) * D(r.factor(YX[i]).value));
+  out.bending_allowable = F(D(out.bending_limit) / D(load.min_bending_sf));
+  return std::nullopt;
+}
+
+// ISO 6336-3: the factors of the pair, then each member's root factors and bending strength.
+std::optional<Refusal> WorkOutBending(Rater& x) {
+  const Inputs& in = x.in;
+  Result& r = x.r;
+  const Geometry& g = r.geometry;
   SetFactor(r, FactorId::kYbeta, in.Given(FactorId::kYbeta), RootHelixFactor(g, in.editions.helix_factor),
             in.editions.helix_factor == Edition::k2019 ? "ISO 6336-3:2019, helix angle factor"
                                                        : "ISO 6336-3:2006, helix angle factor");
   SetFactor(r, FactorId::kYDT, in.Given(FactorId::kYDT),
             DeepToothFactor(g, in.pair.accuracy_grade, in.pair.deep_tooth_profile_modification, in.editions.deep_tooth),
             "ISO 6336-3:2019 10.3, eq. (72) to (74)");
-  p.Ybeta = r.factor(FactorId::kYbeta).value;
-  p.YDT = r.factor(FactorId::kYDT).value;
+  x.p.Ybeta = r.factor(FactorId::kYbeta).value;
+  x.p.YDT = r.factor(FactorId::kYDT).value;
   for (int i = 0; i < 2; ++i) {
-    const MemberInputs& m = *members[i];
-    const MemberGeometry& mg = i == 0 ? g.pinion : g.gear;
     RootSection section;
-    if (auto refusal = WorkOutRootSection(g, in.rack, mn, alpha_n, i == 0, in.editions.form_factor, section)) {
-      return refuse(*refusal);
-    }
-    out[i]->sFn = section.sFn;
-    out[i]->hFe = section.hFe;
-    out[i]->rhoF = section.rhoF;
-    out[i]->alpha_Fen = section.alpha_Fen;
-    out[i]->den = section.den;
-    SetFactor(r, YF[i], in.Given(YF[i]), section.YF,
-              in.editions.form_factor == Edition::k2019 ? "ISO 6336-3:2019 6.2, eq. (9)" : "ISO 6336-3:2006, method B");
-    SetFactor(r, YS[i], in.Given(YS[i]), section.YS, "ISO 6336-3:2019, stress correction factor, method B");
-    const auto Yb = RimThicknessFactor(m.rim_thickness, mg.h);
-    if (!Yb) {
-      return refuse(RefusalOf(RefusalKind::kNotCovered, {names[i]->rim_thickness},
-                              "ISO 6336-3 covers rims at least half a tooth depth thick"));
-    }
-    SetFactor(r, YB[i], in.Given(YB[i]), *Yb, "ISO 6336-3:2019 9.3.1, eq. (68), (69)");
-    p.YF[i] = r.factor(YF[i]).value;
-    p.YS[i] = r.factor(YS[i]).value;
-    p.YB[i] = r.factor(YB[i]).value;
-
-    // The strength factors at the reference point and, for the finite life range, at the static
-    // point; between the two each goes along the log-log line of the strength (ISO 6336-3:2019).
-    const LifeCurve curve = BendingLifeCurve(m.material, load.optimum_long_life);
-    const float NL = out[i]->load_cycles;
-    const double w = LifeWeight(curve, NL);
-    const auto yd_reference = NotchSensitivityReference(m.material, m.yield_strength, section.qs);
-    std::string_view yd_source = "ISO 6336-3:2019 13.3.2.1, eq. (75) to (77)";
-    float yd_ref = 0.0f;
-    if (yd_reference) {
-      yd_ref = *yd_reference;
-    } else {
-      yd_ref = NotchSensitivitySimplified(section.qs);
-      yd_source = "ISO 6336-3:2019 13, simplified (no yield strength)";
-    }
-    const float yd_static = NotchSensitivityStatic(m.material, m.yield_strength, r.factor(YS[i]).value).value_or(yd_ref);
-    const auto yr_ref = RelativeSurfaceFactor(m.material, root_Rz[i]);
-    if (!yr_ref) {
-      return refuse(RefusalOf(RefusalKind::kNotCovered, {names[i]->root_roughness_rz},
-                              "the relative surface factor of ISO 6336-3 covers a root roughness Rz up to 40 um"));
-    }
-    SetFactor(r, YNT[i], in.Given(YNT[i]), LifeFactorAt(curve, NL), curve.source);
-    SetFactor(r, Yd[i], in.Given(Yd[i]), Interpolated(yd_static, yd_ref, w), yd_source);
-    SetFactor(r, YR[i], in.Given(YR[i]), Interpolated(1.0f, *yr_ref, w), "ISO 6336-3:2019 14.3.2.1, eq. (84) to (87)");
-    SetFactor(r, YX[i], in.Given(YX[i]), Interpolated(1.0f, SizeFactor(m.material, mn), w),
-              "ISO 6336-3:2019 15.3.3.1, Table 5");
-    // sigma_FG = sigma_Flim YST YNT YdeltarelT YRrelT YX; sigma_FP = sigma_FG / SFmin
-    // (ISO 6336-3:2019).
-    out[i]->bending_limit = F(D(out[i]->sigma_f_lim) * D(kStressCorrectionOfTestGear) * D(r.factor(YNT[i]).value) *
-                              D(r.factor(Yd[i]).value) * D(r.factor(YR[i]).value) * D(r.factor(YX[i]).value));
-    out[i]->bending_allowable = F(D(out[i]->bending_limit) / D(load.min_bending_sf));
+    if (auto refusal = WorkOutRootFactors(x, i, section)) return refusal;
+    if (auto refusal = WorkOutBendingStrength(x, i, section)) return refusal;
   }
+  return std::nullopt;
+}
 
-  // The stresses at the load.
-  const Stresses s = StressesAt(p, Ft);
+// The stresses at the load, the load factors and the safety factors.
+void WorkOutStresses(Rater& x) {
+  Result& r = x.r;
+  const Stresses s = StressesAt(x.p, x.Ft);
   r.sigma_H0 = s.sigma_H0;
-  const float Ft_design = Ft;
+  const float Ft_design = x.Ft;
   r.load = [&] {
     LoadDetails d = s.load.details;
     d.torque = r.load.torque;
@@ -402,16 +472,22 @@ Rating Rate(const Inputs& in) {
     r.notes.emplace_back("the pinion speed lies in the main resonance range of the mesh (ISO 6336-1:2019 6.5)");
   }
   for (int i = 0; i < 2; ++i) {
-    out[i]->contact_stress = s.sigma_H[i];
+    MemberStresses& out = *x.out[i];
+    out.contact_stress = s.sigma_H[i];
     // SH = sigma_HG / sigma_H; SF = sigma_FG / sigma_F (ISO 6336-2:2019, ISO 6336-3:2019).
-    out[i]->pitting_sf = F(D(out[i]->contact_limit) / D(s.sigma_H[i]));
-    out[i]->nominal_root_stress = s.sigma_F0[i];
-    out[i]->bending_stress = s.sigma_F[i];
-    out[i]->bending_sf = F(D(out[i]->bending_limit) / D(s.sigma_F[i]));
+    out.pitting_sf = F(D(out.contact_limit) / D(s.sigma_H[i]));
+    out.nominal_root_stress = s.sigma_F0[i];
+    out.bending_stress = s.sigma_F[i];
+    out.bending_sf = F(D(out.bending_limit) / D(s.sigma_F[i]));
   }
+}
 
-  // The allowable powers: the pinion power at which each stress reaches its allowable.
-  const double kw_per_newton = D(g.pinion.d) / 2000.0 * D(load.pinion_rpm) * kPi / 30000.0;
+// The allowable powers: the pinion power at which each stress reaches its allowable.
+void WorkOutAllowablePowers(Rater& x) {
+  Result& r = x.r;
+  const Prepared& p = x.p;
+  const float Ft = x.Ft;
+  const double kw_per_newton = D(r.geometry.pinion.d) / 2000.0 * D(x.in.load.pinion_rpm) * kPi / 30000.0;
   const auto power_at = [&](float load_N) { return F(D(load_N) * kw_per_newton); };
   r.pinion_pitting = {power_at(LoadAtStress(p, Ft, r.pinion.contact_allowable, 0.5f,
                                             [](const Stresses& t) { return t.sigma_H[0]; })),
@@ -425,6 +501,33 @@ Rating Rate(const Inputs& in) {
   r.gear_bending = {power_at(LoadAtStress(p, Ft, r.gear.bending_allowable, 1.0f,
                                           [](const Stresses& t) { return t.sigma_F[1]; })),
                     kBendingPowerSource};
+}
+
+// The stages of a rating in their order, each refusing what it cannot rate.
+std::optional<Refusal> RateInto(const Inputs& in, Result& r) {
+  if (auto refusal = WorkOutGeometry(in, r.geometry)) return refusal;
+  if (auto refusal = CheckLoad(in)) return refusal;
+  Rater x(in, r);
+  WorkOutLoad(x);
+  if (auto refusal = WorkOutStressNumbers(x)) return refusal;
+  if (auto refusal = WorkOutRoughness(x)) return refusal;
+  if (auto refusal = PrepareContact(x)) return refusal;
+  if (auto refusal = WorkOutContactStrength(x)) return refusal;
+  if (auto refusal = WorkOutBending(x)) return refusal;
+  WorkOutStresses(x);
+  WorkOutAllowablePowers(x);
+  return std::nullopt;
+}
+
+}  // namespace
+
+Rating Rate(const Inputs& in) {
+  Rating rating;
+  Result r;
+  if (auto refusal = RateInto(in, r)) {
+    rating.refusal = std::move(*refusal);
+    return rating;
+  }
   rating.result = std::move(r);
   return rating;
 }

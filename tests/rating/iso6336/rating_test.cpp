@@ -9,38 +9,13 @@
 #include <functional>
 #include <string>
 
+#include "rating/iso6336/example_pairs.h"
 #include "rating/iso6336/materials.h"
 
 namespace mesher::iso6336 {
 namespace {
 
-// The helical pair of ISO/TR 6336-30 example 1 with every factor worked out by the program
-// (KHbeta by method C).
-Inputs HelicalPair() {
-  Inputs in;
-  in.pair.normal_module = 8.0f;
-  in.pair.normal_pressure_angle = 20.0f;
-  in.pair.helix_angle = 15.8f;
-  in.pair.center_distance = 500.0f;
-  in.pair.face_width = 100.0f;
-  in.pair.accuracy_grade = 5;
-  in.pinion.teeth = 17;
-  in.pinion.profile_shift = 0.145f;
-  in.gear.teeth = 103;
-  in.gear.profile_shift = 0.0f;
-  for (MemberInputs* m : {&in.pinion, &in.gear}) {
-    m->material = Material::kCaseCarburizedSteel;
-    m->quality = Quality::kMQ;
-    m->hardness_hv = 700.0f;
-    m->roughness_ra = 1.0f;
-  }
-  in.rack = {1.0f, 1.4f, 0.39f, 0.0f};
-  in.load.pinion_torque = 9000.0f;
-  in.load.pinion_rpm = 360.0f;
-  in.load.life_hours = 50000.0f;
-  in.viscosity_40 = 320.0f;
-  return in;
-}
+using testing::HelicalPair;
 
 // A spur pair of through-hardened alloy steel, the pinion harder.
 Inputs ThroughHardenedSpurPair() {
