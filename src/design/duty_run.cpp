@@ -27,8 +27,15 @@ DutyMethod Agma218DutyMethod(PointRater& rater, const GearSetDescription& g, con
 DutyRun RateDutyRun(const DutySpectrum& spectrum, float set_pinion_rpm, const DutyMethod& method,
                     double service_factor) {
   DutyRun run;
-  run.bins = DutyBinsAtSpeed(spectrum, set_pinion_rpm);
   DutyInputs in;
+  // A set without a speed above 0 has no rating, and the bins that take its speed no cycles:
+  // every mode is without a rating, and no bin is placed.
+  if (!(set_pinion_rpm > 0.0f && std::isfinite(set_pinion_rpm))) {
+    for (DutyModeSetup& m : in.modes) m.note = DutyNote::kNoRating;
+    run.result = RateDuty(in);
+    return run;
+  }
+  run.bins = DutyBinsAtSpeed(spectrum, set_pinion_rpm);
   in.bins = run.bins;
   in.set_allowable = method.allowables_at(set_pinion_rpm);
   in.allowable.reserve(run.bins.size());
