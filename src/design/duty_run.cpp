@@ -16,7 +16,10 @@ DutyMethod Agma218DutyMethod(PointRater& rater, const GearSetDescription& g, con
   method.modes = DutyModeSetups(options, factors, g, at_set);
   method.pinion_teeth = static_cast<double>(at_set.geometry.pinion_teeth);
   method.gear_teeth = static_cast<double>(at_set.geometry.gear_teeth);
-  method.allowables_at = [&rater, g, factors](float pinion_rpm) {
+  // The set's own speed from the rating at hand; another speed rated anew.
+  const std::array<double, kModeCount> at_own_speed = AllowablesAtUnitLifeFactor(at_set, factors);
+  method.allowables_at = [&rater, g, factors, at_own_speed](float pinion_rpm) {
+    if (pinion_rpm == g.pinion_rpm) return at_own_speed;
     GearSetDescription at = g;
     at.pinion_rpm = pinion_rpm;
     return AllowablesAtUnitLifeFactor(rater.Rate(at), factors);
