@@ -73,6 +73,10 @@ std::string DutyVerdict(const DutyResult& duty, double service_factor) {
 
 std::vector<std::string> DutyRows(const DutyRun& duty, double service_factor, bool si) {
   const DutyResult& d = duty.result;
+  // A set without a rating (no speed above 0) has no bins placed at it.
+  if (duty.bins.empty())
+    return {"Duty cycle: no bin rated, as the set has no rating.",
+            "Does not carry the duty x SF " + ShortestText(static_cast<float>(service_factor)) + ": the set has no rating."};
   std::vector<std::string> rows;
   char line[200];
   std::snprintf(line, sizeof line, "Duty cycle: %zu bins, %s h, %s pinion cycles", duty.bins.size(),

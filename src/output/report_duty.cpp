@@ -53,7 +53,7 @@ double NiceTop(double v) {
 std::string DutyDamageSvg(const DutyRun& duty) {
   const std::size_t bins = duty.bins.size();
   const double left = 64.0, right = 16.0, top = 28.0, bottom = 44.0;
-  const double plot_w = std::max(320.0, 36.0 * static_cast<double>(bins) * 1.5);
+  const double plot_w = std::max(440.0, 54.0 * static_cast<double>(bins));
   const double plot_h = 200.0;
   const double width = left + plot_w + right;
   const double height = top + plot_h + bottom + 22.0;
@@ -112,7 +112,7 @@ std::string DutyDamageSvg(const DutyRun& duty) {
   s += "<text x=\"" + Number(left + plot_w / 2) + "\" y=\"" + Number(y0 + 32) + "\" text-anchor=\"middle\">bin</text>\n";
   // The legend.
   for (int m = 0; m < kModeCount; ++m) {
-    const double x = left + 8.0 + 110.0 * m;
+    const double x = left + 8.0 + 108.0 * m;
     s += "<rect x=\"" + Number(x) + "\" y=\"8\" width=\"10\" height=\"10\" fill=\"" + kModeColours[m] + "\"/>\n";
     s += "<text x=\"" + Number(x + 14) + "\" y=\"17\">" + XmlText(kModes[m].name) + "</text>\n";
   }
@@ -123,6 +123,9 @@ std::string DutyDamageSvg(const DutyRun& duty) {
 std::string DutySectionHtml(const DutyRun& duty, double service_factor, bool si) {
   const DutyResult& d = duty.result;
   std::string s = "<section class=\"duty\">\n<h2>Duty cycle</h2>\n";
+  if (duty.bins.empty())
+    return s + "<p>No bin rated, as the set has no rating.</p>\n<div class=\"verdict short\">" +
+           XmlText(DutyRows(duty, service_factor, si).back()) + "</div>\n</section>\n";
   s += "<p>" + std::to_string(duty.bins.size()) + " bins, " + Shown(static_cast<double>(d.hours)) + " hours, " +
        Shown(static_cast<double>(d.pinion_cycles)) +
        " pinion load cycles, rated by Miner's rule on each member's stress cycle curve at each bin's load &#215; SF " +
