@@ -224,6 +224,26 @@ TEST_F(DutyCli, TheTextReportHasTheDutyRows) {
   for (const std::string& line : cli_testing::Lines(run.out)) EXPECT_LE(line.size(), 80u) << line;
 }
 
+// A set that cannot be rated (its speed not above 0) has no duty: its duty cells are empty, it
+// does not carry, and the text report says why in two lines.
+TEST_F(DutyCli, ASetWithoutRatingHasNoDuty) {
+  const std::vector<std::string> args = {"--duty", kExampleDuty, "--life-hours", "20000", "--set", "pinion_rpm=-150",
+                                         kJob25};
+  std::vector<std::string> csv = args;
+  csv.insert(csv.begin(), {"--format", "csv"});
+  const cli_testing::CliRun run = RunCli(csv);
+  EXPECT_EQ(run.status, 3);
+  const auto rows = CsvRows(run.out);
+  ASSERT_EQ(rows.size(), 1u);
+  for (const DutyColumn& c : DutyColumns(false))
+    EXPECT_EQ(rows[0].at(c.name), c.kind == DutyCellKind::kFlag ? "false" : "") << c.name;
+  const std::string text = RunCli(args).out;
+  EXPECT_NE(text.find("\nDuty cycle: no bin rated, as the set has no rating.\n"
+                      "Does not carry the duty x SF 1: the set has no rating.\n"),
+            std::string::npos)
+      << text;
+}
+
 // The report's section: the bins, each mode's cells as the csv writes them, an inline chart that
 // parses as XML, and the verdict.
 TEST_F(DutyCli, TheReportHasTheDutySection) {
