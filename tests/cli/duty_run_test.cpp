@@ -13,6 +13,7 @@
 #include "cli/cli_run.h"
 #include "design/duty_columns.h"
 #include "design/duty_cycle.h"
+#include "design/duty_sets.h"
 #include "design/duty_spectrum.h"
 #include "design/factors.h"
 #include "design/units.h"
@@ -54,16 +55,7 @@ DutyResult CoreDuty(const GearSetDescription& g, const FactorOptions& o, const s
                     double service_factor) {
   const DutyRead read = ReadDutySpectrum(Slurp(file), {si, o.life_hours});
   EXPECT_EQ(read.error, "");
-  const std::vector<DutyBinAtSpeed> bins = DutyBinsAtSpeed(read.spectrum, g.pinion_rpm);
-  const RatingResult at_set = RateFresh(g, FullTables());
-  std::vector<RatingResult> at_bins;
-  for (const DutyBinAtSpeed& b : bins) {
-    GearSetDescription at = g;
-    at.pinion_rpm = b.pinion_rpm;
-    at_bins.push_back(RateFresh(at, FullTables()));
-  }
-  const AppliedFactors f = FactorsFor(o, g, at_set);
-  return RateDuty(DutyInputsFor(bins, at_bins, at_set, g, o, f, service_factor));
+  return testing::CoreDutyOf(g, o, DutyBinsAtSpeed(read.spectrum, g.pinion_rpm), service_factor);
 }
 
 // A csv cell as the writer writes the core's cell.
