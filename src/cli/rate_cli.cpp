@@ -16,6 +16,7 @@
 
 #include "cli/bounded_input.h"
 #include "cli/detail_columns.h"
+#include "cli/duty_solve.h"
 #include "cli/field_ranges.h"
 #include "cli/output_paths.h"
 #include "cli/quoted_name.h"
@@ -33,6 +34,8 @@
 #include "model/record.h"
 #include "model/tables.h"
 #include "model/version.h"
+#include "design/duty_rows.h"
+#include "output/report_duty.h"
 #include "output/report_html.h"
 #include "output/set_caption.h"
 #include "output/tooth_svg.h"
@@ -243,8 +246,18 @@ std::string SweepText(const RateOptions& options) {
                 "as given.";
 }
 
-// --report: the design report of a rated (or unratable) set, with a sweep's chart when given.
-void WriteReport(RunState& run, const std::string& file, const RatedPoint& p, const std::string& chart_svg) {
+// The text report's rows of a set's duty under --duty.
+std::string DutyText(const RateOptions& options, const DutyRun& duty) {
+  const std::vector<std::string> rows = DutyRows(duty, options.service_factor, options.si);
+  std::string text;
+  for (std::size_t k = 0; k + 1 < rows.size(); ++k) text += rows[k] + "\n";
+  return text + WrapText(rows.back());  // the verdict
+}
+
+// --report: the design report of a rated (or unratable) set, with a sweep's chart when given and
+// its duty's section under --duty.
+void WriteReport(RunState& run, const std::string& file, const RatedPoint& p, const std::string& chart_svg,
+                 const DutyRun* duty = nullptr) {
   const RateOptions& o = run.options;
   ReportInput in;
   in.title = o.title_given ? o.title : file == "-" ? std::string("(standard input)") : file;
@@ -269,6 +282,7 @@ void WriteReport(RunState& run, const std::string& file, const RatedPoint& p, co
   in.si = o.si;
   if (p.rating.status == RatingStatus::kRated) in.tooth_svg = ToothDrawingSvg(run, file, p.set, p.rating);
   else in.tooth_note = "the set has no rating";
+  if (duty) in.duty_html = DutySectionHtml(*duty, o.service_factor, o.si);
   if (!chart_svg.empty()) {
     in.sweep = SweepText(o);
     in.chart_svg = chart_svg;
@@ -287,8 +301,12 @@ void WriteReport(RunState& run, const std::string& file, const RatedPoint& p, co
 void RateSolve(RunState& run, const std::string& file, const GearSetDescription& base) {
   const RateOptions& options = run.options;
   std::vector<SolveRow> rows;
+  std::vector<DutySolveRow> duty_rows;  // under --duty, the rows with their duties
   std::string error;
-  if (!SolveField(base, options, run.inputs, run.tables, rows, error)) {
+  const bool solved = options.duty ? SolveFieldOverDuty(base, options, *options.duty, run.inputs, run.tables, duty_rows, error)
+                                   : SolveField(base, options, run.inputs, run.tables, rows, error);
+  for (const DutySolveRow& d : duty_rows) rows.push_back(d.row);
+  if (!solved) {
     std::fprintf(run.err, "mesher-rate: %s: --solve: %s\n", QuotedName(file).c_str(), error.c_str());
     if (run.status == 0) run.status = 2;
     return;
@@ -296,8 +314,9 @@ void RateSolve(RunState& run, const std::string& file, const GearSetDescription&
   std::string text;
   for (std::size_t k = 0; k < rows.size(); ++k) {
     const SolveRow& row = rows[k];
+    const DutyRun* duty = duty_rows.empty() ? nullptr : &duty_rows[k].duty;
     run.Note(file, row.rated, static_cast<long>(k));
-    if (!run.Carries(row.rated.rating)) run.short_of_load = true;
+    if (!run.Carries(row.rated.rating) || (duty && !duty->result.carried)) run.short_of_load = true;
     // The answer in the unit it was asked in, as typed back.
     const Unit unit = options.solve_unit;
     const float answer = ToSingle(row.value);
@@ -308,10 +327,11 @@ void RateSolve(RunState& run, const std::string& file, const GearSetDescription&
       const std::string value = unit == Unit::kNone ? ShortestText(answer) : SiEchoText(unit, answer);
       text += ReportWithDetail(QuotedName(file) + ": " + name + " = " + value, row.rated, options, details);
       if (!row.note.empty()) text += WrapText(row.note);
-      text += LoadReport(options, row.rated);
+      if (duty) text += DutyText(options, *duty);
+      else text += LoadReport(options, row.rated);
     } else {
       run.writer.Row(text, file, {row.value}, row.rated, run.first_row, 0, row.note, nullptr,
-                     details ? &*details : nullptr);
+                     details ? &*details : nullptr, duty ? &duty->result : nullptr);
       run.first_row = false;
     }
   }
@@ -327,26 +347,35 @@ void RateOneSet(RunState& run, const std::string& file, const GearSetDescription
   ++run.rows;
   if (!run.Carries(p.rating)) run.short_of_load = true;
   const std::optional<MemberDetails> details = DetailsFor(run.options, rater, p.set, p.rating);
+  std::optional<DutyRun> duty;
+  if (run.options.duty) {
+    PointRater duty_rater(run.tables);
+    duty = DutyOfPoint(duty_rater, p, run.options, *run.options.duty);
+    if (!duty->result.carried) run.short_of_load = true;
+  }
   std::string text;
   if (run.options.format == OutputFormat::kText) {
     run.BeginText(text);
     text += ReportWithDetail(QuotedName(file), p, run.options, details);
     if (run.options.power_given) text += LoadReport(run.options, p);
+    if (duty) text += DutyText(run.options, *duty);
   } else {
-    run.writer.Row(text, file, {}, p, run.first_row, 0, std::string(), nullptr, details ? &*details : nullptr);
+    run.writer.Row(text, file, {}, p, run.first_row, 0, std::string(), nullptr, details ? &*details : nullptr,
+                   duty ? &duty->result : nullptr);
     run.first_row = false;
   }
   run.Write(text);
   if (!run.options.tooth.empty()) WriteToothDrawing(run, file, p.set, p.rating);
-  if (!run.options.report.empty()) WriteReport(run, file, p, std::string());
+  if (!run.options.report.empty()) WriteReport(run, file, p, std::string(), duty ? &*duty : nullptr);
 }
 
 // What one sweep worker keeps from point to point: its rater with the J it last computed, the
 // texts of its columns' last values, whether a point fell short of the load. On cache lines of
 // its own, as the rater's J cache and the flag are written while the other workers run.
 struct alignas(64) SweepWorker {
-  explicit SweepWorker(const BuiltInTables& tables) : rater(tables) {}
+  explicit SweepWorker(const BuiltInTables& tables) : rater(tables), duty_rater(tables) {}
   PointRater rater;
+  PointRater duty_rater;  // the set at its duty's bin speeds, under --duty
   NumberTexts texts;
   bool short_of_load = false;
   DesignNoteTally notes;
@@ -468,9 +497,11 @@ bool RateSweep(RunState& run, const std::string& file, const GearSetDescription&
       const GearSetDescription g = SweepPoint(base, options.sweeps, index, point, inputs);
       const RatedPoint p = RatePoint(worker.rater, g, inputs, options);
       const std::optional<MemberDetails> details = DetailsFor(options, worker.rater, p.set, p.rating);
+      const std::optional<DutyRun> duty =
+          options.duty ? std::optional<DutyRun>(DutyOfPoint(worker.duty_rater, p, options, *options.duty)) : std::nullopt;
       run.writer.Row(part, file, point, p, first_of_output && j == 0, index, std::string(), &worker.texts,
-                     details ? &*details : nullptr);
-      if (!run.Carries(p.rating)) worker.short_of_load = true;
+                     details ? &*details : nullptr, duty ? &duty->result : nullptr);
+      if (!run.Carries(p.rating) || (duty && !duty->result.carried)) worker.short_of_load = true;
       worker.notes.Add(run.rows + index, p.notes,
                        [&](DesignNote n) { return QuotedName(file) + ": " + NoteText(n, p, options); });
       if (plot) plot->Add(w, index, PlotPointOf(p.rating));
@@ -497,7 +528,10 @@ bool RateSweep(RunState& run, const std::string& file, const GearSetDescription&
   }
   if (!options.report.empty()) {
     PointRater rater(run.tables);
-    WriteReport(run, file, RatePoint(rater, base, run.inputs, options), chart);
+    const RatedPoint p = RatePoint(rater, base, run.inputs, options);
+    const std::optional<DutyRun> duty =
+        options.duty ? std::optional<DutyRun>(DutyOfPoint(rater, p, options, *options.duty)) : std::nullopt;
+    WriteReport(run, file, p, chart, duty ? &*duty : nullptr);
   }
   return true;
 }
@@ -624,6 +658,14 @@ int RunRateCli(const std::vector<std::string>& args, std::FILE* out, std::FILE* 
     return PrintedStatus(out, err, "mesher-rate");
   }
   if (const int refused = CheckBeforeRating(options, out, err)) return refused;
+  if (!options.duty_file.empty()) {
+    const DutyRead read = ReadDutyFile(options.duty_file, {options.si, options.factors.life_hours});
+    if (!read.error.empty()) {
+      std::fprintf(err, "mesher-rate: --duty %s: %s\n", QuotedName(options.duty_file).c_str(), read.error.c_str());
+      return 2;
+    }
+    options.duty = read.spectrum;
+  }
 
   BuiltInTables tables;
   LoadBuiltInTables(tables);

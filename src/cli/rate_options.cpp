@@ -222,6 +222,15 @@ bool TakePower(const std::string& v, RateOptions& options, std::string& error) {
   return true;
 }
 
+bool TakeDuty(const std::string& v, RateOptions& options, std::string& error) {
+  if (v.empty()) {
+    error = "--duty: give the name of a duty file (a csv file of bins)";
+    return false;
+  }
+  options.duty_file = v;
+  return true;
+}
+
 bool TakeServiceFactor(const std::string& v, RateOptions& options, std::string& error) {
   options.service_factor_given = true;
   return PositiveNumber("--service-factor", v, options.service_factor, error);
@@ -446,8 +455,35 @@ per mode with its stress, allowable stress, stress safety factor and life (a not
 hours that have no value), and the contact ratios. A set that cannot be rated, or a member
 whose J was not found (its factor is then empty), does not carry the load.)",
      TakePower},
+    {"--duty", nullptr, "FILE", R"(" FILE.csv")",
+     "rate over a duty cycle: a csv file of bins (hours, share\n"
+     "or cycles; power or pinion_torque; optional pinion_rpm)",
+     R"(Rates the set over a duty cycle, in place of one load (not with \fB\-\-power\fR): FILE is
+text with comma-separated values, a header row naming its columns and a row per bin. A bin's time
+is given by one column of hours (at the bin's speed), share (of \fB\-\-life\-hours\fR; the
+shares add up to 1 within 1e-6) or cycles (pinion load cycles); its load by power (hp; kW under
+\fB\-\-units si\fR) or pinion_torque (lb in; N m under SI); optionally its pinion_rpm (else the
+set's). Blank lines and lines starting with # are skipped. The set is rated at each bin's own
+speed (Kv follows its pitch line velocity) and each bin's load x SF is taken on each member's
+stress cycle curve (those of \fB\-\-life\-hours\fR), as the life columns take it; Miner's rule
+sums the damage n/N of the bins. Each row then gains, after every other column, per mode
+(gear_pitting, pinion_pitting, gear_bending, pinion_bending): *_damage (D, the sum of n/N over
+the spectrum), *_duty_life_hours (the spectrum's hours / D: how long the spectrum can be repeated;
+empty when D = 0, 0 when a bin lies above the curve's flat top), *_duty_stress_sf (the factor on
+every bin's stress at which D = 1, without the service factor), *_duty_equivalent_power (the one
+power at the set's speed with the same damage over the same cycles; *_kw under SI) and
+*_duty_bins_past_curve_end (bins whose stress the curve carries beyond 1e10 cycles: they do no
+damage); then duty_governing (the mode with the least spectrum SF on load) and carries (every
+mode's spectrum SF on load reaches the service factor, that is D <= 1 at the loads x SF). The text
+format adds the spectrum, a row per mode and the verdict; \fB\-\-report\fR a section with the
+bins, a chart of the damage per bin and mode, and the verdict. With \fB\-\-vary\fR every point
+is rated over the spectrum; with \fB\-\-solve\fR the answer is the value at which the set
+carries the spectrum. A bad file (no header, an unknown column, a negative or non-finite value,
+shares that do not add up to 1, no bins) is refused, naming its row and column, with status 2.
+A set that does not carry the spectrum gives status 3, as a load not carried does.)",
+     TakeDuty},
     {"--service-factor", nullptr, "S", R"(" SF")", "the service factor the load needs (default 1)",
-     R"(The service factor the load must be carried with (default 1); only with \fB\-\-power\fR.)",
+     R"(The service factor the load must be carried with (default 1); only with \fB\-\-power\fR or \fB\-\-duty\fR.)",
      TakeServiceFactor},
     {"--application-factor", nullptr, "KA", R"(" Ka")", "overload: Ka = Ca, at least 1 (default 1)",
      R"(The application (overload) factor Ka = Ca, a number of at least 1. It divides each allowable
@@ -536,11 +572,11 @@ factors' values in place of "=1" (CL and KL as gear/pinion).)",
      TakeSurfaceConditionFactor},
     {"--solve", nullptr, "F[=L:H]", R"(" FIELD\fR[=\fILOW\fR:\fIHIGH\fR]")",
      "the F at which the set carries HP x S, within L to H or\n"
-     "the range of F's entry screen (needs --power); F is one of\n"
-     "face_width, pinion_diameter, gear_diameter (both keep the\n"
-     "gear ratio), normal_diametral_pitch, gear_sac, gear_sat,\n"
-     "pinion_sac, pinion_sat, gear_brinell, pinion_brinell,\n"
-     "quality_number",
+     "the range of F's entry screen (needs --power or --duty);\n"
+     "F is one of face_width, pinion_diameter, gear_diameter\n"
+     "(both keep the gear ratio), normal_diametral_pitch,\n"
+     "gear_sac, gear_sat, pinion_sac, pinion_sat, gear_brinell,\n"
+     "pinion_brinell, quality_number",
      R"(With \fB\-\-power\fR: the value of FIELD at the boundary between carrying HP x SF and not
 carrying it, within LOW to HIGH or, by default, the range FIELD's entry screen accepts
 (face_width 0.01 to 40, quality_number 5 to 11, the Brinell fields 180 to 400, Sac and Sat the
@@ -560,7 +596,10 @@ Under \fB\-\-units si\fR the answer, the range and the load of these notes are i
 pinion_diameter and gear_diameter (the other diameter follows, so the gear ratio is kept before
 the tooth numbers are rounded), normal_diametral_pitch, gear_sac, gear_sat, pinion_sac,
 pinion_sat, gear_brinell, pinion_brinell (a member of hardness kind 0 takes its Sac and Sat from
-the Brinell value, as under \fB\-\-set\fR) and quality_number. Not with \fB\-\-vary\fR.)",
+the Brinell value, as under \fB\-\-set\fR) and quality_number. Not with \fB\-\-vary\fR. With
+\fB\-\-duty\fR in place of \fB\-\-power\fR the boundary is that of carrying the duty cycle (every
+mode's spectrum SF on load reaching the service factor), over the same range, scan and bisection;
+the row gains the duty's columns.)",
      TakeSolve},
     {"--plot", nullptr, "FILE.svg", R"(" FILE.svg")",
      "chart the four allowable horsepower curves of a sweep of\n"
@@ -726,7 +765,11 @@ bool ChartTakes(const std::string& option, const RateOptions& options, std::stri
 
 // Options that only make sense together, or not at all together.
 bool CheckCombination(RateOptions& options, std::string& error) {
-  if (options.service_factor_given && !options.power_given) {
+  if (!options.duty_file.empty() && options.power_given) {
+    error = "--duty: the duty cycle is the load; not with --power";
+    return false;
+  }
+  if (options.service_factor_given && !options.power_given && options.duty_file.empty()) {
     error = "--service-factor: give the load it applies to with --power";
     return false;
   }
@@ -734,7 +777,7 @@ bool CheckCombination(RateOptions& options, std::string& error) {
     error = fault;
     return false;
   }
-  if (options.solve && !options.power_given) {
+  if (options.solve && !options.power_given && options.duty_file.empty()) {
     error = "--solve: give the load to carry with --power";
     return false;
   }

@@ -1,10 +1,12 @@
 // Command-line options of mesher-rate: files, output format, field overrides and sweeps.
 #pragma once
 
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
 
+#include "design/duty_spectrum.h"
 #include "design/factors.h"
 #include "design/inputs.h"
 #include "design/units.h"
@@ -47,6 +49,12 @@ struct RateOptions {
   bool power_given = false;
   double power = 0.0;
   double service_factor = 1.0;
+
+  // A duty cycle to rate over, in place of one load (--duty): the file named, and its load
+  // spectrum once read (mesher-rate reads the file once every option is known; the module gives
+  // the spectrum of its duty keyword).
+  std::string duty_file;
+  std::optional<DutySpectrum> duty;
 
   // The field to solve for, within its own range or the one its entry screen accepts.
   const FieldInfo* solve = nullptr;

@@ -12,6 +12,7 @@
 #include "cli/utf8_json.h"
 #include "rating/load_check.h"
 #include "rating/result_columns.h"
+#include "design/duty_columns.h"
 #include "design/refusal_text.h"
 #include "design/report_rows.h"
 
@@ -201,6 +202,20 @@ void DetailCells(Cells<kJson>& cells, const MemberDetails* details, bool si) {
   for (std::size_t k = 0; k < kDetailColumnCount; ++k) cells.Number(names[k], values[k]);
 }
 
+// The duty's columns under --duty, all empty without a duty.
+template <bool kJson>
+void DutyCellsOf(Cells<kJson>& cells, const DutyResult* duty, bool si) {
+  const auto& columns = DutyColumns(si);
+  const std::array<DutyCell, kDutyColumnCount> values = duty ? DutyCells(*duty, si) : std::array<DutyCell, kDutyColumnCount>{};
+  for (std::size_t k = 0; k < kDutyColumnCount; ++k) {
+    const DutyColumn& c = columns[k];
+    if (c.kind == DutyCellKind::kNumber) cells.Number(c.name, values[k].number, values[k].has_value);
+    else if (c.kind == DutyCellKind::kFlag && duty) cells.Bool(c.name, values[k].flag);
+    else if (values[k].text) cells.Text(c.name, values[k].text);
+    else cells.Empty(c.name);
+  }
+}
+
 // The factor options as given, for --with-inputs: a number each (no value when not given).
 struct FactorOptionColumn {
   const char* name;
@@ -351,6 +366,8 @@ std::string RowWriter::Header() const {
   for (const std::string& name : DesignColumnNames(options_, point_columns_)) h += "," + name;
   if (options_.detail)
     for (const std::string& name : DetailColumnNames(options_.si)) h += "," + name;
+  if (options_.duty)
+    for (const DutyColumn& c : DutyColumns(options_.si)) h += "," + c.name;
   return h + "\n";
 }
 
@@ -366,7 +383,7 @@ template <bool kJson>
 void WriteRow(std::string& out, const RateOptions& options, const std::vector<FieldSweep>& point_columns,
               const RowWriter::Names& names, const std::string& file, const std::vector<double>& point,
               const RatedPoint& p, bool first, long index, const std::string& note, NumberTexts* texts,
-              const MemberDetails* details) {
+              const MemberDetails* details, const DutyResult* duty) {
   const RatingResult& r = p.rating;
   Cells<kJson> cells(out, texts);
   if (kJson) cells.Raw(first ? "\n  {" : ",\n  {");
@@ -394,6 +411,7 @@ void WriteRow(std::string& out, const RateOptions& options, const std::vector<Fi
   if (options.power_given) LoadCells(cells, options, r);
   DesignCells(cells, options, point_columns, p);
   if (options.detail) DetailCells(cells, details, options.si);
+  if (options.duty) DutyCellsOf(cells, duty, options.si);
   cells.Raw(kJson ? "}" : "\n");
   cells.Finish();
 }
@@ -402,11 +420,11 @@ void WriteRow(std::string& out, const RateOptions& options, const std::vector<Fi
 
 void RowWriter::Row(std::string& out, const std::string& file, const std::vector<double>& point,
                     const RatedPoint& p, bool first, long index, const std::string& note,
-                    NumberTexts* texts, const MemberDetails* details) const {
+                    NumberTexts* texts, const MemberDetails* details, const DutyResult* duty) const {
   if (options_.format == OutputFormat::kJson)
-    WriteRow<true>(out, options_, point_columns_, names_, file, point, p, first, index, note, texts, details);
+    WriteRow<true>(out, options_, point_columns_, names_, file, point, p, first, index, note, texts, details, duty);
   else
-    WriteRow<false>(out, options_, point_columns_, names_, file, point, p, first, index, note, texts, details);
+    WriteRow<false>(out, options_, point_columns_, names_, file, point, p, first, index, note, texts, details, duty);
 }
 
 std::string TextReport(const std::string& heading, const RatedPoint& p, const RateOptions& options) {

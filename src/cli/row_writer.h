@@ -8,6 +8,7 @@
 #include "cli/rate_options.h"
 #include "cli/rated_point.h"
 #include "cli/sweep_output.h"
+#include "design/duty_cycle.h"
 #include "model/numtext.h"
 #include "rating/rating.h"
 #include "rating/tooth_outline.h"
@@ -26,11 +27,11 @@ class RowWriter {
   // One row of the point columns' values (those of a sweep as given, a solved field's in its own
   // unit); `index` is the point's position in the whole sweep (written when sharded),
   // `note` joins the problem cell, `texts` keeps the text of the columns' last values along a
-  // sweep, `details` are the J searches of a rated set for --detail. A number that has no finite
-  // value is an empty csv cell and a json null.
+  // sweep, `details` are the J searches of a rated set for --detail, `duty` the set's duty under
+  // --duty (its columns last). A number that has no finite value is an empty csv cell and a json null.
   void Row(std::string& out, const std::string& file, const std::vector<double>& point, const RatedPoint& p,
            bool first, long index = 0, const std::string& note = std::string(), NumberTexts* texts = nullptr,
-           const MemberDetails* details = nullptr) const;
+           const MemberDetails* details = nullptr, const DutyResult* duty = nullptr) const;
 
   // The names of the leading point columns and of the rating's columns, in the units asked for,
   // with the units of the rating's columns.

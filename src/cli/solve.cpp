@@ -111,6 +111,8 @@ struct SolveWords {
   }
 };
 
+}  // namespace
+
 // The range to scan: the options' own, or the one the field's entry screen accepts (with a
 // practical end where it has none), to whole numbers for a whole-number field.
 bool ScanRange(const GearSetDescription& base, const RateOptions& options, const BuiltInTables& tables,
@@ -162,6 +164,8 @@ std::vector<double> ScanPoints(double low, double high, bool whole) {
   }
   return xs;
 }
+
+namespace {
 
 // A boundary between carrying the load and not: the value on each side.
 struct Boundary {

@@ -17,6 +17,14 @@ namespace mesher {
 // Sets the solved field; the diameters keep the gear ratio (the other diameter follows).
 void SetSolvedField(GearSetDescription& g, const FieldInfo& field, double value);
 
+// The range --solve scans: the options' own, or the one the field's entry screen accepts (with a
+// practical end where it has none), to whole numbers for a whole-number field; false with the
+// reason when it cannot be used.
+[[nodiscard]] bool ScanRange(const GearSetDescription& base, const RateOptions& options, const BuiltInTables& tables,
+                             double& low, double& high, std::string& error);
+// The values scanned: every whole number, or 256 steps (geometric over more than a decade).
+std::vector<double> ScanPoints(double low, double high, bool whole);
+
 struct SolveRow {
   double value = 0.0;  // the field's value at the boundary, on the carrying side
   RatedPoint rated;     // the set rated at that value

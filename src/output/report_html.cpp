@@ -697,6 +697,7 @@ std::string ReportHtml(const ReportInput& in) {
        "</header>\n";
   s += Requirements(in);
   s += Ratings(in);
+  s += in.duty_html;
   s += Notes(in);
   if (Rated(in)) s += Factors(in);
   s += Geometry(in);

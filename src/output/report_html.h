@@ -41,6 +41,7 @@ struct ReportInput {
   std::string tooth_note;    // why there is no drawing, when there is none
   std::string sweep;         // what a sweep varies, or empty for one set
   std::string chart_svg;     // the sweep's chart as an SVG document, or empty
+  std::string duty_html;     // the duty cycle's section (DutySectionHtml), or empty
 };
 
 // The whole report. Each number of a csv column is written as the csv writes it (the shortest

@@ -214,7 +214,10 @@ class Tooth:
 # surface_condition_factor, life_factor_pitting, life_factor_bending; None leaves one out.
 # notes=True adds the notes column (mesher-rate's --notes). Each design note of the points rated
 # is warned of once per call (UserWarning), with the count of a sweep's points.
-Factor = Number | str | bool | None
+# duty=: a load spectrum, a bin a row, with a duty file's columns (hours, share or cycles; power or
+# pinion_torque; optionally pinion_rpm), rated by Miner's rule in place of a power.
+Duty = pandas.DataFrame | Sequence[dict[str, Number | None]]
+Factor = Number | str | bool | Duty | None
 
 def rate(gs: GearSet, power: Number | None = None, service_factor: Number | None = None,
          units: str = "us", **factors: Factor) -> Rating: ...
@@ -228,7 +231,7 @@ def sweep_frame(gs: GearSet, *, grid: bool = False, threads: int | None = None,
                 service_factor: Number | None = None, units: str = "us",
                 **fields_and_factors: Values | Factor) -> pandas.DataFrame: ...
 
-def solve(gs: GearSet, field: str, power: Number, service_factor: Number = 1.0, low: Number | None = None,
+def solve(gs: GearSet, field: str, power: Number | None = None, service_factor: Number = 1.0, low: Number | None = None,
           high: Number | None = None, units: str = "us", **factors: Factor) -> list[Rating]: ...
 
 def tooth(gs: GearSet, member: str, title: str | None = None) -> Tooth: ...

@@ -14,6 +14,7 @@
 #include <unordered_map>
 
 #include "cli/detail_columns.h"
+#include "cli/duty_solve.h"
 #include "cli/field_ranges.h"
 #include "cli/quoted_name.h"
 #include "cli/rate_options.h"
@@ -28,6 +29,7 @@
 #include "model/version.h"
 #include "output/set_caption.h"
 #include "output/tooth_svg.h"
+#include "python/duty_keyword.h"
 #include "python/sweep_arrays.h"
 #include "rating/point_rater.h"
 #include "rating/result_columns.h"
@@ -111,7 +113,7 @@ bool IsFlagName(const std::string& name) {
 
 // A factor option or a flag: a keyword argument that is an option, not a field.
 bool IsFactorName(const std::string& name) {
-  return IsFlagName(name) ||
+  return IsFlagName(name) || name == "duty" ||
          std::any_of(std::begin(kFactorNames), std::end(kFactorNames), [&](const char* f) { return name == f; });
 }
 
@@ -130,10 +132,16 @@ RateOptions OptionsOf(const py::object& power, const py::object& service_factor,
   if (!power.is_none()) args.insert(args.end(), {"--power", OptionText(power, "--power")});
   if (!service_factor.is_none())
     args.insert(args.end(), {"--service-factor", OptionText(service_factor, "--service-factor")});
+  py::object duty;  // the duty keyword's spectrum, read once the other options are
   for (const auto& item : factors) {
     const std::string name = TextOf(item.first, "a factor's name");
     if (!IsFactorName(name)) throw py::value_error("unknown factor '" + name + "' (" + FactorNamesText() + ")");
     if (item.second.is_none()) continue;
+    if (name == "duty") {
+      duty = py::reinterpret_borrow<py::object>(item.second);
+      args.insert(args.end(), {"--duty", kDutyKeywordSource});
+      continue;
+    }
     std::string option = "--" + name;
     std::replace(option.begin(), option.end(), '_', '-');
     if (IsFlagName(name)) {
@@ -146,6 +154,7 @@ RateOptions OptionsOf(const py::object& power, const py::object& service_factor,
   RateOptions options;
   std::string error;
   if (!ParseRateOptions(args, options, error)) throw py::value_error(error);
+  if (duty) TakeDutyKeyword(duty, options);
   return options;
 }
 
@@ -662,12 +671,16 @@ py::list Solve(const GearSet& gs, const std::string& field, const py::object& po
   const RateOptions options = OptionsOf(power, service_factor, units, factors, {"--solve", solve});
   CheckFactorsFor(options, gs.g);
   std::vector<SolveRow> solved;
+  std::vector<DutySolveRow> over_duty;  // with a duty, the rows and their duties
   std::string error;
   bool found = false;
   {
     py::gil_scoped_release unlocked;
-    found = SolveField(gs.g, options, options.point_inputs, FullTables(), solved, error);
+    found = options.duty ? SolveFieldOverDuty(gs.g, options, *options.duty, options.point_inputs, FullTables(),
+                                              over_duty, error)
+                         : SolveField(gs.g, options, options.point_inputs, FullTables(), solved, error);
   }
+  for (const DutySolveRow& d : over_duty) solved.push_back(d.row);
   if (!found) throw py::value_error("--solve: " + error);
   // The answer in the unit it was asked in.
   const Unit unit = options.solve_unit;
@@ -677,7 +690,8 @@ py::list Solve(const GearSet& gs, const std::string& field, const py::object& po
   DesignNoteTally notes;
   for (std::size_t i = 0; i < solved.size(); ++i) {
     const double given = unit == Unit::kNone ? solved[i].value : SiFromUs(unit, solved[i].value);
-    FillRow(options, rows.sinks, i, 0, &given, 1, solved[i].rated, solved[i].note, texts);
+    FillRow(options, rows.sinks, i, 0, &given, 1, solved[i].rated, solved[i].note, texts,
+            over_duty.empty() ? nullptr : &over_duty[i].duty.result);
     notes.Add(static_cast<long>(i), solved[i].rated.notes,
               [&](DesignNote n) { return NoteText(n, solved[i].rated, options); });
   }
@@ -1083,7 +1097,11 @@ reliability_factor_pitting (CR), temperature (deg F, deg C under SI), temperatur
 size_factor (Ks), surface_condition_factor (Cf), life_factor_pitting (CL), life_factor_bending
 (KL). With a factor the columns Ka to pinion_KL follow problem; with a power, the load's, the
 stresses at the load (psi), the stress safety factors, the lives (h) and the contact ratios.
-notes=True adds the column notes after problem (mesher-rate's --notes). Each design note of the
+notes=True adds the column notes after problem (mesher-rate's --notes). duty: a load spectrum in
+place of power (mesher-rate's --duty), a pandas DataFrame or a list of dicts, a bin each, with a
+duty file's columns (hours, share of life_hours, or cycles; power or pinion_torque; optionally
+pinion_rpm; a missing value or NaN cell is none), rated by Miner's rule: the duty's columns
+follow, carries among them; a bad spectrum is a ValueError naming its row and column. Each design note of the
 set (a pinion that may be undercut, a face out of proportion, no load sharing, load cycles past
 the curves, a temperature outside the rule's range) is warned of as a UserWarning, in
 mesher-rate's words.)");
@@ -1108,13 +1126,14 @@ column).)");
         py::arg("threads") = py::none(), py::arg("shard") = py::none(), py::arg("power") = py::none(),
         py::arg("service_factor") = py::none(), py::arg("units") = "us",
         "sweep() as a pandas DataFrame, a column per array.");
-  m.def("solve", &Solve, py::arg("gs"), py::arg("field"), py::arg("power"), py::arg("service_factor") = 1.0,
+  m.def("solve", &Solve, py::arg("gs"), py::arg("field"), py::arg("power") = py::none(), py::arg("service_factor") = 1.0,
         py::arg("low") = py::none(), py::arg("high") = py::none(), py::arg("units") = "us",
         R"(The values of `field` at which the gear set starts (or stops) carrying `power` hp (kW under
 SI) with `service_factor`, within low to high (in SI units under SI) or the range of the field's
 entry screen: a Rating per boundary, led by the field's value (solved_pinion_diameter for a
 diameter, whose rated value is pinion_diameter), a note in problem when there are several or
-none (naming the mode that governs there). units, the factors and notes as for rate(); a face
+none (naming the mode that governs there); with duty= in place of power, the values at which
+the set carries the spectrum. units, the factors and notes as for rate(); a face
 contact ratio of an answer a few percent below 1 is noted, as the load sharing and the bending
 rating change just above it. Under units="si" the solved value is a float, the shortest that
 gives its single back, as mesher-rate writes it: given back, the set carries.)");

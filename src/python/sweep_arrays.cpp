@@ -6,7 +6,9 @@
 #include <limits>
 #include <thread>
 
+#include "cli/duty_solve.h"
 #include "design/design_rows.h"
+#include "design/duty_columns.h"
 #include "rating/point_rater.h"
 #include "design/refusal_text.h"
 
@@ -73,6 +75,11 @@ std::vector<ArrayColumn> ArrayColumnsOf(const RateOptions& options, const std::v
     }
     for (const DesignColumn& c : LoadColumns()) columns.push_back({ColumnName(c, options.si), CellKind::kSingle});
   }
+  if (options.duty)
+    for (const DutyColumn& c : DutyColumns(options.si))
+      columns.push_back({c.name, c.kind == DutyCellKind::kText   ? CellKind::kText
+                                 : c.kind == DutyCellKind::kFlag ? CellKind::kFlag
+                                                                 : CellKind::kSingle});
   return columns;
 }
 
@@ -120,7 +127,8 @@ const std::vector<Unit>& ResultUnits() {
 }  // namespace
 
 void FillRow(const RateOptions& options, const ArraySinks& sinks, std::size_t at, long index, const double* lead,
-             std::size_t lead_count, const RatedPoint& p, const std::string& note, TextKeeper& texts) {
+             std::size_t lead_count, const RatedPoint& p, const std::string& note, TextKeeper& texts,
+             const DutyResult* duty) {
   const RatingResult& r = p.rating;
   RowCursor row(sinks, at);
   if (options.shard_count > 0) row.Index(index);
@@ -139,6 +147,16 @@ void FillRow(const RateOptions& options, const ArraySinks& sinks, std::size_t at
   if (options.notes) row.Text(p.notes == 0 ? nullptr : texts.Keep(JoinedNotes(p, options)));
   if (options.factors.Any())
     for (const DesignColumn& c : FactorColumns()) row.Single(CellValue(static_cast<double>(c.value(p.design)), true));
+  // The duty's cells, the last (a duty cycle is never given with a power).
+  if (options.duty) {
+    const std::array<DutyCell, kDutyColumnCount> cells = duty ? DutyCells(*duty, options.si) : std::array<DutyCell, kDutyColumnCount>{};
+    for (std::size_t k = 0; k < kDutyColumnCount; ++k) {
+      const DutyCellKind kind = DutyColumns(options.si)[k].kind;
+      if (kind == DutyCellKind::kText) row.Text(cells[k].text);
+      else if (kind == DutyCellKind::kFlag) row.Flag(cells[k].flag);
+      else row.Single(CellValue(cells[k].number, cells[k].has_value));
+    }
+  }
   if (!options.power_given) return;
   const LoadCells load = LoadCellsOf(r, options.power, options.service_factor);
   const double rated = static_cast<double>(load.rated_hp.value_or(0.0f));
@@ -156,8 +174,8 @@ namespace {
 
 // Rates local points [from, to) with one rater, kept by the worker from chunk to chunk so that
 // J's search is reused along the sweep.
-void RateChunk(const ArraySweep& sweep, const ArraySinks& sinks, PointRater& rater, TextKeeper& texts,
-               DesignNoteTally& notes, long from, long to) {
+void RateChunk(const ArraySweep& sweep, const ArraySinks& sinks, PointRater& rater, PointRater& duty_rater,
+               TextKeeper& texts, DesignNoteTally& notes, long from, long to) {
   std::vector<double> stored(sweep.fields.size());
   const std::string no_note;
   for (long j = from; j < to; ++j) {
@@ -165,7 +183,11 @@ void RateChunk(const ArraySweep& sweep, const ArraySinks& sinks, PointRater& rat
     PointInputs inputs = sweep.options.point_inputs;
     const GearSetDescription g = sweep.PointAt(index, stored.data(), inputs);
     const RatedPoint p = RatePoint(rater, g, inputs, sweep.options);
-    FillRow(sweep.options, sinks, static_cast<std::size_t>(j), index, stored.data(), stored.size(), p, no_note, texts);
+    const std::optional<DutyRun> duty = sweep.options.duty ? std::optional<DutyRun>(DutyOfPoint(
+                                                                 duty_rater, p, sweep.options, *sweep.options.duty))
+                                                           : std::nullopt;
+    FillRow(sweep.options, sinks, static_cast<std::size_t>(j), index, stored.data(), stored.size(), p, no_note, texts,
+            duty ? &duty->result : nullptr);
     notes.Add(index, p.notes, [&](DesignNote n) { return NoteText(n, p, sweep.options); });
   }
 }
@@ -220,9 +242,10 @@ bool RateArraySweep(const ArraySweep& sweep, const ArraySinks& sinks, ArrayTexts
   bool stopped = false;  // by the calling thread only
   auto work = [&](unsigned t) {
     PointRater rater(FullTables());
+    PointRater duty_rater(FullTables());  // the points at their duty's bin speeds
     TextKeeper keeper(kept[t]);
     for (long from = 0, to = 0; blocks.Next(from, to);) {
-      RateChunk(sweep, sinks, rater, keeper, noted[t], from, to);
+      RateChunk(sweep, sinks, rater, duty_rater, keeper, noted[t], from, to);
       if (t == 0 && go_on && !go_on()) {
         stopped = true;
         blocks.Stop();

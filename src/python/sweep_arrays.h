@@ -13,6 +13,7 @@
 
 #include "cli/rate_options.h"
 #include "cli/rated_point.h"
+#include "design/duty_cycle.h"
 #include "design/design_notes.h"
 #include "model/numtext.h"
 #include "model/record.h"
@@ -93,9 +94,11 @@ class TextKeeper {
   const std::string* last_ = nullptr;
 };
 
-// Writes the cells of one rated row at position `at`: `lead` holds the lead columns' values.
+// Writes the cells of one rated row at position `at`: `lead` holds the lead columns' values,
+// `duty` the point's duty under a duty cycle (its columns last).
 void FillRow(const RateOptions& options, const ArraySinks& sinks, std::size_t at, long index, const double* lead,
-             std::size_t lead_count, const RatedPoint& p, const std::string& note, TextKeeper& texts);
+             std::size_t lead_count, const RatedPoint& p, const std::string& note, TextKeeper& texts,
+             const DutyResult* duty = nullptr);
 
 // Rates every local point of the sweep into the sinks on `sweep.threads` threads; the problem
 // texts go to `texts`, the points' design notes to `notes`. The calling thread, one of the

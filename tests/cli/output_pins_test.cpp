@@ -73,8 +73,8 @@ const Pinned kPinned[] = {
     {"json solve", " --defaults --format json --power 5 --solve face_width=0.1:2", 3, "a929cd74152e1e8a57575138136de642", MESHER_OLD_JSON},
     // --help as it reads since it lists the fields with their units and accepted values, the
     // options --detail, --tooth, --report and --title, the rating factor options, --units,
-    // --with-inputs and --notes, and ends on the notes of a rated set.
-    {"help", " --help", 0, "03346b18124aa2615f6a5482f2b443dc"},
+    // --with-inputs and --notes, and ends on the notes of a rated set; and --duty.
+    {"help", " --help", 0, "0f14bfdc8763ccd0d1f89acdaa249cb5"},
     {"version", " --version", 0, "073041f28991e644d08877f235c89c10"},
 };
 

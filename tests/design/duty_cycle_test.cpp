@@ -12,6 +12,7 @@
 
 #include "design/at_load.h"
 #include "design/design_sets.h"
+#include "design/duty_sets.h"
 #include "design/duty_cycle.h"
 #include "design/factors.h"
 #include "model/gearset_file.h"
@@ -35,15 +36,7 @@ double Wide(float v) { return static_cast<double>(v); }
 // The set's duty over `bins`: rated at each bin's speed and at its own, as a caller does.
 DutyResult DutyOf(const GearSetDescription& g, const FactorOptions& o, const std::vector<DutyBinAtSpeed>& bins,
                   double service_factor) {
-  const RatingResult at_set = RateFresh(g, FullTables());
-  std::vector<RatingResult> at_bins;
-  for (const DutyBinAtSpeed& bin : bins) {
-    GearSetDescription at = g;
-    at.pinion_rpm = bin.pinion_rpm;
-    at_bins.push_back(RateFresh(at, FullTables()));
-  }
-  const AppliedFactors f = FactorsFor(o, g, at_set);
-  return RateDuty(DutyInputsFor(bins, at_bins, at_set, g, o, f, service_factor));
+  return testing::CoreDutyOf(g, o, bins, service_factor);
 }
 
 // A bin of `hours` at the set's speed.
