@@ -1,8 +1,10 @@
 #include "design/factors.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
+#include "design/factor_options.h"
 #include "design/units.h"
 #include "model/numtext.h"
 
@@ -47,9 +49,8 @@ std::string PositiveNumber(const char* option, const std::optional<double>& v) {
 }  // namespace
 
 bool FactorOptions::Any() const {
-  return application_factor || life_hours || cycles || life_class_given || life_curve_given || reliability ||
-         temperature || temperature_factor || size_factor || surface_condition_factor || life_factor_pitting ||
-         life_factor_bending || reliability_factor_pitting;
+  const std::span<const FactorOptionSpec> table = FactorOptionTable();
+  return std::any_of(table.begin(), table.end(), [&](const FactorOptionSpec& s) { return IsGiven(s, *this); });
 }
 
 bool FactorOptions::LifeGiven() const { return life_hours || cycles; }

@@ -8,6 +8,7 @@
 
 #include "model/numtext.h"
 #include "design/report_rows.h"
+#include "design/row_columns.h"
 #include "rating/result_columns.h"
 #include "rating/tooth_outline.h"
 
@@ -153,12 +154,8 @@ Unit FieldUnit(const std::string& field) {
 }
 
 Unit ColumnUnit(const std::string& column) {
-  if (const Unit unit = FieldUnit(column); unit != Unit::kNone) return unit;
-  if (column == "center_distance") return Unit::kInch;
-  if (column == "Cp") return Unit::kRootPsi;
-  if (column == "pitch_line_velocity" || column == "max_pitch_line_velocity") return Unit::kFeetPerMinute;
-  if (column == "power" || EndsWith(column, "_hp")) return Unit::kHorsepower;
-  return Unit::kNone;
+  if (const ColumnSpec* c = OutputColumnNamed(column)) return c->unit;
+  return FieldUnit(column);
 }
 
 }  // namespace mesher

@@ -52,27 +52,20 @@ float CellValue(double v, bool has_value) {
   return has_value && std::isfinite(single) ? single : std::numeric_limits<float>::quiet_NaN();
 }
 
+RowLayout ArrayLayoutOf(const RateOptions& options, const std::vector<std::string>& lead) {
+  RowChoice choice;
+  choice.si = options.si;
+  choice.sharded = options.shard_count > 0;
+  choice.lead = lead;
+  choice.notes = options.notes;
+  choice.factors = options.factors.Any();
+  choice.load = options.power_given;
+  return RowLayoutOf(choice);
+}
+
 std::vector<ArrayColumn> ArrayColumnsOf(const RateOptions& options, const std::vector<std::string>& lead) {
   std::vector<ArrayColumn> columns;
-  if (options.shard_count > 0) columns.push_back({"index", CellKind::kIndex});
-  for (const std::string& name : lead) columns.push_back({name, CellKind::kSingle});
-  for (const ResultColumn& c : ResultColumns()) {
-    columns.push_back({options.si ? SiName(c.name, ColumnUnit(c.name)) : std::string(c.name), CellKind::kSingle});
-    if (c.limit_follows) columns.push_back({kOverVelocityColumn, CellKind::kFlag});
-  }
-  columns.push_back({"problem", CellKind::kText});
-  if (options.notes) columns.push_back({"notes", CellKind::kText});
-  if (options.factors.Any())
-    for (const DesignColumn& c : FactorColumns()) columns.push_back({c.name, CellKind::kSingle});
-  if (options.power_given) {
-    for (const char* name : kLoadColumnNames) {
-      const std::string n = name;
-      const bool kw = options.si && (n == "power" || n == "rated_hp");
-      columns.push_back({kw ? (n == "power" ? "power_kw" : "rated_kw") : n,
-                         n == "governing" ? CellKind::kText : n == "carries" ? CellKind::kFlag : CellKind::kSingle});
-    }
-    for (const DesignColumn& c : LoadColumns()) columns.push_back({ColumnName(c, options.si), CellKind::kSingle});
-  }
+  for (const RowColumn& c : ArrayLayoutOf(options, lead).columns) columns.push_back({c.name, c.kind});
   return columns;
 }
 
@@ -105,51 +98,51 @@ class RowCursor {
   std::size_t at_;
 };
 
-float OptionalCell(const std::optional<float>& v) { return CellValue(v.value_or(0.0f), v.has_value()); }
-
-// The SI unit of each of the rating's columns, in ResultColumns()'s order.
-const std::vector<Unit>& ResultUnits() {
-  static const std::vector<Unit> units = [] {
-    std::vector<Unit> u;
-    for (const ResultColumn& c : ResultColumns()) u.push_back(ColumnUnit(c.name));
-    return u;
-  }();
-  return units;
-}
-
 }  // namespace
 
-void FillRow(const RateOptions& options, const ArraySinks& sinks, std::size_t at, long index, const double* lead,
-             std::size_t lead_count, const RatedPoint& p, const std::string& note, TextKeeper& texts) {
+void FillRow(const RateOptions& options, const RowLayout& layout, const ArraySinks& sinks, std::size_t at, long index,
+             const double* lead, const RatedPoint& p, const std::string& note, TextKeeper& texts) {
   const RatingResult& r = p.rating;
   RowCursor row(sinks, at);
-  if (options.shard_count > 0) row.Index(index);
-  for (std::size_t k = 0; k < lead_count; ++k) row.Single(static_cast<float>(lead[k]));
-  const std::span<const ResultColumn> columns = ResultColumns();
-  for (std::size_t k = 0; k < columns.size(); ++k) {
-    const ResultColumn& c = columns[k];
-    const double us = c.value(r);
-    const Unit unit = options.si ? ResultUnits()[k] : Unit::kNone;
-    row.Single(CellValue(unit == Unit::kNone ? us : SiFromUs(unit, us), HasValue(c, r)));
-    if (c.limit_follows) row.Flag(r.over_velocity_limit);
+  std::optional<LoadCells> load;
+  if (layout.load) load = LoadCellsOf(r, options.power, options.service_factor);
+  const RowValues values{p.set, r, p.design, options.factors, load ? &*load : nullptr, options.si};
+  for (const RowColumn& c : layout.columns) {
+    switch (c.source) {
+      case ColumnSource::kIndex:
+        row.Index(index);
+        continue;
+      case ColumnSource::kLead:
+        row.Single(static_cast<float>(lead[c.at]));
+        continue;
+      case ColumnSource::kProblem: {
+        // A rated set whose members both have J has nothing to say: no text to build.
+        const bool plain = r.status == RatingStatus::kRated && r.gear_j_found && r.pinion_j_found && note.empty();
+        row.Text(plain ? nullptr : texts.Keep(ProblemText(r, note)));
+        continue;
+      }
+      case ColumnSource::kNotes:
+        row.Text(p.notes == 0 ? nullptr : texts.Keep(JoinedNotes(p, options)));
+        continue;
+      default:
+        break;
+    }
+    switch (c.kind) {
+      case CellKind::kSingle: {
+        const CellNumber n = NumberOf(c, values);
+        row.Single(CellValue(n.value, n.has_value));
+        break;
+      }
+      case CellKind::kFlag:
+        row.Flag(FlagOf(c, values));
+        break;
+      case CellKind::kText:
+        row.Text(TextOf(c, values));
+        break;
+      case CellKind::kIndex:
+        break;
+    }
   }
-  // A rated set whose members both have J has nothing to say: no text to build.
-  const bool plain = r.status == RatingStatus::kRated && r.gear_j_found && r.pinion_j_found && note.empty();
-  row.Text(plain ? nullptr : texts.Keep(ProblemText(r, note)));
-  if (options.notes) row.Text(p.notes == 0 ? nullptr : texts.Keep(JoinedNotes(p, options)));
-  if (options.factors.Any())
-    for (const DesignColumn& c : FactorColumns()) row.Single(CellValue(static_cast<double>(c.value(p.design)), true));
-  if (!options.power_given) return;
-  const LoadCells load = LoadCellsOf(r, options.power, options.service_factor);
-  const double rated = static_cast<double>(load.rated_hp.value_or(0.0f));
-  row.Single(CellValue(options.si ? SiFromUs(Unit::kHorsepower, load.power) : load.power, true));
-  row.Single(CellValue(load.service_factor, true));
-  row.Single(CellValue(options.si ? SiFromUs(Unit::kHorsepower, rated) : rated, load.rated_hp.has_value()));
-  row.Text(load.governing);
-  for (const std::optional<float>& f : load.factor) row.Single(OptionalCell(f));
-  row.Flag(load.carries);
-  for (const DesignColumn& c : LoadColumns())
-    row.Single(CellValue(static_cast<double>(ColumnValue(c, p.design, options.si)), true));
 }
 
 namespace {
@@ -160,12 +153,13 @@ void RateChunk(const ArraySweep& sweep, const ArraySinks& sinks, PointRater& rat
                DesignNoteTally& notes, long from, long to) {
   std::vector<double> stored(sweep.fields.size());
   const std::string no_note;
+  const RowLayout layout = ArrayLayoutOf(sweep.options, PointColumnNames(sweep));
   for (long j = from; j < to; ++j) {
     const long index = sweep.shard_index + j * sweep.shard_count;
     PointInputs inputs = sweep.options.point_inputs;
     const GearSetDescription g = sweep.PointAt(index, stored.data(), inputs);
     const RatedPoint p = RatePoint(rater, g, inputs, sweep.options);
-    FillRow(sweep.options, sinks, static_cast<std::size_t>(j), index, stored.data(), stored.size(), p, no_note, texts);
+    FillRow(sweep.options, layout, sinks, static_cast<std::size_t>(j), index, stored.data(), p, no_note, texts);
     notes.Add(index, p.notes, [&](DesignNote n) { return NoteText(n, p, sweep.options); });
   }
 }
