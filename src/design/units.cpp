@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "model/field_table.h"
 #include "model/numtext.h"
 #include "design/report_rows.h"
 #include "design/row_columns.h"
@@ -136,21 +137,40 @@ std::string LeadColumnName(const std::string& field_name, Unit unit, bool solved
   return name;
 }
 
+namespace {
+
+// The units of the record fields, by the one spelling the field table gives each (what --help,
+// the chart's axes and the report show): the unit it converts by, and its SI spelling.
+struct UnitSpelling {
+  const char* us;
+  Unit unit;
+  const char* si;
+};
+constexpr UnitSpelling kUnitSpellings[] = {
+    {"inch", Unit::kInch, "mm"},         {"1/inch", Unit::kDiametralPitch, "mm"},
+    {"psi", Unit::kPsi, "MPa"},          {"microinch", Unit::kMicroinch, "um"},
+    {"rev/min", Unit::kNone, "rev/min"}, {"degree", Unit::kNone, "degree"},
+    {"HB", Unit::kNone, "HB"},           {"HRC", Unit::kNone, "HRC"},
+};
+
+const UnitSpelling* SpellingOf(const std::string& field) {
+  const FieldRow* row = FindFieldRow(field);
+  if (row == nullptr) return nullptr;
+  for (const UnitSpelling& s : kUnitSpellings)
+    if (std::strcmp(row->unit, s.us) == 0) return &s;
+  return nullptr;
+}
+
+}  // namespace
+
 Unit FieldUnit(const std::string& field) {
-  struct FieldUnitRow {
-    const char* field;
-    Unit unit;
-  };
-  static constexpr FieldUnitRow kRows[] = {
-      {"pinion_diameter", Unit::kInch},        {"gear_diameter", Unit::kInch},
-      {"face_width", Unit::kInch},             {"gear_sac", Unit::kPsi},
-      {"gear_sat", Unit::kPsi},                {"pinion_sac", Unit::kPsi},
-      {"pinion_sat", Unit::kPsi},              {"pinion_surface_finish", Unit::kMicroinch},
-      {"normal_diametral_pitch", Unit::kDiametralPitch},
-  };
-  for (const FieldUnitRow& row : kRows)
-    if (field == row.field) return row.unit;
-  return Unit::kNone;
+  const UnitSpelling* s = SpellingOf(field);
+  return s ? s->unit : Unit::kNone;
+}
+
+const char* FieldUnitText(const std::string& field, bool si) {
+  const UnitSpelling* s = SpellingOf(field);
+  return s ? (si ? s->si : s->us) : "";
 }
 
 Unit ColumnUnit(const std::string& column) {
