@@ -233,7 +233,7 @@ void WriteRow(std::string& out, const RateOptions& options, const std::vector<Fi
   std::optional<LoadCells> load;
   if (layout.load) load = LoadCellsOf(r, options.power, options.service_factor);
   const RowValues values{p.set, r, p.design, options.factors, load ? &*load : nullptr, options.si};
-  std::array<double, kDetailColumnCount> detail{};
+  std::array<double, kDetailColumnCount> detail;  // read only with the details
   if (details) detail = DetailValues(*details, options.si);
   for (const RowColumn& c : layout.columns) {
     switch (c.source) {
@@ -269,8 +269,13 @@ void WriteRow(std::string& out, const RateOptions& options, const std::vector<Fi
         break;
       }
       case ColumnSource::kDetail:
-        cells.Number(c.name, detail[c.at], details != nullptr);
+        cells.Number(c.name, details ? detail[c.at] : 0.0, details != nullptr);
         continue;
+      case ColumnSource::kResult: {
+        const CellNumber n = ResultNumber(c, r);
+        cells.Number(c.name, n.value, n.has_value);
+        continue;
+      }
       default:
         break;
     }

@@ -136,14 +136,15 @@ RowLayout RowLayoutOf(const RowChoice& choice) {
   RowLayout layout;
   layout.load = choice.load;
   auto add = [&](std::string name, CellKind kind, ColumnSource source, std::size_t at) {
-    layout.columns.push_back({std::move(name), Unit::kNone, kind, source, At(at), nullptr});
+    layout.columns.push_back({std::move(name), Unit::kNone, kind, source, At(at), nullptr, nullptr});
   };
   if (choice.sharded) add("index", CellKind::kIndex, ColumnSource::kIndex, 0);
   if (choice.file) add("file", CellKind::kText, ColumnSource::kFile, 0);
   for (std::size_t k = 0; k < choice.lead.size(); ++k) add(choice.lead[k], CellKind::kSingle, ColumnSource::kLead, k);
   for (const ColumnSpec& c : Table())
     if (InRow(c, choice))
-      layout.columns.push_back({ColumnNameIn(c, choice.si), choice.si ? c.unit : Unit::kNone, c.kind, c.source, c.at, &c});
+      layout.columns.push_back({ColumnNameIn(c, choice.si), choice.si ? c.unit : Unit::kNone, c.kind, c.source, c.at, &c,
+                                c.source == ColumnSource::kResult ? &ResultColumns()[c.at] : nullptr});
   for (std::size_t k = 0; k < choice.detail.size(); ++k)
     add(choice.detail[k], CellKind::kSingle, ColumnSource::kDetail, k);
   return layout;
@@ -153,12 +154,8 @@ CellNumber NumberOf(const RowColumn& c, const RowValues& v) {
   double us = 0.0;
   bool has_value = true;
   switch (c.source) {
-    case ColumnSource::kResult: {
-      const ResultColumn& r = ResultColumns()[c.at];
-      us = r.value(v.rating);
-      has_value = HasValue(r, v.rating);
-      break;
-    }
+    case ColumnSource::kResult:
+      return ResultNumber(c, v.rating);
     case ColumnSource::kFactor:
       us = static_cast<double>(FactorColumns()[c.at].value(v.design));
       break;

@@ -94,6 +94,7 @@ struct RowColumn {
   ColumnSource source;
   std::uint16_t at;
   const ColumnSpec* spec;  // nullptr for the index, file, lead and detail columns
+  const ResultColumn* result;  // the rating's column, for a result column: read on every row
 };
 
 // The columns of a row, in order, with their names built once.
@@ -120,6 +121,11 @@ struct CellNumber {
   bool has_value;
 };
 CellNumber NumberOf(const RowColumn& c, const RowValues& v);
+// The same for a result column (c.result set), inline: a sweep reads one on every row.
+inline CellNumber ResultNumber(const RowColumn& c, const RatingResult& r) {
+  const double us = c.result->value(r);
+  return {c.si_unit == Unit::kNone ? us : SiFromUs(c.si_unit, us), HasValue(*c.result, r)};
+}
 // A flag cell (the over-velocity flag, whether the set carries the load).
 bool FlagOf(const RowColumn& c, const RowValues& v);
 // A text cell of those sources (the governing mode, a choice's word); nullptr for none.

@@ -124,6 +124,11 @@ void FillRow(const RateOptions& options, const RowLayout& layout, const ArraySin
       case ColumnSource::kNotes:
         row.Text(p.notes == 0 ? nullptr : texts.Keep(JoinedNotes(p, options)));
         continue;
+      case ColumnSource::kResult: {
+        const CellNumber n = ResultNumber(c, r);
+        row.Single(CellValue(n.value, n.has_value));
+        continue;
+      }
       default:
         break;
     }
