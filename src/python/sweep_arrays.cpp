@@ -154,11 +154,10 @@ namespace {
 
 // Rates local points [from, to) with one rater, kept by the worker from chunk to chunk so that
 // J's search is reused along the sweep.
-void RateChunk(const ArraySweep& sweep, const ArraySinks& sinks, PointRater& rater, TextKeeper& texts,
-               DesignNoteTally& notes, long from, long to) {
+void RateChunk(const ArraySweep& sweep, const RowLayout& layout, const ArraySinks& sinks, PointRater& rater,
+               TextKeeper& texts, DesignNoteTally& notes, long from, long to) {
   std::vector<double> stored(sweep.fields.size());
   const std::string no_note;
-  const RowLayout layout = ArrayLayoutOf(sweep.options, PointColumnNames(sweep));
   for (long j = from; j < to; ++j) {
     const long index = sweep.shard_index + j * sweep.shard_count;
     PointInputs inputs = sweep.options.point_inputs;
@@ -214,6 +213,7 @@ bool RateArraySweep(const ArraySweep& sweep, const ArraySinks& sinks, ArrayTexts
   const long count = sweep.LocalPoints();
   const unsigned threads = std::max(1u, std::min<unsigned>(sweep.threads, static_cast<unsigned>(std::max(1L, count))));
   BlockHandOut blocks(count, threads);
+  const RowLayout layout = ArrayLayoutOf(sweep.options, PointColumnNames(sweep));  // the names once
   std::vector<ArrayTexts> kept(threads);
   std::vector<DesignNoteTally> noted(threads);
   bool stopped = false;  // by the calling thread only
@@ -221,7 +221,7 @@ bool RateArraySweep(const ArraySweep& sweep, const ArraySinks& sinks, ArrayTexts
     PointRater rater(FullTables());
     TextKeeper keeper(kept[t]);
     for (long from = 0, to = 0; blocks.Next(from, to);) {
-      RateChunk(sweep, sinks, rater, keeper, noted[t], from, to);
+      RateChunk(sweep, layout, sinks, rater, keeper, noted[t], from, to);
       if (t == 0 && go_on && !go_on()) {
         stopped = true;
         blocks.Stop();
