@@ -221,6 +221,18 @@ std::string RowWriter::Footer(bool any_row) const {
 
 namespace {
 
+// The cells of the column table's sources, into a row's cells.
+template <bool kJson>
+struct TableCells {
+  Cells<kJson>& cells;
+  void Number(const RowColumn& c, const CellNumber& n) { cells.Number(c.name, n.value, n.has_value); }
+  void Flag(const RowColumn& c, bool v) { cells.Bool(c.name, v); }
+  void Text(const RowColumn& c, const char* text) {
+    if (text) cells.Text(c.name, text);
+    else cells.Empty(c.name);
+  }
+};
+
 // One row of the writer's columns, in one format.
 template <bool kJson>
 void WriteRow(std::string& out, const RateOptions& options, const std::vector<FieldSweep>& point_columns,
@@ -271,30 +283,10 @@ void WriteRow(std::string& out, const RateOptions& options, const std::vector<Fi
       case ColumnSource::kDetail:
         cells.Number(c.name, details ? detail[c.at] : 0.0, details != nullptr);
         continue;
-      case ColumnSource::kResult: {
-        const CellNumber n = ResultNumber(c, r);
-        cells.Number(c.name, n.value, n.has_value);
-        continue;
-      }
       default:
         break;
     }
-    switch (c.kind) {
-      case CellKind::kSingle: {
-        const CellNumber n = NumberOf(c, values);
-        cells.Number(c.name, n.value, n.has_value);
-        break;
-      }
-      case CellKind::kFlag:
-        cells.Bool(c.name, FlagOf(c, values));
-        break;
-      case CellKind::kText:
-        if (const char* text = TextOf(c, values)) cells.Text(c.name, text);
-        else cells.Empty(c.name);
-        break;
-      case CellKind::kIndex:
-        break;
-    }
+    TableCell(c, values, TableCells<kJson>{cells});
   }
   cells.Raw(kJson ? "}" : "\n");
   cells.Finish();

@@ -131,4 +131,25 @@ bool FlagOf(const RowColumn& c, const RowValues& v);
 // A text cell of those sources (the governing mode, a choice's word); nullptr for none.
 const char* TextOf(const RowColumn& c, const RowValues& v);
 
+// Hands the cell of a column of the sources above to `sink` by its kind: sink.Number(c,
+// CellNumber), sink.Flag(c, bool) or sink.Text(c, const char*) (nullptr for none). Each writer
+// (mesher-rate's rows, the module's arrays) gives its own sink, and writes the columns of the
+// caller's sources (index, file, lead, problem, notes, detail) itself.
+template <typename Sink>
+void TableCell(const RowColumn& c, const RowValues& v, Sink&& sink) {
+  switch (c.kind) {
+    case CellKind::kSingle:
+      sink.Number(c, c.result ? ResultNumber(c, v.rating) : NumberOf(c, v));
+      return;
+    case CellKind::kFlag:
+      sink.Flag(c, FlagOf(c, v));
+      return;
+    case CellKind::kText:
+      sink.Text(c, TextOf(c, v));
+      return;
+    case CellKind::kIndex:
+      return;
+  }
+}
+
 }  // namespace mesher

@@ -98,6 +98,14 @@ class RowCursor {
   std::size_t at_;
 };
 
+// The cells of the column table's sources, into a row of the arrays.
+struct TableCells {
+  RowCursor& row;
+  void Number(const RowColumn&, const CellNumber& n) { row.Single(CellValue(n.value, n.has_value)); }
+  void Flag(const RowColumn&, bool v) { row.Flag(v); }
+  void Text(const RowColumn&, const char* text) { row.Text(text); }
+};
+
 }  // namespace
 
 void FillRow(const RateOptions& options, const RowLayout& layout, const ArraySinks& sinks, std::size_t at, long index,
@@ -124,29 +132,10 @@ void FillRow(const RateOptions& options, const RowLayout& layout, const ArraySin
       case ColumnSource::kNotes:
         row.Text(p.notes == 0 ? nullptr : texts.Keep(JoinedNotes(p, options)));
         continue;
-      case ColumnSource::kResult: {
-        const CellNumber n = ResultNumber(c, r);
-        row.Single(CellValue(n.value, n.has_value));
-        continue;
-      }
       default:
         break;
     }
-    switch (c.kind) {
-      case CellKind::kSingle: {
-        const CellNumber n = NumberOf(c, values);
-        row.Single(CellValue(n.value, n.has_value));
-        break;
-      }
-      case CellKind::kFlag:
-        row.Flag(FlagOf(c, values));
-        break;
-      case CellKind::kText:
-        row.Text(TextOf(c, values));
-        break;
-      case CellKind::kIndex:
-        break;
-    }
+    TableCell(c, values, TableCells{row});
   }
 }
 
