@@ -4,11 +4,14 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <iterator>
+#include <utility>
 
 #include "cli/field_ranges.h"
 #include "cli/quoted_name.h"
 #include "cli/row_writer.h"
 #include "cli/solve.h"
+#include "design/factor_options.h"
 #include "model/numtext.h"
 
 namespace mesher {
@@ -236,70 +239,18 @@ bool TakeServiceFactor(const std::string& v, RateOptions& options, std::string& 
   return PositiveNumber("--service-factor", v, options.service_factor, error);
 }
 
-// ---- The rating factors: a number each, checked together once every option is read ----
+// ---- The factor options: each row of their table (design/factor_options.h) read by its own handler ----
 
-bool TakeFactor(const char* option, const std::string& v, std::optional<double>& factor, std::string& error) {
-  double x = 0.0;
-  if (!ParseNumber(v, x)) {
-    error = std::string(option) + " " + v + ": expected a number";
-    return false;
-  }
-  factor = x;
-  return true;
+template <std::size_t K>
+bool TakeFactorOptionAt(const std::string& v, RateOptions& o, std::string& e) {
+  return TakeFactorOption(FactorOptionTable()[K], v, ParseNumber, o.factors, e);
 }
 
-bool TakeApplicationFactor(const std::string& v, RateOptions& o, std::string& e) {
-  return TakeFactor("--application-factor", v, o.factors.application_factor, e);
-}
-bool TakeLifeHours(const std::string& v, RateOptions& o, std::string& e) {
-  return TakeFactor("--life-hours", v, o.factors.life_hours, e);
-}
-bool TakeCycles(const std::string& v, RateOptions& o, std::string& e) {
-  return TakeFactor("--cycles", v, o.factors.cycles, e);
-}
-bool TakeReliability(const std::string& v, RateOptions& o, std::string& e) {
-  return TakeFactor("--reliability", v, o.factors.reliability, e);
-}
-bool TakeReliabilityFactorPitting(const std::string& v, RateOptions& o, std::string& e) {
-  return TakeFactor("--reliability-factor-pitting", v, o.factors.reliability_factor_pitting, e);
-}
-bool TakeTemperature(const std::string& v, RateOptions& o, std::string& e) {
-  return TakeFactor("--temperature", v, o.factors.temperature, e);
-}
-bool TakeTemperatureFactor(const std::string& v, RateOptions& o, std::string& e) {
-  return TakeFactor("--temperature-factor", v, o.factors.temperature_factor, e);
-}
-bool TakeSizeFactor(const std::string& v, RateOptions& o, std::string& e) {
-  return TakeFactor("--size-factor", v, o.factors.size_factor, e);
-}
-bool TakeSurfaceConditionFactor(const std::string& v, RateOptions& o, std::string& e) {
-  return TakeFactor("--surface-condition-factor", v, o.factors.surface_condition_factor, e);
-}
-bool TakeLifeFactorPitting(const std::string& v, RateOptions& o, std::string& e) {
-  return TakeFactor("--life-factor-pitting", v, o.factors.life_factor_pitting, e);
-}
-bool TakeLifeFactorBending(const std::string& v, RateOptions& o, std::string& e) {
-  return TakeFactor("--life-factor-bending", v, o.factors.life_factor_bending, e);
-}
-
-bool TakeLifeClass(const std::string& v, RateOptions& o, std::string& error) {
-  if (v != "carburized" && v != "nitrided") {
-    error = "--life-class: unknown class '" + v + "' (carburized or nitrided)";
-    return false;
-  }
-  o.factors.nitrided = v == "nitrided";
-  o.factors.life_class_given = true;
-  return true;
-}
-
-bool TakeLifeCurve(const std::string& v, RateOptions& o, std::string& error) {
-  if (v != "general" && v != "critical") {
-    error = "--life-curve: unknown curve '" + v + "' (general or critical)";
-    return false;
-  }
-  o.factors.life_curve = v == "critical" ? LifeCurve::kCritical : LifeCurve::kGeneral;
-  o.factors.life_curve_given = true;
-  return true;
+template <std::size_t... K>
+std::vector<OptionEntry> FactorOptionEntries(std::index_sequence<K...>) {
+  const std::span<const FactorOptionSpec> t = FactorOptionTable();
+  return {OptionEntry{t[K].option, nullptr, t[K].argument, t[K].man_argument, t[K].help, t[K].manual,
+                      TakeFactorOptionAt<K>}...};
 }
 
 bool TakeUnits(const std::string& v, RateOptions& options, std::string& error) {
@@ -376,7 +327,7 @@ bool TakeVersion(const std::string&, RateOptions& options, std::string&) { retur
 
 // ---- The table: every option once, with its help lines, its manual paragraph and its handler ----
 
-const OptionEntry kOptionTable[] = {
+const OptionEntry kOptionsBeforeFactors[] = {
     {"--format", nullptr, "F", R"(" text|csv|json")",
      "text (report rows, the default), csv or json (row per set)",
      R"(text (the default) prints the report rows; csv prints one row per file or sweep point after a
@@ -485,91 +436,10 @@ A set that does not carry the spectrum gives status 3, as a load not carried doe
     {"--service-factor", nullptr, "S", R"(" SF")", "the service factor the load needs (default 1)",
      R"(The service factor the load must be carried with (default 1); only with \fB\-\-power\fR or \fB\-\-duty\fR.)",
      TakeServiceFactor},
-    {"--application-factor", nullptr, "KA", R"(" Ka")", "overload: Ka = Ca, at least 1 (default 1)",
-     R"(The application (overload) factor Ka = Ca, a number of at least 1. It divides each allowable
-power: pitting by Ca, bending by Ka. AGMA 218.01's screens take it as 1 and leave the overload to
-the service factor; given above 1 together with a service factor above 1, mesher-rate warns that
-the overload may be counted twice.)",
-     TakeApplicationFactor},
-    {"--life-hours", nullptr, "H", R"(" H")",
-     "life at the pinion speed: stress cycle factors CL, KL\n"
-     "from AGMA 2001's curves (not with --cycles)",
-     R"(The life in hours at the pinion speed: the pinion makes 60 H np load cycles, the gear
-60 H np Np / Ng. Each member's life factors then come from the stress cycle factor curves of
-AGMA 2001 (the successor of AGMA 218.01's life factors): pitting ZN = 2.466 N^-0.056 from 1e4 to
-1e7 cycles (nitrided 1.249 N^-0.0138), 1.4488 N^-0.023 above, the value at 1e4 below; bending
-YN = 1.3558 N^-0.0178 above 3e6 cycles and the member's line from 1e3 to 3e6 (through-hardened
-steel 2.3194 N^-0.0538 at 160 HB, 4.9404 N^-0.1045 at 250 HB, 9.4518 N^-0.148 at 400 HB, linear
-in the Brinell hardness between them and the end line outside; case carburized
-6.1514 N^-0.1192; nitrided 3.517 N^-0.0817), the value at 1e3 below. The curves are published to
-1e10 cycles: beyond, their last lines are extended, and the run notes it (see \fB\-\-notes\fR);
-below their flat tops (1e4 cycles for pitting, 1e3 for bending) the factor is the flat top's.
-Hardness kinds 0 and 1
-take the through-hardened lines at the member's Brinell value, kind 2 the case-carburized ones
-(see \fB\-\-life\-class\fR); a member of kind 3 (irons, bronzes) has no curve, and the life is
-then a usage error unless both \fB\-\-life\-factor\-pitting\fR and \fB\-\-life\-factor\-bending\fR are
-given. The curves' published coefficients meet at their joins to about 3e-4.)",
-     TakeLifeHours},
-    {"--cycles", nullptr, "N", R"(" N")", "the life as pinion load cycles (the gear's: N Np / Ng)",
-     R"(The life as the pinion's number of load cycles; the gear's is N Np / Ng. As
-\fB\-\-life\-hours\fR otherwise; not with it.)",
-     TakeCycles},
-    {"--life-class", nullptr, "C", R"(" carburized|nitrided")",
-     "surface-hardened members' curves: carburized (default)\n"
-     "or nitrided",
-     R"(The curves of the surface-hardened members (hardness kind 2): carburized (the default) or
-nitrided.)",
-     TakeLifeClass},
-    {"--life-curve", nullptr, "C", R"(" general|critical")",
-     "general (default) or critical: AGMA 2001's critical-service\n"
-     "lines for long lives",
-     R"(general (the default) or critical: AGMA 2001's lines for critical service at long lives, bending
-1.6831 N^-0.0323 above 3e6 cycles and pitting 2.466 N^-0.056 continued above 1e7.)",
-     TakeLifeCurve},
-    {"--life-factor-pitting", nullptr, "CL", R"(" CL")", "the pitting life factor of both members, directly",
-     R"(Sets the pitting life factor CL of both members directly, in place of any curve.)",
-     TakeLifeFactorPitting},
-    {"--life-factor-bending", nullptr, "KL", R"(" KL")", "the bending life factor of both members, directly",
-     R"(Sets the bending life factor KL of both members directly, in place of any curve.)",
-     TakeLifeFactorBending},
-    {"--reliability", nullptr, "R", R"(" R")", "reliability 0.5 to 0.9999: KR from AGMA 2001's table",
-     R"(The reliability R, from 0.5 to 0.9999: the reliability factor KR of AGMA 2001's table (0.70,
-0.85, 1.00, 1.25, 1.50 at R = 0.5, 0.9, 0.99, 0.999, 0.9999), taken linearly in log10(1 - R)
-between its rows, not from the fitted equations AGMA 2001 also gives. The same factor serves
-pitting (CR) and bending (KR), as AGMA 2001 does.)",
-     TakeReliability},
-    {"--reliability-factor-pitting", nullptr, "CR", R"(" CR")", "the pitting reliability factor, directly",
-     R"(Sets the pitting reliability factor CR directly; KR stays that of \fB\-\-reliability\fR.)",
-     TakeReliabilityFactorPitting},
-    {"--temperature", nullptr, "T", R"(" T")", "oil or blank temperature, deg F: KT = CT",
-     R"(The oil or gear blank temperature T in deg F: KT = CT = 1 up to 160 F and (460 + T) / 620
-above, the rule of AGMA 218.01's time. AGMA 2001 takes KT = 1 up to 250 F and asks for special care
-below freezing: a temperature outside 32 to 250 F is rated by the rule and noted (see
-\fB\-\-notes\fR). One at or below absolute zero (-459.67 F, -273.15 C) is not a temperature and is
-refused.)",
-     TakeTemperature},
-    {"--temperature-factor", nullptr, "KT", R"(" KT")", "the temperature factor KT = CT, directly",
-     R"(Sets the temperature factor KT = CT directly.)", TakeTemperatureFactor},
-    {"--size-factor", nullptr, "KS", R"(" Ks")", "size factor Ks = Cs, at least 1 (default 1)",
-     R"(The size factor Ks = Cs, a number of at least 1 (AGMA 218.01 takes 1 where the material
-and size give no reason for more).)",
-     TakeSizeFactor},
-    {"--surface-condition-factor", nullptr, "CF", R"(" Cf")", "surface condition factor Cf, at least 1",
-     R"(The surface condition factor Cf, a number of at least 1 (1 for the surfaces of good practice).
-The factors enter the allowable powers as the rating's own formulas carry them. Each factor is
-worked out in double precision and rounded to single: the value of its column. Each power is
-then the engine's single times those singles, in double precision, rounded once: pitting
-x (CL / (CT CR))^2 / (Cs Cf Ca), bending x KL / (KT KR Ks Ka). So a row's power is reproduced
-exactly from its factor columns and the same set's power without the factor options:
-gear_pitting_hp is the single nearest to P (gear_CL / (KT CR))^2 / (Cs Cf Ka), worked in
-double from the columns' singles, P the gear_pitting_hp of the run without them. (Against
-factors kept in double, the factors' own rounding moves a power by a few units in the last place
-of a single.) When any factor option is given, the columns Ka, Cs,
-Cf, KT, KR, CR, pinion_cycles, gear_cycles, gear_CL, pinion_CL, gear_KL, pinion_KL follow
-problem (before those of \fB\-\-power\fR; the cycles are empty without a life), the
-horsepower columns hold the powers with the factors, and the text report's last row shows the
-factors' values in place of "=1" (CL and KL as gear/pinion).)",
-     TakeSurfaceConditionFactor},
+};
+
+// The factor options come after --service-factor, from their own table.
+const OptionEntry kOptionsAfterFactors[] = {
     {"--solve", nullptr, "F[=L:H]", R"(" FIELD\fR[=\fILOW\fR:\fIHIGH\fR]")",
      "the F at which the set carries HP x S, within L to H or\n"
      "the range of F's entry screen (needs --power or --duty);\n"
@@ -883,7 +753,7 @@ bool ToRecordUnits(RateOptions& options, std::string& error) {
   }
   if (options.si) {
     options.power = UsFromSi(Unit::kHorsepower, options.power);
-    if (options.factors.temperature) options.factors.temperature = UsFromSi(Unit::kFahrenheit, *options.factors.temperature);
+    FactorOptionsFromSi(options.factors);
   }
   return true;
 }
@@ -909,7 +779,16 @@ bool Complete(RateOptions& options, std::string& error) {
 
 }  // namespace
 
-std::span<const OptionEntry> RateOptionTable() { return kOptionTable; }
+std::span<const OptionEntry> RateOptionTable() {
+  static const std::vector<OptionEntry> table = [] {
+    std::vector<OptionEntry> t(std::begin(kOptionsBeforeFactors), std::end(kOptionsBeforeFactors));
+    const std::vector<OptionEntry> factors = FactorOptionEntries(std::make_index_sequence<kFactorOptionCount>());
+    t.insert(t.end(), factors.begin(), factors.end());
+    t.insert(t.end(), std::begin(kOptionsAfterFactors), std::end(kOptionsAfterFactors));
+    return t;
+  }();
+  return table;
+}
 
 bool ParseRateOptions(const std::vector<std::string>& args, RateOptions& options, std::string& error) {
   for (std::size_t i = 0; i < args.size(); ++i) {

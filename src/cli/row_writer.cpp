@@ -1,10 +1,12 @@
 #include "cli/row_writer.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 #include <string_view>
 
 #include "cli/text_wrap.h"
@@ -14,6 +16,7 @@
 #include "rating/result_columns.h"
 #include "design/duty_columns.h"
 #include "design/refusal_text.h"
+#include "design/row_columns.h"
 #include "design/report_rows.h"
 
 namespace mesher {
@@ -171,203 +174,45 @@ class Cells {
   char* end_ = buf_;
 };
 
-// The cells of the load: what was asked, the rated power and its mode, each mode's factor.
-template <bool kJson>
-void LoadCells(Cells<kJson>& cells, const RateOptions& options, const RatingResult& r) {
-  const mesher::LoadCells load = LoadCellsOf(r, options.power, options.service_factor);
-  const char* const* name = kLoadColumnNames;
-  // The powers in kW under SI.
-  const bool si = options.si;
-  const double rated = static_cast<double>(load.rated_hp.value_or(0.0f));
-  cells.Number(si ? "power_kw" : *name, si ? SiFromUs(Unit::kHorsepower, load.power) : load.power);
-  ++name;
-  cells.Number(*name++, load.service_factor);
-  cells.Number(si ? "rated_kw" : *name, si ? SiFromUs(Unit::kHorsepower, rated) : rated, load.rated_hp.has_value());
-  ++name;
-  if (load.governing) cells.Text(*name++, load.governing);
-  else cells.Empty(*name++);
-  for (const std::optional<float>& factor : load.factor) cells.Number(*name++, static_cast<double>(factor.value_or(0.0f)), factor.has_value());
-  cells.Bool(*name, load.carries);
-}
-
-// The J working values of --detail, all empty without the searches of a rated set.
-template <bool kJson>
-void DetailCells(Cells<kJson>& cells, const MemberDetails* details, bool si) {
-  const std::array<std::string, kDetailColumnCount>& names = DetailColumnNames(si);
-  if (details == nullptr) {
-    for (const std::string& name : names) cells.Number(name, 0.0, false);
-    return;
-  }
-  const std::array<double, kDetailColumnCount> values = DetailValues(*details, si);
-  for (std::size_t k = 0; k < kDetailColumnCount; ++k) cells.Number(names[k], values[k]);
-}
-
-// The duty's columns under --duty, all empty without a duty.
-template <bool kJson>
-void DutyCellsOf(Cells<kJson>& cells, const DutyResult* duty, bool si) {
-  const auto& columns = DutyColumns(si);
-  const std::array<DutyCell, kDutyColumnCount> values = duty ? DutyCells(*duty, si) : std::array<DutyCell, kDutyColumnCount>{};
-  for (std::size_t k = 0; k < kDutyColumnCount; ++k) {
-    const DutyColumn& c = columns[k];
-    if (c.kind == DutyCellKind::kNumber) cells.Number(c.name, values[k].number, values[k].has_value);
-    else if (c.kind == DutyCellKind::kFlag && duty) cells.Bool(c.name, values[k].flag);
-    else if (values[k].text) cells.Text(c.name, values[k].text);
-    else cells.Empty(c.name);
-  }
-}
-
-// The factor options as given, for --with-inputs: a number each (no value when not given).
-struct FactorOptionColumn {
-  const char* name;
-  const std::optional<double> FactorOptions::*value;
-};
-const FactorOptionColumn kFactorOptionColumns[] = {
-    {"application_factor", &FactorOptions::application_factor},
-    {"life_hours", &FactorOptions::life_hours},
-    {"cycles", &FactorOptions::cycles},
-    {"reliability", &FactorOptions::reliability},
-    {"reliability_factor_pitting", &FactorOptions::reliability_factor_pitting},
-    {"temperature", &FactorOptions::temperature},
-    {"temperature_factor", &FactorOptions::temperature_factor},
-    {"size_factor", &FactorOptions::size_factor},
-    {"surface_condition_factor", &FactorOptions::surface_condition_factor},
-    {"life_factor_pitting", &FactorOptions::life_factor_pitting},
-    {"life_factor_bending", &FactorOptions::life_factor_bending},
-};
-
-// A name in the units asked for, and a value in them.
-std::string InputName(const char* name, Unit unit, bool si) { return si ? SiName(name, unit) : std::string(name); }
-double InputValue(double us, Unit unit, bool si) { return si ? SiFromUs(unit, us) : us; }
-
-// The temperature option is given in deg F (deg C under SI); the other factor options have no unit.
-Unit FactorOptionUnit(const FactorOptionColumn& c) {
-  return c.value == &FactorOptions::temperature ? Unit::kFahrenheit : Unit::kNone;
-}
-
-// The record fields that --with-inputs adds: each field not already a column of the row, as a
-// leading point column or as one of the rating's own (the diameters as rated, snapped to whole
-// tooth numbers, are the rating's pinion_diameter and gear_diameter).
-bool IsPointColumn(const FieldInfo& f, const std::vector<FieldSweep>& point_columns) {
-  return std::any_of(point_columns.begin(), point_columns.end(), [&](const FieldSweep& s) { return s.field == &f; });
-}
-bool IsInputColumn(const FieldInfo& f, const std::vector<FieldSweep>& point_columns) {
-  const std::span<const ResultColumn> results = ResultColumns();
-  return !IsPointColumn(f, point_columns) &&
-         std::none_of(results.begin(), results.end(), [&](const ResultColumn& c) { return f.name == std::string(c.name); });
-}
-
-// The columns the designer's options add after those of the load, in their order, by name (the
-// factors' come before the load's).
-std::vector<std::string> DesignColumnNames(const RateOptions& options, const std::vector<FieldSweep>& point_columns) {
-  std::vector<std::string> names;
-  if (options.power_given)
-    for (const DesignColumn& c : LoadColumns()) names.push_back(ColumnName(c, options.si));
-  if (options.with_inputs) {
-    for (const FieldInfo& f : kFields)
-      if (IsInputColumn(f, point_columns)) names.push_back(InputName(f.name, FieldUnit(f.name), options.si));
-    for (const FactorOptionColumn& c : kFactorOptionColumns)
-      names.push_back(InputName(c.name, FactorOptionUnit(c), options.si));
-    names.push_back("life_class");
-    names.push_back("life_curve");
-    if (!options.power_given)
-      for (const DesignColumn& c : ContactRatioColumns()) names.push_back(c.name);
-  }
-  return names;
-}
-
-// The factors' cells, after problem.
-template <bool kJson>
-void FactorCells(Cells<kJson>& cells, const RateOptions& options, const RatedPoint& p) {
-  if (options.factors.Any())
-    for (const DesignColumn& c : FactorColumns()) cells.Number(c.name, static_cast<double>(c.value(p.design)));
-}
-
-// The cells of the columns after the load's.
-template <bool kJson>
-void DesignCells(Cells<kJson>& cells, const RateOptions& options, const std::vector<FieldSweep>& point_columns,
-                 const RatedPoint& p) {
-  if (options.power_given)
-    for (const DesignColumn& c : LoadColumns())
-      cells.Number(ColumnName(c, options.si), static_cast<double>(ColumnValue(c, p.design, options.si)));
-  if (!options.with_inputs) return;
-  // The record as rated (the diameters, as the geometry snapped them, are the rating's columns).
-  const GearSetDescription& rated = p.set;
-  for (const FieldInfo& f : kFields) {
-    if (!IsInputColumn(f, point_columns)) continue;
-    const Unit unit = FieldUnit(f.name);
-    // A field with a unit, in SI, as typed: the shortest text --set takes back to its single.
-    if (options.si && unit != Unit::kNone && std::isfinite(rated.*f.single)) {
-      cells.NumberText(InputName(f.name, unit, true), SiEchoText(unit, rated.*f.single));
-      continue;
-    }
-    const double us = f.single ? static_cast<double>(rated.*f.single) : static_cast<double>(rated.*f.integer);
-    cells.Number(InputName(f.name, unit, options.si), InputValue(us, unit, options.si));
-  }
-  for (const FactorOptionColumn& c : kFactorOptionColumns) {
-    const std::optional<double>& v = options.factors.*c.value;
-    const Unit unit = FactorOptionUnit(c);
-    cells.Number(InputName(c.name, unit, options.si), InputValue(v.value_or(0.0), unit, options.si),
-                 v.has_value());
-  }
-  cells.Text("life_class", options.factors.nitrided ? "nitrided" : "carburized");
-  cells.Text("life_curve", options.factors.life_curve == LifeCurve::kCritical ? "critical" : "general");
-  if (!options.power_given)
-    for (const DesignColumn& c : ContactRatioColumns()) cells.Number(c.name, static_cast<double>(c.value(p.design)));
-}
-
 }  // namespace
 
 bool IsResultColumn(const std::string& name) {
-  for (const ResultColumn& c : ResultColumns())
-    if (name == c.name) return true;
-  for (const char* n : kLoadColumnNames)
-    if (name == n) return true;
-  for (const auto* list : {&FactorColumns(), &LoadColumns()})
-    for (const DesignColumn& c : *list)
-      if (name == c.name) return true;
-  return name == kOverVelocityColumn || name == std::string("problem");
+  const ColumnSpec* c = OutputColumnNamed(name);
+  return c != nullptr && c->source != ColumnSource::kNotes;
 }
-
 
 RowWriter::RowWriter(const RateOptions& options, std::vector<FieldSweep> point_columns)
     : options_(options), point_columns_(std::move(point_columns)) {
+  RowChoice choice;
+  choice.si = options_.si;
+  choice.sharded = options_.shard_count > 0;
+  choice.file = true;
   // A point column given in SI (or as a normal module) is named for its unit.
   // The solved field, when there is one, is the last.
-  for (std::size_t k = 0; k < point_columns_.size(); ++k)
-    names_.point.push_back(LeadColumnName(point_columns_[k].field->name, point_columns_[k].unit,
-                                          options_.solve != nullptr && k + 1 == point_columns_.size()));
-  for (const ResultColumn& c : ResultColumns()) {
-    const Unit unit = options_.si ? ColumnUnit(c.name) : Unit::kNone;
-    names_.columns.push_back(InputName(c.name, unit, options_.si));
-    names_.units.push_back(unit);
+  for (std::size_t k = 0; k < point_columns_.size(); ++k) {
+    choice.lead.push_back(LeadColumnName(point_columns_[k].field->name, point_columns_[k].unit,
+                                         options_.solve != nullptr && k + 1 == point_columns_.size()));
+    choice.lead_fields.push_back(point_columns_[k].field);
   }
+  choice.notes = options_.notes;
+  choice.factors = options_.factors.Any();
+  choice.load = options_.power_given;
+  choice.inputs = options_.with_inputs;
+  if (options_.detail) {
+    const std::array<std::string, kDetailColumnCount>& detail = DetailColumnNames(options_.si);
+    choice.detail.assign(detail.begin(), detail.end());
+  }
+  choice.duty = options_.duty.has_value() || !options_.duty_file.empty();
+  layout_ = RowLayoutOf(choice);
 }
 
 std::string RowWriter::Header() const {
   if (options_.format != OutputFormat::kCsv) return options_.format == OutputFormat::kJson ? "[" : "";
-  std::string h = options_.shard_count > 0 ? "index,file" : "file";
-  for (const std::string& name : names_.point) h += "," + name;
-  const std::span<const ResultColumn> columns = ResultColumns();
-  for (std::size_t k = 0; k < columns.size(); ++k) {
-    h += ',';
-    h += names_.columns[k];
-    if (columns[k].limit_follows) h += std::string(",") + kOverVelocityColumn;
+  std::string h;
+  for (const RowColumn& c : layout_.columns) {
+    if (!h.empty()) h += ',';
+    h += c.name;
   }
-  h += ",problem";
-  if (options_.notes) h += ",notes";
-  if (options_.factors.Any())
-    for (const DesignColumn& c : FactorColumns()) h += std::string(",") + c.name;
-  if (options_.power_given) {
-    for (const char* name : kLoadColumnNames) {
-      const std::string n = name;
-      h += "," + (!options_.si ? n : n == "power" ? std::string("power_kw") : n == "rated_hp" ? std::string("rated_kw") : n);
-    }
-  }
-  for (const std::string& name : DesignColumnNames(options_, point_columns_)) h += "," + name;
-  if (options_.detail)
-    for (const std::string& name : DetailColumnNames(options_.si)) h += "," + name;
-  if (options_.duty)
-    for (const DutyColumn& c : DutyColumns(options_.si)) h += "," + c.name;
   return h + "\n";
 }
 
@@ -378,40 +223,84 @@ std::string RowWriter::Footer(bool any_row) const {
 
 namespace {
 
+// The cells of the column table's sources, into a row's cells.
+template <bool kJson>
+struct TableCells {
+  Cells<kJson>& cells;
+  void Number(const RowColumn& c, const CellNumber& n) { cells.Number(c.name, n.value, n.has_value); }
+  void Flag(const RowColumn& c, bool v) { cells.Bool(c.name, v); }
+  void Text(const RowColumn& c, const char* text) {
+    if (text) cells.Text(c.name, text);
+    else cells.Empty(c.name);
+  }
+};
+
 // One row of the writer's columns, in one format.
 template <bool kJson>
 void WriteRow(std::string& out, const RateOptions& options, const std::vector<FieldSweep>& point_columns,
-              const RowWriter::Names& names, const std::string& file, const std::vector<double>& point,
+              const RowLayout& layout, const std::string& file, const std::vector<double>& point,
               const RatedPoint& p, bool first, long index, const std::string& note, NumberTexts* texts,
               const MemberDetails* details, const DutyResult* duty) {
   const RatingResult& r = p.rating;
   Cells<kJson> cells(out, texts);
   if (kJson) cells.Raw(first ? "\n  {" : ",\n  {");
-  if (options.shard_count > 0) cells.Whole("index", index);
-  cells.Text("file", file);
-  for (std::size_t k = 0; k < point.size(); ++k) {
-    // The solved field's value comes in its own unit; in SI it is written as typed back, so that
-    // --set of the answer gives the same single and the set carries.
-    const Unit unit = point_columns[k].unit;
-    if (options.solve != nullptr && k + 1 == point.size() && unit != Unit::kNone)
-      cells.NumberText(names.point[k], SiEchoText(unit, ToSingle(point[k])));
-    else
-      cells.Number(names.point[k], point[k]);
+  std::optional<LoadCells> load;
+  if (layout.load) load = LoadCellsOf(r, options.power, options.service_factor);
+  const RowValues values{p.set, r, p.design, options.factors, load ? &*load : nullptr, options.si};
+  std::array<double, kDetailColumnCount> detail;  // read only with the details
+  if (details) detail = DetailValues(*details, options.si);
+  std::array<DutyCell, kDutyColumnCount> duty_cells;  // read only with a duty
+  if (duty) duty_cells = DutyCells(*duty, options.si);
+  for (const RowColumn& c : layout.columns) {
+    switch (c.source) {
+      case ColumnSource::kIndex:
+        cells.Whole(c.name, index);
+        continue;
+      case ColumnSource::kFile:
+        cells.Text(c.name, file);
+        continue;
+      case ColumnSource::kLead: {
+        // The solved field's value comes in its own unit; in SI it is written as typed back, so
+        // that --set of the answer gives the same single and the set carries.
+        const Unit unit = point_columns[c.at].unit;
+        if (options.solve != nullptr && c.at + 1u == point.size() && unit != Unit::kNone)
+          cells.NumberText(c.name, SiEchoText(unit, ToSingle(point[c.at])));
+        else
+          cells.Number(c.name, point[c.at]);
+        continue;
+      }
+      case ColumnSource::kProblem:
+        cells.Text(c.name, ProblemText(r, note), true);
+        continue;
+      case ColumnSource::kNotes:
+        cells.Text(c.name, p.notes == 0 ? std::string() : JoinedNotes(p, options), true);
+        continue;
+      case ColumnSource::kField: {
+        // A field with a unit, in SI, as typed: the shortest text --set takes back to its single.
+        const FieldInfo& f = kFields[c.at];
+        if (c.si_unit != Unit::kNone && std::isfinite(p.set.*f.single)) {
+          cells.NumberText(c.name, SiEchoText(c.si_unit, p.set.*f.single));
+          continue;
+        }
+        break;
+      }
+      case ColumnSource::kDetail:
+        cells.Number(c.name, details ? detail[c.at] : 0.0, details != nullptr);
+        continue;
+      case ColumnSource::kDuty: {
+        // A row without a duty (a set without a rating) has its duty cells empty.
+        const DutyCell cell = duty ? duty_cells[c.at] : DutyCell{};
+        if (c.kind == CellKind::kSingle) cells.Number(c.name, cell.number, cell.has_value);
+        else if (c.kind == CellKind::kFlag && duty) cells.Bool(c.name, cell.flag);
+        else if (cell.text) cells.Text(c.name, cell.text);
+        else cells.Empty(c.name);
+        continue;
+      }
+      default:
+        break;
+    }
+    TableCell(c, values, TableCells<kJson>{cells});
   }
-  const std::span<const ResultColumn> columns = ResultColumns();
-  for (std::size_t k = 0; k < columns.size(); ++k) {
-    const ResultColumn& c = columns[k];
-    const double v = names.units[k] == Unit::kNone ? c.value(r) : SiFromUs(names.units[k], c.value(r));
-    cells.Number(names.columns[k], v, HasValue(c, r));
-    if (c.limit_follows) cells.Bool(kOverVelocityColumn, r.over_velocity_limit);
-  }
-  cells.Text("problem", ProblemText(r, note), true);
-  if (options.notes) cells.Text("notes", p.notes == 0 ? std::string() : JoinedNotes(p, options), true);
-  FactorCells(cells, options, p);
-  if (options.power_given) LoadCells(cells, options, r);
-  DesignCells(cells, options, point_columns, p);
-  if (options.detail) DetailCells(cells, details, options.si);
-  if (options.duty) DutyCellsOf(cells, duty, options.si);
   cells.Raw(kJson ? "}" : "\n");
   cells.Finish();
 }
@@ -422,9 +311,9 @@ void RowWriter::Row(std::string& out, const std::string& file, const std::vector
                     const RatedPoint& p, bool first, long index, const std::string& note,
                     NumberTexts* texts, const MemberDetails* details, const DutyResult* duty) const {
   if (options_.format == OutputFormat::kJson)
-    WriteRow<true>(out, options_, point_columns_, names_, file, point, p, first, index, note, texts, details, duty);
+    WriteRow<true>(out, options_, point_columns_, layout_, file, point, p, first, index, note, texts, details, duty);
   else
-    WriteRow<false>(out, options_, point_columns_, names_, file, point, p, first, index, note, texts, details, duty);
+    WriteRow<false>(out, options_, point_columns_, layout_, file, point, p, first, index, note, texts, details, duty);
 }
 
 std::string TextReport(const std::string& heading, const RatedPoint& p, const RateOptions& options) {

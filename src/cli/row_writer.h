@@ -9,6 +9,7 @@
 #include "cli/rated_point.h"
 #include "cli/sweep_output.h"
 #include "design/duty_cycle.h"
+#include "design/row_columns.h"
 #include "model/numtext.h"
 #include "rating/rating.h"
 #include "rating/tooth_outline.h"
@@ -33,18 +34,10 @@ class RowWriter {
            bool first, long index = 0, const std::string& note = std::string(), NumberTexts* texts = nullptr,
            const MemberDetails* details = nullptr, const DutyResult* duty = nullptr) const;
 
-  // The names of the leading point columns and of the rating's columns, in the units asked for,
-  // with the units of the rating's columns.
-  struct Names {
-    std::vector<std::string> point;
-    std::vector<std::string> columns;
-    std::vector<Unit> units;
-  };
-
  private:
   const RateOptions& options_;
   std::vector<FieldSweep> point_columns_;
-  Names names_;
+  RowLayout layout_;  // the columns, their names built once
 };
 
 // The text report of one set: a heading line, then the report rows or why there are none; with

@@ -1,6 +1,8 @@
 // What a designer's options add to a row of mesher-rate: the columns of the factors and of the
-// load, each with its unit, and the text format's rows for them. No formatting of numbers for
-// csv or json here: a column gives a single (not a number for an empty cell).
+// load, each with its unit and where its value lies (the table of a row's columns,
+// design/row_columns.h, gives them their place in the row), and the text format's rows for them.
+// No formatting of numbers for csv or json here: a column gives a single (not a number for an
+// empty cell).
 #pragma once
 
 #include <cstddef>

@@ -1,8 +1,10 @@
 #include "design/factors.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
+#include "design/factor_options.h"
 #include "design/units.h"
 #include "model/numtext.h"
 
@@ -47,9 +49,8 @@ std::string PositiveNumber(const char* option, const std::optional<double>& v) {
 }  // namespace
 
 bool FactorOptions::Any() const {
-  return application_factor || life_hours || cycles || life_class_given || life_curve_given || reliability ||
-         temperature || temperature_factor || size_factor || surface_condition_factor || life_factor_pitting ||
-         life_factor_bending || reliability_factor_pitting;
+  const std::span<const FactorOptionSpec> table = FactorOptionTable();
+  return std::any_of(table.begin(), table.end(), [&](const FactorOptionSpec& s) { return IsGiven(s, *this); });
 }
 
 bool FactorOptions::LifeGiven() const { return life_hours || cycles; }
@@ -67,23 +68,17 @@ std::string FactorOptionsFault(const FactorOptions& o, bool si) {
     return "--temperature " + in_units(*o.temperature) + " is not a temperature: absolute zero is " +
            in_units(kAbsoluteZero);
   }
-  const std::pair<const char*, const std::optional<double>*> at_least_one[] = {
-      {"--application-factor", &o.application_factor},
-      {"--size-factor", &o.size_factor},
-      {"--surface-condition-factor", &o.surface_condition_factor},
-  };
-  for (const auto& [option, value] : at_least_one)
-    if (std::string fault = AtLeastOne(option, *value); !fault.empty()) return fault;
-  const std::pair<const char*, const std::optional<double>*> positive[] = {
-      {"--life-hours", &o.life_hours},
-      {"--cycles", &o.cycles},
-      {"--temperature-factor", &o.temperature_factor},
-      {"--life-factor-pitting", &o.life_factor_pitting},
-      {"--life-factor-bending", &o.life_factor_bending},
-      {"--reliability-factor-pitting", &o.reliability_factor_pitting},
-  };
-  for (const auto& [option, value] : positive)
-    if (std::string fault = PositiveNumber(option, *value); !fault.empty()) return fault;
+  // The factors of at least 1, then those greater than 0, each named by its option.
+  using Member = std::optional<double> FactorOptions::*;
+  const Member at_least_one[] = {&FactorOptions::application_factor, &FactorOptions::size_factor,
+                                 &FactorOptions::surface_condition_factor};
+  for (const Member m : at_least_one)
+    if (std::string fault = AtLeastOne(FactorOptionOf(m)->option, o.*m); !fault.empty()) return fault;
+  const Member positive[] = {&FactorOptions::life_hours,          &FactorOptions::cycles,
+                             &FactorOptions::temperature_factor,  &FactorOptions::life_factor_pitting,
+                             &FactorOptions::life_factor_bending, &FactorOptions::reliability_factor_pitting};
+  for (const Member m : positive)
+    if (std::string fault = PositiveNumber(FactorOptionOf(m)->option, o.*m); !fault.empty()) return fault;
   return {};
 }
 

@@ -6,8 +6,10 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "model/field_table.h"
 #include "model/numtext.h"
 #include "design/report_rows.h"
+#include "design/row_columns.h"
 #include "rating/result_columns.h"
 #include "rating/tooth_outline.h"
 
@@ -135,30 +137,45 @@ std::string LeadColumnName(const std::string& field_name, Unit unit, bool solved
   return name;
 }
 
+namespace {
+
+// The units of the record fields, by the one spelling the field table gives each (what --help,
+// the chart's axes and the report show): the unit it converts by, and its SI spelling.
+struct UnitSpelling {
+  const char* us;
+  Unit unit;
+  const char* si;
+};
+constexpr UnitSpelling kUnitSpellings[] = {
+    {"inch", Unit::kInch, "mm"},         {"1/inch", Unit::kDiametralPitch, "mm"},
+    {"psi", Unit::kPsi, "MPa"},          {"microinch", Unit::kMicroinch, "um"},
+    {"rev/min", Unit::kNone, "rev/min"}, {"degree", Unit::kNone, "degree"},
+    {"HB", Unit::kNone, "HB"},           {"HRC", Unit::kNone, "HRC"},
+};
+
+const UnitSpelling* SpellingOf(const std::string& field) {
+  const FieldRow* row = FindFieldRow(field);
+  if (row == nullptr) return nullptr;
+  for (const UnitSpelling& s : kUnitSpellings)
+    if (std::strcmp(row->unit, s.us) == 0) return &s;
+  return nullptr;
+}
+
+}  // namespace
+
 Unit FieldUnit(const std::string& field) {
-  struct FieldUnitRow {
-    const char* field;
-    Unit unit;
-  };
-  static constexpr FieldUnitRow kRows[] = {
-      {"pinion_diameter", Unit::kInch},        {"gear_diameter", Unit::kInch},
-      {"face_width", Unit::kInch},             {"gear_sac", Unit::kPsi},
-      {"gear_sat", Unit::kPsi},                {"pinion_sac", Unit::kPsi},
-      {"pinion_sat", Unit::kPsi},              {"pinion_surface_finish", Unit::kMicroinch},
-      {"normal_diametral_pitch", Unit::kDiametralPitch},
-  };
-  for (const FieldUnitRow& row : kRows)
-    if (field == row.field) return row.unit;
-  return Unit::kNone;
+  const UnitSpelling* s = SpellingOf(field);
+  return s ? s->unit : Unit::kNone;
+}
+
+const char* FieldUnitText(const std::string& field, bool si) {
+  const UnitSpelling* s = SpellingOf(field);
+  return s ? (si ? s->si : s->us) : "";
 }
 
 Unit ColumnUnit(const std::string& column) {
-  if (const Unit unit = FieldUnit(column); unit != Unit::kNone) return unit;
-  if (column == "center_distance") return Unit::kInch;
-  if (column == "Cp") return Unit::kRootPsi;
-  if (column == "pitch_line_velocity" || column == "max_pitch_line_velocity") return Unit::kFeetPerMinute;
-  if (column == "power" || EndsWith(column, "_hp")) return Unit::kHorsepower;
-  return Unit::kNone;
+  if (const ColumnSpec* c = OutputColumnNamed(column)) return c->unit;
+  return FieldUnit(column);
 }
 
 }  // namespace mesher

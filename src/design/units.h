@@ -72,8 +72,12 @@ std::string LeadColumnName(const std::string& field_name, Unit unit, bool solved
 // The name under which the normal diametral pitch is given in SI, in mm of normal module.
 constexpr const char* kNormalModuleField = "normal_module";
 
-// The US unit of a record field by its name (kNone for a field without a unit or no field).
+// The US unit of a record field by its name (kNone for a field without a unit or no field),
+// from the unit the field table spells for it.
 Unit FieldUnit(const std::string& field_name);
+// That spelling ("inch", "rev/min", "" for none), or under `si` the field's SI unit ("mm"): the
+// one spelling of a field's unit in --help, the chart's axes and the report.
+const char* FieldUnitText(const std::string& field_name, bool si = false);
 // The US unit of one of the rating's output columns (a record field's own, the geometry's
 // lengths and velocities, the powers), kNone for a factor, a count or a column it does not know.
 Unit ColumnUnit(const std::string& column_name);

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <limits>
 
+#include "design/units.h"
 #include "model/numtext.h"
 #include "output/xml_text.h"
 
@@ -182,18 +183,7 @@ std::string AxisLabel(const FieldInfo& f) {
 
 }  // namespace
 
-const char* FieldUnit(const FieldInfo& f) {
-  const std::string n = f.name;
-  if (n == "pinion_diameter" || n == "gear_diameter" || n == "face_width") return "in";
-  if (n == "normal_diametral_pitch") return "1/in";
-  if (n == "pinion_rpm") return "rpm";
-  if (n == "normal_pressure_angle" || n == "helix_angle") return "deg";
-  if (n.find("_sac") != std::string::npos || n.find("_sat") != std::string::npos) return "psi";
-  if (n.find("brinell") != std::string::npos) return "HB";
-  if (n.find("rockwell") != std::string::npos) return "HRC";
-  if (n == "pinion_surface_finish") return "microinch";
-  return "";
-}
+const char* FieldUnit(const FieldInfo& f) { return FieldUnitText(f.name); }
 
 std::vector<std::string> TickTexts(const std::vector<double>& ticks, double step) {
   double largest = 0.0;

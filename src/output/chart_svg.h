@@ -79,7 +79,8 @@ struct SweepChart {
 // far narrower than the values' own precision).
 [[nodiscard]] std::vector<double> AxisTicks(double first, double last, double step);
 
-// The unit of a record field for axis labels ("in", "rpm", ...; "" for a plain factor).
+// The unit of a record field for axis labels, as --help spells it ("inch", "rev/min", ...; "" for
+// a plain factor or a tooth number).
 [[nodiscard]] const char* FieldUnit(const FieldInfo& field);
 
 }  // namespace mesher

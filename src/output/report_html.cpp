@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "design/factor_options.h"
+#include "design/row_columns.h"
 #include "design/units.h"
 #include "model/field_table.h"
 #include "model/hardness_path.h"
@@ -158,7 +160,7 @@ const DesignColumn& Load(const char* name) {
 std::string ResultCell(const ReportInput& in, const char* name) {
   const ResultColumn& c = Result(name);
   const Unit unit = ColumnUnit(name);
-  return NumberCell(NameInUnits(name, unit, in.si), InUnits(unit, c.value(in.rating), in.si), HasValue(c, in.rating));
+  return NumberCell(ColumnNameIn(name, in.si), InUnits(unit, c.value(in.rating), in.si), HasValue(c, in.rating));
 }
 
 // The cell of a load column, as the csv row has it.
@@ -358,10 +360,16 @@ std::string LifeLinesText(LifeLines lines, LifeCurve curve, bool pitting, float 
   return s + (curve == LifeCurve::kCritical ? ", critical service" : ", general service");
 }
 
+// A factor option's spelling, and the source of a factor it gives directly, from the options' table.
+std::string OptionName(std::optional<double> FactorOptions::*value) { return FactorOptionOf(value)->option; }
+std::string GivenSource(std::optional<double> FactorOptions::*value, const FactorOptions& o) {
+  return GivenSource(*FactorOptionOf(value), o);
+}
+
 std::string LifeSource(const ReportInput& in, bool pitting, bool gear) {
   const FactorOptions& o = in.factors;
-  if (pitting && o.life_factor_pitting) return "given (--life-factor-pitting)";
-  if (!pitting && o.life_factor_bending) return "given (--life-factor-bending)";
+  if (pitting && o.life_factor_pitting) return GivenSource(&FactorOptions::life_factor_pitting, o);
+  if (!pitting && o.life_factor_bending) return GivenSource(&FactorOptions::life_factor_bending, o);
   if (!o.LifeGiven()) return "1: no life given";
   const LifeLines lines = gear ? GearLifeLines(o, in.set) : PinionLifeLines(o, in.set);
   const float brinell = gear ? in.set.gear_brinell : in.set.pinion_brinell;
@@ -419,36 +427,33 @@ std::string Factors(const ReportInput& in) {
                (in.si ? " (converted from the table's &#8730;psi)" : ""));
     engine("C<sub>H</sub>", "hardness ratio factor (gear pitting)", "CH", HardnessRatioSource(in));
   }
-  auto given = [](const std::optional<double>& option, const char* name, const char* otherwise) {
-    return option ? std::string("given (") + name + ")" : std::string(otherwise);
-  };
   auto factor = [&](const std::string& symbol, const char* what, const char* column, float value,
                     const std::string& source) {
     s += FactorRow(symbol, what, NumberCell(column, static_cast<double>(value)), source);
   };
   factor("K<sub>a</sub> = C<sub>a</sub>", "application (overload) factor", "Ka", f.Ka,
-         given(o.application_factor, "--application-factor",
-               "1: not given; AGMA 218.01 leaves the overload to the service factor"));
-  factor("C<sub>s</sub> = K<sub>s</sub>", "size factor", "Cs", f.Cs, given(o.size_factor, "--size-factor", "1: not given"));
+         GivenSource(&FactorOptions::application_factor, o));
+  factor("C<sub>s</sub> = K<sub>s</sub>", "size factor", "Cs", f.Cs, GivenSource(&FactorOptions::size_factor, o));
   factor("C<sub>f</sub>", "surface condition factor", "Cf", f.Cf,
-         given(o.surface_condition_factor, "--surface-condition-factor", "1: not given"));
+         GivenSource(&FactorOptions::surface_condition_factor, o));
   std::string temperature = "1: not given";
-  if (o.temperature_factor) temperature = "given (--temperature-factor)";
+  if (o.temperature_factor) temperature = GivenSource(&FactorOptions::temperature_factor, o);
   else if (o.temperature)
     temperature = "at " + ShortestText(static_cast<float>(InUnits(Unit::kFahrenheit, *o.temperature, in.si))) + " " +
                   UnitText(Unit::kFahrenheit, in.si) +
-                  " (--temperature), by the rule of AGMA 218.01's time: 1 up to 160 &#176;F, (460 + T)/620 above";
+                  " (" + OptionName(&FactorOptions::temperature) + "), by the rule of AGMA 218.01's time: 1 up to 160 &#176;F, (460 + T)/620 above";
   factor("K<sub>T</sub> = C<sub>T</sub>", "temperature factor", "KT", f.KT, temperature);
   factor("K<sub>R</sub>", "reliability factor, bending", "KR", f.KR,
          o.reliability ? "AGMA 2001 reliability factor table at R = " + ShortestText(static_cast<float>(*o.reliability)) +
-                             " (--reliability), linear in log<sub>10</sub>(1 &#8722; R) between its rows"
+                             " (" + OptionName(&FactorOptions::reliability) + "), linear in log<sub>10</sub>(1 &#8722; R) between its rows"
                        : std::string("1: not given (R = 0.99)"));
   factor("C<sub>R</sub>", "reliability factor, pitting", "CR", f.CR,
-         o.reliability_factor_pitting ? std::string("given (--reliability-factor-pitting)") : std::string("equal to K<sub>R</sub>"));
+         o.reliability_factor_pitting ? GivenSource(&FactorOptions::reliability_factor_pitting, o) : std::string("equal to K<sub>R</sub>"));
   if (o.LifeGiven()) {
     const std::string cycles_source =
-        o.cycles ? std::string("given (--cycles)")
-                 : "60 &#215; " + ShortestText(static_cast<float>(*o.life_hours)) + " h &#215; pinion speed (--life-hours)";
+        o.cycles ? GivenSource(&FactorOptions::cycles, o)
+                 : "60 &#215; " + ShortestText(static_cast<float>(*o.life_hours)) + " h &#215; pinion speed (" +
+                       OptionName(&FactorOptions::life_hours) + ")";
     factor("N<sub>P</sub>", "pinion load cycles", "pinion_cycles", f.pinion_cycles, cycles_source);
     factor("N<sub>G</sub>", "gear load cycles", "gear_cycles", f.gear_cycles, "pinion cycles &#215; N<sub>p</sub>/N<sub>g</sub>");
   }
@@ -527,12 +532,12 @@ std::string Requirements(const ReportInput& in) {
   };
   const LoadCells load = LoadCellsOf(in.rating, in.power, in.service_factor);
   if (in.power_given) {
-    line("Transmitted power", NumberCell(si ? "power_kw" : "power", InUnits(Unit::kHorsepower, load.power, si)), power);
+    line("Transmitted power", NumberCell(ColumnNameIn("power", si), InUnits(Unit::kHorsepower, load.power, si)), power);
     line("Service factor required", NumberCell("service_factor", load.service_factor), "");
   } else {
     line("Transmitted power", Cell("not given: the allowable powers are what each mode carries"), "");
   }
-  line("Pinion speed", InputCell("pinion_rpm", ShortestText(in.set.pinion_rpm)), "rev/min");
+  line("Pinion speed", InputCell("pinion_rpm", ShortestText(in.set.pinion_rpm)), FieldUnitText("pinion_rpm", si));
   line("Application factor K<sub>a</sub>", NumberCell("Ka", static_cast<double>(f.Ka)),
        o.application_factor ? "" : "not given");
   const double required = RequiredHours(in);
@@ -615,7 +620,7 @@ std::string Ratings(const ReportInput& in) {
   };
   const double rated = static_cast<double>(load.rated_hp.value_or(0.0f));
   value("Rated power (the least allowable)",
-        NumberCell(si ? "rated_kw" : "rated_hp", InUnits(Unit::kHorsepower, rated, si), load.rated_hp.has_value()), power);
+        NumberCell(ColumnNameIn("rated_hp", si), InUnits(Unit::kHorsepower, rated, si), load.rated_hp.has_value()), power);
   value("Governing mode", "<td data-column=\"governing\">" + (load.governing ? Html(load.governing) : std::string("&#8212;")) + "</td>", "");
   value("Carries the load", std::string("<td data-column=\"carries\">") + (load.carries ? "yes" : "no") + "</td>", "");
   value("Tangential load W<sub>t</sub>", LoadCell(in, "tangential_load"), UnitText(Unit::kPound, si));

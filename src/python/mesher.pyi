@@ -208,10 +208,10 @@ class Tooth:
     def to_dict(self) -> dict[str, Any]: ...
     def _repr_svg_(self) -> str: ...
 
-# The factors (rate, sweep, solve): application_factor, life_hours, cycles, life_class
-# ("carburized" | "nitrided"), life_curve ("general" | "critical"), reliability,
+# The factors (rate, sweep, solve): application_factor, life_hours, cycles, reliability,
 # reliability_factor_pitting, temperature, temperature_factor, size_factor,
-# surface_condition_factor, life_factor_pitting, life_factor_bending; None leaves one out.
+# surface_condition_factor, life_factor_pitting, life_factor_bending, life_class
+# ("carburized" | "nitrided"), life_curve ("general" | "critical"); None leaves one out.
 # notes=True adds the notes column (mesher-rate's --notes). Each design note of the points rated
 # is warned of once per call (UserWarning), with the count of a sweep's points.
 # duty=: a load spectrum, a bin a row, with a duty file's columns (hours, share or cycles; power or

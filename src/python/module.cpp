@@ -21,6 +21,7 @@
 #include "cli/solve.h"
 #include "cli/row_writer.h"
 #include "design/design_rows.h"
+#include "design/factor_options.h"
 #include "design/units.h"
 #include "model/file_save.h"
 #include "model/gearset_file.h"
@@ -97,13 +98,6 @@ void TakeOption(const char* name, const std::string& value, RateOptions& options
   throw std::logic_error(std::string("no option ") + name);
 }
 
-// The designer's options of mesher-rate that rate(), sweep() and solve() take as keyword
-// arguments, by the option's name with '_' for '-'.
-constexpr const char* kFactorNames[] = {
-    "application_factor", "life_hours", "cycles", "life_class", "life_curve", "reliability",
-    "reliability_factor_pitting", "temperature", "temperature_factor", "size_factor",
-    "surface_condition_factor", "life_factor_pitting", "life_factor_bending"};
-
 // mesher-rate's options without a value that they take as keyword arguments: given when true.
 constexpr const char* kFlagNames[] = {"notes"};
 
@@ -113,14 +107,7 @@ bool IsFlagName(const std::string& name) {
 
 // A factor option or a flag: a keyword argument that is an option, not a field.
 bool IsFactorName(const std::string& name) {
-  return IsFlagName(name) || name == "duty" ||
-         std::any_of(std::begin(kFactorNames), std::end(kFactorNames), [&](const char* f) { return name == f; });
-}
-
-std::string FactorNamesText() {
-  std::string names;
-  for (const char* f : kFactorNames) names += (names.empty() ? "" : ", ") + std::string(f);
-  return names;
+  return IsFlagName(name) || name == "duty" || FactorOptionOfKeyword(name) != nullptr;
 }
 
 // mesher-rate's options for a rating of a gear set: the load, the units, the factors (None
@@ -135,15 +122,15 @@ RateOptions OptionsOf(const py::object& power, const py::object& service_factor,
   py::object duty;  // the duty keyword's spectrum, read once the other options are
   for (const auto& item : factors) {
     const std::string name = TextOf(item.first, "a factor's name");
-    if (!IsFactorName(name)) throw py::value_error("unknown factor '" + name + "' (" + FactorNamesText() + ")");
+    if (!IsFactorName(name)) throw py::value_error("unknown factor '" + name + "' (" + FactorKeywordsText() + ")");
     if (item.second.is_none()) continue;
     if (name == "duty") {
       duty = py::reinterpret_borrow<py::object>(item.second);
       args.insert(args.end(), {"--duty", kDutyKeywordSource});
       continue;
     }
-    std::string option = "--" + name;
-    std::replace(option.begin(), option.end(), '_', '-');
+    const FactorOptionSpec* spec = FactorOptionOfKeyword(name);
+    std::string option = spec ? spec->option : "--" + name;
     if (IsFlagName(name)) {
       if (py::bool_(py::reinterpret_borrow<py::object>(item.second))) args.push_back(option);
       continue;
@@ -685,12 +672,13 @@ py::list Solve(const GearSet& gs, const std::string& field, const py::object& po
   // The answer in the unit it was asked in.
   const Unit unit = options.solve_unit;
   const std::string name = LeadColumnName(options.solve->name, unit, true);
+  const RowLayout layout = ArrayLayoutOf(options, {name});
   RowArrays rows(ArrayColumnsOf(options, {name}), static_cast<long>(solved.size()));
   TextKeeper texts(rows.texts);
   DesignNoteTally notes;
   for (std::size_t i = 0; i < solved.size(); ++i) {
     const double given = unit == Unit::kNone ? solved[i].value : SiFromUs(unit, solved[i].value);
-    FillRow(options, rows.sinks, i, 0, &given, 1, solved[i].rated, solved[i].note, texts,
+    FillRow(options, layout, rows.sinks, i, 0, &given, solved[i].rated, solved[i].note, texts,
             over_duty.empty() ? nullptr : &over_duty[i].duty.result);
     notes.Add(static_cast<long>(i), solved[i].rated.notes,
               [&](DesignNote n) { return NoteText(n, solved[i].rated, options); });

@@ -54,32 +54,21 @@ float CellValue(double v, bool has_value) {
   return has_value && std::isfinite(single) ? single : std::numeric_limits<float>::quiet_NaN();
 }
 
+RowLayout ArrayLayoutOf(const RateOptions& options, const std::vector<std::string>& lead) {
+  RowChoice choice;
+  choice.si = options.si;
+  choice.sharded = options.shard_count > 0;
+  choice.lead = lead;
+  choice.notes = options.notes;
+  choice.factors = options.factors.Any();
+  choice.load = options.power_given;
+  choice.duty = options.duty.has_value();
+  return RowLayoutOf(choice);
+}
+
 std::vector<ArrayColumn> ArrayColumnsOf(const RateOptions& options, const std::vector<std::string>& lead) {
   std::vector<ArrayColumn> columns;
-  if (options.shard_count > 0) columns.push_back({"index", CellKind::kIndex});
-  for (const std::string& name : lead) columns.push_back({name, CellKind::kSingle});
-  for (const ResultColumn& c : ResultColumns()) {
-    columns.push_back({options.si ? SiName(c.name, ColumnUnit(c.name)) : std::string(c.name), CellKind::kSingle});
-    if (c.limit_follows) columns.push_back({kOverVelocityColumn, CellKind::kFlag});
-  }
-  columns.push_back({"problem", CellKind::kText});
-  if (options.notes) columns.push_back({"notes", CellKind::kText});
-  if (options.factors.Any())
-    for (const DesignColumn& c : FactorColumns()) columns.push_back({c.name, CellKind::kSingle});
-  if (options.power_given) {
-    for (const char* name : kLoadColumnNames) {
-      const std::string n = name;
-      const bool kw = options.si && (n == "power" || n == "rated_hp");
-      columns.push_back({kw ? (n == "power" ? "power_kw" : "rated_kw") : n,
-                         n == "governing" ? CellKind::kText : n == "carries" ? CellKind::kFlag : CellKind::kSingle});
-    }
-    for (const DesignColumn& c : LoadColumns()) columns.push_back({ColumnName(c, options.si), CellKind::kSingle});
-  }
-  if (options.duty)
-    for (const DutyColumn& c : DutyColumns(options.si))
-      columns.push_back({c.name, c.kind == DutyCellKind::kText   ? CellKind::kText
-                                 : c.kind == DutyCellKind::kFlag ? CellKind::kFlag
-                                                                 : CellKind::kSingle});
+  for (const RowColumn& c : ArrayLayoutOf(options, lead).columns) columns.push_back({c.name, c.kind});
   return columns;
 }
 
@@ -112,69 +101,64 @@ class RowCursor {
   std::size_t at_;
 };
 
-float OptionalCell(const std::optional<float>& v) { return CellValue(v.value_or(0.0f), v.has_value()); }
-
-// The SI unit of each of the rating's columns, in ResultColumns()'s order.
-const std::vector<Unit>& ResultUnits() {
-  static const std::vector<Unit> units = [] {
-    std::vector<Unit> u;
-    for (const ResultColumn& c : ResultColumns()) u.push_back(ColumnUnit(c.name));
-    return u;
-  }();
-  return units;
-}
+// The cells of the column table's sources, into a row of the arrays.
+struct TableCells {
+  RowCursor& row;
+  void Number(const RowColumn&, const CellNumber& n) { row.Single(CellValue(n.value, n.has_value)); }
+  void Flag(const RowColumn&, bool v) { row.Flag(v); }
+  void Text(const RowColumn&, const char* text) { row.Text(text); }
+};
 
 }  // namespace
 
-void FillRow(const RateOptions& options, const ArraySinks& sinks, std::size_t at, long index, const double* lead,
-             std::size_t lead_count, const RatedPoint& p, const std::string& note, TextKeeper& texts,
+void FillRow(const RateOptions& options, const RowLayout& layout, const ArraySinks& sinks, std::size_t at, long index,
+             const double* lead, const RatedPoint& p, const std::string& note, TextKeeper& texts,
              const DutyResult* duty) {
   const RatingResult& r = p.rating;
   RowCursor row(sinks, at);
-  if (options.shard_count > 0) row.Index(index);
-  for (std::size_t k = 0; k < lead_count; ++k) row.Single(static_cast<float>(lead[k]));
-  const std::span<const ResultColumn> columns = ResultColumns();
-  for (std::size_t k = 0; k < columns.size(); ++k) {
-    const ResultColumn& c = columns[k];
-    const double us = c.value(r);
-    const Unit unit = options.si ? ResultUnits()[k] : Unit::kNone;
-    row.Single(CellValue(unit == Unit::kNone ? us : SiFromUs(unit, us), HasValue(c, r)));
-    if (c.limit_follows) row.Flag(r.over_velocity_limit);
-  }
-  // A rated set whose members both have J has nothing to say: no text to build.
-  const bool plain = r.status == RatingStatus::kRated && r.gear_j_found && r.pinion_j_found && note.empty();
-  row.Text(plain ? nullptr : texts.Keep(ProblemText(r, note)));
-  if (options.notes) row.Text(p.notes == 0 ? nullptr : texts.Keep(JoinedNotes(p, options)));
-  if (options.factors.Any())
-    for (const DesignColumn& c : FactorColumns()) row.Single(CellValue(static_cast<double>(c.value(p.design)), true));
-  // The duty's cells, the last (a duty cycle is never given with a power).
-  if (options.duty) {
-    const std::array<DutyCell, kDutyColumnCount> cells = duty ? DutyCells(*duty, options.si) : std::array<DutyCell, kDutyColumnCount>{};
-    for (std::size_t k = 0; k < kDutyColumnCount; ++k) {
-      const DutyCellKind kind = DutyColumns(options.si)[k].kind;
-      if (kind == DutyCellKind::kText) row.Text(cells[k].text);
-      else if (kind == DutyCellKind::kFlag) row.Flag(cells[k].flag);
-      else row.Single(CellValue(cells[k].number, cells[k].has_value));
+  std::optional<LoadCells> load;
+  if (layout.load) load = LoadCellsOf(r, options.power, options.service_factor);
+  const RowValues values{p.set, r, p.design, options.factors, load ? &*load : nullptr, options.si};
+  std::array<DutyCell, kDutyColumnCount> duty_cells;  // read only with a duty
+  if (duty) duty_cells = DutyCells(*duty, options.si);
+  for (const RowColumn& c : layout.columns) {
+    switch (c.source) {
+      case ColumnSource::kIndex:
+        row.Index(index);
+        continue;
+      case ColumnSource::kLead:
+        row.Single(static_cast<float>(lead[c.at]));
+        continue;
+      case ColumnSource::kProblem: {
+        // A rated set whose members both have J has nothing to say: no text to build.
+        const bool plain = r.status == RatingStatus::kRated && r.gear_j_found && r.pinion_j_found && note.empty();
+        row.Text(plain ? nullptr : texts.Keep(ProblemText(r, note)));
+        continue;
+      }
+      case ColumnSource::kNotes:
+        row.Text(p.notes == 0 ? nullptr : texts.Keep(JoinedNotes(p, options)));
+        continue;
+      case ColumnSource::kDuty: {
+        // A point without a duty (a set without a rating) has its duty cells empty.
+        const DutyCell cell = duty ? duty_cells[c.at] : DutyCell{};
+        if (c.kind == CellKind::kText) row.Text(cell.text);
+        else if (c.kind == CellKind::kFlag) row.Flag(cell.flag);
+        else row.Single(CellValue(cell.number, cell.has_value));
+        continue;
+      }
+      default:
+        break;
     }
+    TableCell(c, values, TableCells{row});
   }
-  if (!options.power_given) return;
-  const LoadCells load = LoadCellsOf(r, options.power, options.service_factor);
-  const double rated = static_cast<double>(load.rated_hp.value_or(0.0f));
-  row.Single(CellValue(options.si ? SiFromUs(Unit::kHorsepower, load.power) : load.power, true));
-  row.Single(CellValue(load.service_factor, true));
-  row.Single(CellValue(options.si ? SiFromUs(Unit::kHorsepower, rated) : rated, load.rated_hp.has_value()));
-  row.Text(load.governing);
-  for (const std::optional<float>& f : load.factor) row.Single(OptionalCell(f));
-  row.Flag(load.carries);
-  for (const DesignColumn& c : LoadColumns())
-    row.Single(CellValue(static_cast<double>(ColumnValue(c, p.design, options.si)), true));
 }
 
 namespace {
 
 // Rates local points [from, to) with one rater, kept by the worker from chunk to chunk so that
 // J's search is reused along the sweep.
-void RateChunk(const ArraySweep& sweep, const ArraySinks& sinks, PointRater& rater, PointRater& duty_rater,
+void RateChunk(const ArraySweep& sweep, const RowLayout& layout, const ArraySinks& sinks, PointRater& rater,
+               PointRater& duty_rater,
                TextKeeper& texts, DesignNoteTally& notes, long from, long to) {
   std::vector<double> stored(sweep.fields.size());
   const std::string no_note;
@@ -186,7 +170,7 @@ void RateChunk(const ArraySweep& sweep, const ArraySinks& sinks, PointRater& rat
     const std::optional<DutyRun> duty = sweep.options.duty ? std::optional<DutyRun>(DutyOfPoint(
                                                                  duty_rater, p, sweep.options, *sweep.options.duty))
                                                            : std::nullopt;
-    FillRow(sweep.options, sinks, static_cast<std::size_t>(j), index, stored.data(), stored.size(), p, no_note, texts,
+    FillRow(sweep.options, layout, sinks, static_cast<std::size_t>(j), index, stored.data(), p, no_note, texts,
             duty ? &duty->result : nullptr);
     notes.Add(index, p.notes, [&](DesignNote n) { return NoteText(n, p, sweep.options); });
   }
@@ -237,6 +221,7 @@ bool RateArraySweep(const ArraySweep& sweep, const ArraySinks& sinks, ArrayTexts
   const long count = sweep.LocalPoints();
   const unsigned threads = std::max(1u, std::min<unsigned>(sweep.threads, static_cast<unsigned>(std::max(1L, count))));
   BlockHandOut blocks(count, threads);
+  const RowLayout layout = ArrayLayoutOf(sweep.options, PointColumnNames(sweep));  // the names once
   std::vector<ArrayTexts> kept(threads);
   std::vector<DesignNoteTally> noted(threads);
   bool stopped = false;  // by the calling thread only
@@ -245,7 +230,7 @@ bool RateArraySweep(const ArraySweep& sweep, const ArraySinks& sinks, ArrayTexts
     PointRater duty_rater(FullTables());  // the points at their duty's bin speeds
     TextKeeper keeper(kept[t]);
     for (long from = 0, to = 0; blocks.Next(from, to);) {
-      RateChunk(sweep, sinks, rater, duty_rater, keeper, noted[t], from, to);
+      RateChunk(sweep, layout, sinks, rater, duty_rater, keeper, noted[t], from, to);
       if (t == 0 && go_on && !go_on()) {
         stopped = true;
         blocks.Stop();

@@ -17,6 +17,7 @@
 #include "design/design_notes.h"
 #include "model/numtext.h"
 #include "model/record.h"
+#include "design/row_columns.h"
 #include "rating/result_columns.h"
 
 namespace mesher {
@@ -57,10 +58,9 @@ struct ArraySweep {
   GearSetDescription PointAt(long index, double* stored, PointInputs& inputs) const;
 };
 
-// What a column's cells are: singles (NaN for an empty cell), flags, texts (nullptr for none;
-// each points to a text that lives as long as the sweep's ArrayTexts), and the sweep's index.
-enum class CellKind { kSingle, kFlag, kText, kIndex };
-
+// A column's name and its kind of cell: singles (NaN for an empty cell), flags, texts (nullptr
+// for none; each points to a text that lives as long as the sweep's ArrayTexts), and the sweep's
+// index.
 struct ArrayColumn {
   std::string name;
   CellKind kind;
@@ -70,6 +70,8 @@ struct ArrayColumn {
 // the file name: the index when sharded, the `lead` columns (the swept fields, or the solved
 // one), the rating's columns, problem, the factors', the load's and the stresses at the load.
 std::vector<ArrayColumn> ArrayColumnsOf(const RateOptions& options, const std::vector<std::string>& lead);
+// The same columns as the row writer's layout of them, which FillRow fills.
+RowLayout ArrayLayoutOf(const RateOptions& options, const std::vector<std::string>& lead);
 
 // The names of the point columns: a field given in SI (or as a normal module) named for its unit.
 std::vector<std::string> PointColumnNames(const ArraySweep& sweep);
@@ -95,9 +97,10 @@ class TextKeeper {
 };
 
 // Writes the cells of one rated row at position `at`: `lead` holds the lead columns' values,
-// `duty` the point's duty under a duty cycle (its columns last).
-void FillRow(const RateOptions& options, const ArraySinks& sinks, std::size_t at, long index, const double* lead,
-             std::size_t lead_count, const RatedPoint& p, const std::string& note, TextKeeper& texts,
+// `duty` the point's duty under a duty cycle (its columns last). `layout` is ArrayLayoutOf's for
+// the options.
+void FillRow(const RateOptions& options, const RowLayout& layout, const ArraySinks& sinks, std::size_t at, long index,
+             const double* lead, const RatedPoint& p, const std::string& note, TextKeeper& texts,
              const DutyResult* duty = nullptr);
 
 // Rates every local point of the sweep into the sinks on `sweep.threads` threads; the problem

@@ -1,6 +1,6 @@
-// The columns of a rating's output row: each column's name and how a result gives its value,
-// and the columns of the load a set must carry. mesher-rate's rows and the Python module's
-// arrays are both made from these tables.
+// The rating's columns of an output row: each column's name and how a result gives its value,
+// and the cells of the load a set must carry. The table of a row's columns (design/row_columns.h)
+// gives them their units and their place in the row.
 #pragma once
 
 #include <cstddef>
@@ -56,12 +56,9 @@ inline bool HasValue(const ResultColumn& c, const RatingResult& r) {
   return c.needs_j == ColumnNeedsJ::kNo || (c.needs_j == ColumnNeedsJ::kGear ? r.gear_j_found : r.pinion_j_found);
 }
 
-// The columns of the load, after the rating's and the problem: the load asked for, the rated
-// power and its governing mode, each mode's achieved service factor, whether the set carries it.
-inline constexpr const char* kLoadColumnNames[] = {
-    "power", "service_factor", "rated_hp", "governing", "gear_pitting_sf", "pinion_pitting_sf",
-    "gear_bending_sf", "pinion_bending_sf", "carries"};
-
+// The cells of the load, after the rating's columns and the problem (design/row_columns.h names
+// them): the load asked for, the rated power and its governing mode, each mode's achieved
+// service factor, whether the set carries it.
 struct LoadCells {
   double power = 0.0;
   double service_factor = 1.0;

@@ -210,7 +210,7 @@ TEST_F(ChartFaults, TheCrossingOfTheRequiredPowerIsMarkedWithItsValue) {
     const std::string svg = Chart({"--defaults", "--threads", "5", "--power", "1.2", "--vary", sweep});
     const std::vector<Element> marks = Elements(svg, "<text class=\"crossing\"");
     ASSERT_EQ(marks.size(), 1u);
-    EXPECT_EQ(marks[0].text, "face_width = " + solved + " in");
+    EXPECT_EQ(marks[0].text, "face_width = " + solved + " inch");
     // Below the line and right of the ring, where a wider face carries the load: every curve is
     // above the line there.
     const std::vector<Element> rings = Elements(svg, "<circle class=\"crossing\"");

@@ -65,7 +65,7 @@ TEST_F(SweepTools, ChartsParseAsXmlAndRender) {
     // The required power line only with --power (one in the legend and one per chart).
     EXPECT_EQ(Count(text, "stroke-dasharray=\"2 2\""), c.curves == 4 ? 2u : 0u);
     EXPECT_EQ(Count(text, ">quality_number = "), c.panels == 3 ? 3u : 0u);
-    EXPECT_EQ(Count(text, c.panels == 1 ? ">face_width (in)<" : ">pinion_rpm (rpm)<"), c.panels);
+    EXPECT_EQ(Count(text, c.panels == 1 ? ">face_width (inch)<" : ">pinion_rpm (rev/min)<"), c.panels);
 
     if (!HaveTool("xmllint")) {
       std::fprintf(stderr, "xmllint is absent (Debian's libxml2-utils): the XML check is skipped\n");

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "design/units.h"
+#include "model/field_table.h"
 
 namespace mesher {
 namespace {
@@ -73,6 +74,22 @@ TEST(SiNames, FieldUnits) {
   EXPECT_EQ(ColumnUnit("power"), Unit::kHorsepower);
   EXPECT_EQ(ColumnUnit("gear_pitting_sf"), Unit::kNone);
   EXPECT_EQ(ColumnUnit("J_gear"), Unit::kNone);
+}
+
+// Each field's unit is spelt once, by the field table: every spelling it uses is one whose
+// conversion is known (a new spelling there would leave its field unconverted under SI), and
+// the chart's axes, --help and the report read that spelling.
+TEST(SiNames, EveryFieldUnitSpellingIsKnown) {
+  for (const FieldRow& row : kFieldTable) {
+    SCOPED_TRACE(row.name);
+    EXPECT_STREQ(FieldUnitText(row.name), row.unit);
+    const Unit unit = FieldUnit(row.name);
+    if (unit != Unit::kNone) EXPECT_STRNE(FieldUnitText(row.name, true), row.unit);
+    else EXPECT_STREQ(FieldUnitText(row.name, true), row.unit);
+  }
+  EXPECT_STREQ(FieldUnitText("pinion_rpm"), "rev/min");
+  EXPECT_STREQ(FieldUnitText("face_width", true), "mm");
+  EXPECT_STREQ(FieldUnitText("no_such_field"), "");
 }
 
 }  // namespace
