@@ -103,7 +103,8 @@ def self_test():
              'ui: mesher_options;mesher_model\n'
              'screens: mesher_options;mesher_model;mesher_rating;mesher_ui\n'
              'terminal: mesher_ui;/usr/lib/libncursesw.so\n'
-             'cli: mesher_model;mesher_rating\n')
+             'study: mesher_options;mesher_model;mesher_rating\n'
+             'cli: mesher_model;mesher_rating;mesher_study\n')
     clean = {
         'model/record.h': '#pragma once\n#include <string>\n',
         'rating/rating.cpp': '#include "rating/rating.h"\n#include "model/record.h"\n',
@@ -111,7 +112,8 @@ def self_test():
         'ui/screen.cpp': '#include "ui/screen.h"\n#include "model/numtext.h"\n',
         'screens/flow.cpp': '#include "rating/rating.h"\n#include "ui/screen.h"\n#include "model/x.h"\n',
         'terminal/terminal.cpp': '#include <ncursesw/curses.h>\n#include "ui/screen.h"\n#include "model/x.h"\n',
-        'cli/rate_main.cpp': '#include "cli/rate_cli.h"\n#include <vector>\n',
+        'study/solve.cpp': '#include "study/solve.h"\n#include "rating/rating.h"\n#include "model/record.h"\n',
+        'cli/rate_main.cpp': '#include "cli/rate_cli.h"\n#include "study/solve.h"\n#include <vector>\n',
         'main.cpp': '#include "screens/flow.h"\n#include "terminal/terminal.h"\n',
         # A folder without a library in this build: not compiled, so its links are not checked.
         'python/module.cpp': '#include "model/record.h"\n#include "screens/flow.h"\n',
@@ -123,7 +125,8 @@ def self_test():
         ('main.cpp', '#include "../tests/support/harness.h"\n', 'a relative include'),
         ('rating/bending.cpp', '#include "ui/screen.h"\n', 'links model, not ui'),
         ('model/files.cpp', '#include "rating/rating.h"\n', 'links no other layer, not rating'),
-        ('cli/solve.cpp', '#include "screens/flow.h"\n', 'links model, rating, not screens'),
+        ('cli/solve.cpp', '#include "screens/flow.h"\n', 'links model, rating, study, not screens'),
+        ('study/solve.cpp', '#include "cli/rate_options.h"\n', 'links model, rating, not cli'),
         ('terminal/keys.cpp', '#include "rating/rating.h"\n', 'links model, ui, not rating'),
         ('python/module.cpp', '#include "../model/record.h"\n', 'a relative include'),
         ('python/module.cpp', '#include <ncurses.h>\n', 'an ncurses header'),

@@ -5,49 +5,13 @@
 #include <cmath>
 #include <cstring>
 
-#include "cli/field_ranges.h"
-#include "cli/quoted_name.h"
+#include "study/field_ranges.h"
+#include "study/quoted_name.h"
 #include "cli/row_writer.h"
-#include "cli/solve.h"
+#include "study/solve.h"
 #include "model/numtext.h"
 
 namespace mesher {
-
-bool ParseNumber(const std::string& text, double& value) {
-  if (text.empty()) return false;
-  const char* first = text.data();
-  const char* last = text.data() + text.size();
-  if (*first == '+') ++first;  // from_chars takes no plus sign
-  const auto [ptr, ec] = std::from_chars(first, last, value);
-  return ec == std::errc() && ptr == last && std::isfinite(value);
-}
-
-const FieldInfo kPinionTeethField{kPinionTeethName, nullptr, nullptr};
-const FieldInfo kGearTeethField{kGearTeethName, nullptr, nullptr};
-
-void SetTeeth(PointInputs& inputs, const FieldInfo& field, float teeth) {
-  const bool pinion = &field == &kPinionTeethField;
-  (pinion ? inputs.pinion_teeth : inputs.gear_teeth) = teeth;
-  (pinion ? inputs.pinion_teeth_given : inputs.gear_teeth_given) = true;
-}
-
-bool SetField(GearSetDescription& g, const FieldInfo& field, double value, std::string& error) {
-  if (field.single) {
-    const float single = ToSingle(value);
-    if (!std::isfinite(single)) {
-      error = std::string(field.name) + " takes a number within the single-precision range";
-      return false;
-    }
-    g.*field.single = single;
-    return true;
-  }
-  if (value != std::floor(value) || value < -32768.0 || value > 32767.0) {
-    error = std::string(field.name) + " takes a whole number from -32768 to 32767";
-    return false;
-  }
-  g.*field.integer = static_cast<std::int16_t>(value);
-  return true;
-}
 
 namespace {
 
@@ -724,28 +688,8 @@ bool ChartTakes(const std::string& option, const RateOptions& options, std::stri
   return true;
 }
 
-// Options that only make sense together, or not at all together.
+// The options of the command line's own that only make sense together, or not at all together.
 bool CheckCombination(RateOptions& options, std::string& error) {
-  if (options.service_factor_given && !options.power_given) {
-    error = "--service-factor: give the load it applies to with --power";
-    return false;
-  }
-  if (std::string fault = FactorOptionsFault(options.factors, options.si); !fault.empty()) {
-    error = fault;
-    return false;
-  }
-  if (options.solve && !options.power_given) {
-    error = "--solve: give the load to carry with --power";
-    return false;
-  }
-  if (options.solve && !options.sweeps.empty()) {
-    error = "--solve: not with --vary (solve one gear set at a time)";
-    return false;
-  }
-  if (options.shard_count > 0 && options.sweeps.empty()) {
-    error = "--shard: only a sweep (--vary) is sharded";
-    return false;
-  }
   if (!options.tooth.empty()) {
     if (!options.sweeps.empty() || options.solve || options.files.size() + (options.defaults ? 1 : 0) != 1) {
       error = "--tooth: draws the teeth of one gear set (not with --vary or --solve)";
@@ -777,74 +721,6 @@ const OptionEntry* FindOption(const std::string& arg) {
   return nullptr;
 }
 
-// Which Brinell values, stress numbers and hardness kinds the command line names (set, swept or
-// solved), so that each point's stress numbers follow its hardness, and its hardness kind its
-// material, where the user gave none.
-void NoteNamedHardness(RateOptions& options) {
-  std::vector<const FieldInfo*> named;
-  for (const FieldSetting& s : options.settings) named.push_back(s.field);
-  for (const FieldSweep& s : options.sweeps) named.push_back(s.field);
-  if (options.solve) named.push_back(options.solve);
-  auto is_named = [&](float GearSetDescription::*member) {
-    return std::any_of(named.begin(), named.end(), [&](const FieldInfo* f) { return f->single == member; });
-  };
-  PointInputs& in = options.point_inputs;
-  in.gear_brinell_given = is_named(&GearSetDescription::gear_brinell);
-  in.pinion_brinell_given = is_named(&GearSetDescription::pinion_brinell);
-  in.gear_sac_given = is_named(&GearSetDescription::gear_sac);
-  in.gear_sat_given = is_named(&GearSetDescription::gear_sat);
-  in.pinion_sac_given = is_named(&GearSetDescription::pinion_sac);
-  in.pinion_sat_given = is_named(&GearSetDescription::pinion_sat);
-  in.gear_hardness_kind_given = is_named(&GearSetDescription::gear_hardness_kind);
-  in.pinion_hardness_kind_given = is_named(&GearSetDescription::pinion_hardness_kind);
-}
-
-// The values given in SI, or as a normal module, in the record's own units. Under --units si a
-// field with a unit takes its SI unit, and the pitch is given only as normal_module.
-bool ToRecordUnits(RateOptions& options, std::string& error) {
-  const FieldInfo* pitch = FindField("normal_diametral_pitch");
-  auto si_unit = [&](const FieldInfo* field, Unit& unit) {
-    if (!options.si || unit != Unit::kNone) return true;
-    if (field == pitch) {
-      error = std::string("--units si: give the pitch as ") + kNormalModuleField + " (mm), not normal_diametral_pitch";
-      return false;
-    }
-    unit = FieldUnit(field->name);
-    return true;
-  };
-  for (FieldSetting& s : options.settings) {
-    if (!si_unit(s.field, s.unit)) return false;
-    if (s.unit == Unit::kNone) continue;
-    s.value = UsFromSi(s.unit, s.value);
-    GearSetDescription probe{};
-    if (!SetField(probe, *s.field, s.value, error)) return false;
-  }
-  for (FieldSweep& s : options.sweeps) {
-    if (!si_unit(s.field, s.unit)) return false;
-    // Both ends in the record's unit: a value that a single holds in SI may be too large for one
-    // in the field's own unit (MPa to psi), and a point of the sweep would not be set.
-    const auto fits = [&s](double given) { return std::isfinite(ToSingle(s.RecordValue(given))); };
-    if (s.unit != Unit::kNone && s.field->single && !(fits(s.At(0)) && fits(s.At(s.count - 1)))) {
-      error = std::string("--vary: ") + (s.field == pitch ? kNormalModuleField : s.field->name) +
-              " takes numbers within the single-precision range";
-      return false;
-    }
-  }
-  if (options.solve && !si_unit(options.solve, options.solve_unit)) return false;
-  if (options.solve && options.solve_unit != Unit::kNone && options.solve_range_given) {
-    double low = UsFromSi(options.solve_unit, options.solve_low);
-    double high = UsFromSi(options.solve_unit, options.solve_high);
-    if (low > high) std::swap(low, high);  // a larger module is a smaller pitch
-    options.solve_low = low;
-    options.solve_high = high;
-  }
-  if (options.si) {
-    options.power = UsFromSi(Unit::kHorsepower, options.power);
-    if (options.factors.temperature) options.factors.temperature = UsFromSi(Unit::kFahrenheit, *options.factors.temperature);
-  }
-  return true;
-}
-
 // After the arguments: the sweep's format, a gear set to rate, and the options that go together.
 bool Complete(RateOptions& options, std::string& error) {
   if (options.help || options.version) return true;
@@ -855,12 +731,10 @@ bool Complete(RateOptions& options, std::string& error) {
     }
     options.format = OutputFormat::kCsv;
   }
-  if (options.files.empty() && !options.defaults) {
-    error = "no gear-set file given (see --help)";
+  if (const StudyFault fault = Validate(options)) {
+    error = FaultMessage(fault);
     return false;
   }
-  NoteNamedHardness(options);
-  if (!ToRecordUnits(options, error)) return false;
   return CheckCombination(options, error);
 }
 

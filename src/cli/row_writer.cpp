@@ -8,7 +8,7 @@
 #include <string_view>
 
 #include "cli/text_wrap.h"
-#include "cli/detail_columns.h"
+#include "study/detail_columns.h"
 #include "cli/utf8_json.h"
 #include "rating/load_check.h"
 #include "rating/result_columns.h"

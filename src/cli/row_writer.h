@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "cli/rate_options.h"
-#include "cli/rated_point.h"
+#include "study/rated_point.h"
 #include "cli/sweep_output.h"
 #include "model/numtext.h"
 #include "rating/rating.h"

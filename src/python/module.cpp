@@ -13,11 +13,11 @@
 #include <thread>
 #include <unordered_map>
 
-#include "cli/detail_columns.h"
-#include "cli/field_ranges.h"
-#include "cli/quoted_name.h"
+#include "study/detail_columns.h"
+#include "study/field_ranges.h"
+#include "study/quoted_name.h"
 #include "cli/rate_options.h"
-#include "cli/solve.h"
+#include "study/solve.h"
 #include "cli/row_writer.h"
 #include "design/design_rows.h"
 #include "design/units.h"
@@ -151,7 +151,7 @@ RateOptions OptionsOf(const py::object& power, const py::object& service_factor,
 
 // What mesher-rate refuses or warns of once it has the gear set: a life the set has no curve
 // for, an overload counted twice.
-void CheckFactorsFor(const RateOptions& options, const GearSetDescription& g);
+void CheckFactorsFor(const StudyRequest& options, const GearSetDescription& g);
 
 void Warn(const std::string& message) {
   if (PyErr_WarnEx(PyExc_UserWarning, message.c_str(), 2) != 0) throw py::error_already_set();
@@ -488,7 +488,7 @@ Tooth ToothOf(const GearSet& gs, const std::string& member, const py::object& ti
   return Tooth(ToothValues(member, t, details), ToothSvg(drawing));
 }
 
-void CheckFactorsFor(const RateOptions& options, const GearSetDescription& g) {
+void CheckFactorsFor(const StudyRequest& options, const GearSetDescription& g) {
   if (const std::string fault = LifeCurveFault(options.factors, g); !fault.empty()) throw py::value_error(fault);
   if (options.factors.application_factor.value_or(1.0) > 1.0 && options.service_factor > 1.0)
     Warn("--application-factor and --service-factor are both above 1: the overload may be counted twice");
@@ -840,7 +840,7 @@ HeldSweep SweepOf(const GearSet& gs, bool grid, const py::object& threads, const
   sweep.base = gs.g;
   sweep.grid = grid;
   sweep.options = OptionsOf(power, service_factor, units, factors, extra);
-  RateOptions& options = sweep.options;
+  StudyRequest& options = sweep.options;
   sweep.threads = options.threads > 0 ? static_cast<unsigned>(options.threads)
                                       : std::max(1u, std::thread::hardware_concurrency());
   sweep.shard_index = options.shard_index;

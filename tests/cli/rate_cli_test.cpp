@@ -11,7 +11,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "cli/quoted_name.h"
+#include "study/quoted_name.h"
 #include "cli/rate_options.h"
 #include "rating/members_without_j.h"
 #include "rating/rating.h"
