@@ -8,6 +8,7 @@
 #include "study/field_ranges.h"
 #include "study/quoted_name.h"
 #include "cli/row_writer.h"
+#include "study/request_options.h"
 #include "study/solve.h"
 #include "model/numtext.h"
 
@@ -15,84 +16,13 @@ namespace mesher {
 
 namespace {
 
-bool SplitAssignment(const std::string& arg, const std::string& option, std::string& name,
-                     std::string& value, std::string& error) {
-  const std::size_t eq = arg.find('=');
-  if (eq == std::string::npos || eq == 0) {
-    error = option + " " + arg + ": expected FIELD=" + (option == "--vary" ? "FROM:TO:STEP" : "VALUE");
-    return false;
-  }
-  name = arg.substr(0, eq);
-  value = arg.substr(eq + 1);
-  return true;
-}
-
-// A field by its name; the normal module (mm) names the pitch, given in SI.
-const FieldInfo* LookUpField(const std::string& name, const std::string& option, std::string& error,
-                             Unit* unit = nullptr) {
-  if (name == kNormalModuleField) {
-    if (unit) *unit = Unit::kDiametralPitch;
-    return FindField("normal_diametral_pitch");
-  }
-  const FieldInfo* f = FindField(name);
-  if (!f)
-    error = option + ": unknown field '" + name + "' (" + DidYouMean(name) + "see --help for the field names)";
-  return f;
-}
-
-bool ParseSweep(const std::string& arg, FieldSweep& sweep, std::string& error) {
-  std::string name, range;
-  if (!SplitAssignment(arg, "--vary", name, range, error)) return false;
-  if (name == kPinionTeethName) {
-    sweep.field = &kPinionTeethField;
-  } else if (name == kGearTeethName) {
-    sweep.field = &kGearTeethField;
-  } else if (!FindField(name) && IsResultColumn(name)) {
-    error = "--vary " + arg + ": " + name + " is a result, not an input";
-    return false;
-  } else if (!(sweep.field = LookUpField(name, "--vary", error, &sweep.unit))) {
-    return false;
-  }
-  const std::size_t c1 = range.find(':');
-  const std::size_t c2 = c1 == std::string::npos ? std::string::npos : range.find(':', c1 + 1);
-  if (c2 == std::string::npos || range.find(':', c2 + 1) != std::string::npos ||
-      !ParseNumber(range.substr(0, c1), sweep.from) || !ParseNumber(range.substr(c1 + 1, c2 - c1 - 1), sweep.to) ||
-      !ParseNumber(range.substr(c2 + 1), sweep.step)) {
-    error = "--vary " + arg + ": malformed range, expected FROM:TO:STEP with three numbers";
-    return false;
-  }
-  if (sweep.step == 0.0 || (sweep.to - sweep.from) / sweep.step < 0.0) {
-    error = "--vary " + arg + ": the step must be non-zero and lead from FROM to TO";
-    return false;
-  }
-  // A tolerance of a millionth of a step keeps 0:1:0.1 at eleven points despite rounding.
-  const double steps = std::floor((sweep.to - sweep.from) / sweep.step + 1e-6);
-  if (!(steps < static_cast<double>(kMaxSweepPoints))) {
-    error = "--vary " + arg + ": more than " + std::to_string(kMaxSweepPoints) + " points";
-    return false;
-  }
-  sweep.count = static_cast<long>(steps) + 1;
-  if (sweep.field->single && !(std::isfinite(ToSingle(sweep.from)) && std::isfinite(ToSingle(sweep.At(sweep.count - 1))))) {
-    error = "--vary " + arg + ": " + sweep.field->name + " takes numbers within the single-precision range";
-    return false;
-  }
-  if (IsToothField(sweep.field) && !(std::min(sweep.from, sweep.At(sweep.count - 1)) >= 1.0)) {
-    error = "--vary " + arg + ": " + sweep.field->name + " takes whole numbers of teeth of at least 1";
-    return false;
-  }
-  if (!sweep.field->single) {
-    for (long i = 0; i < sweep.count; ++i) {
-      const double v = sweep.At(i);
-      if (std::fabs(v - std::round(v)) > 1e-9 || v < -32768.0 || v > 32767.0) {
-        error = "--vary " + arg + ": " + sweep.field->name + " takes whole numbers from -32768 to 32767";
-        return false;
-      }
-    }
-  }
-  return true;
-}
-
 // ---- The handlers of the option table: each stores one option's value ----
+
+// An option of the study request, read by the study's own taker.
+template <StudyValueTaker Take>
+bool Study(const std::string& v, RateOptions& options, std::string& error) {
+  return Take(v, options, error);
+}
 
 bool TakeFormat(const std::string& v, RateOptions& options, std::string& error) {
   if (v == "text") options.format = OutputFormat::kText;
@@ -106,172 +36,6 @@ bool TakeFormat(const std::string& v, RateOptions& options, std::string& error) 
   return true;
 }
 
-// A tooth number in place of a pitch diameter: a whole number of at least 1.
-bool TakeTeeth(const std::string& v, const std::string& name, const std::string& value, RateOptions& options,
-               std::string& error) {
-  double n = 0.0;
-  if (!ParseNumber(value, n) || n < 1.0 || n != std::floor(n) || n > 1e6) {
-    error = "--set " + v + ": " + name + " takes a whole number of teeth from 1 to 1000000";
-    return false;
-  }
-  SetTeeth(options.point_inputs, name == kPinionTeethName ? kPinionTeethField : kGearTeethField,
-           static_cast<float>(n));
-  return true;
-}
-
-bool TakeSetting(const std::string& v, RateOptions& options, std::string& error) {
-  std::string name, value;
-  if (!SplitAssignment(v, "--set", name, value, error)) return false;
-  if (name == kPinionTeethName || name == kGearTeethName) return TakeTeeth(v, name, value, options, error);
-  if (!FindField(name) && IsResultColumn(name)) {
-    error = "--set " + v + ": " + name + " is a result, not an input";
-    return false;
-  }
-  FieldSetting s;
-  if (!(s.field = LookUpField(name, "--set", error, &s.unit))) return false;
-  if (!ParseNumber(value, s.value)) {
-    error = "--set " + v + ": '" + value + "' is not a number";
-    return false;
-  }
-  GearSetDescription probe{};
-  if (!SetField(probe, *s.field, s.value, error)) {
-    error = "--set " + v + ": " + error;
-    return false;
-  }
-  options.settings.push_back(s);
-  return true;
-}
-
-bool TakeSweep(const std::string& v, RateOptions& options, std::string& error) {
-  FieldSweep s;
-  if (!ParseSweep(v, s, error)) return false;
-  long points = 1;
-  for (const FieldSweep& other : options.sweeps) {
-    if (other.field == s.field) {
-      error = "--vary " + v + ": " + s.field->name + " is already swept";
-      return false;
-    }
-    points *= other.count;
-  }
-  if (points > kMaxSweepPoints / s.count) {
-    error = "--vary " + v + ": the grid has more than " + std::to_string(kMaxSweepPoints) + " points";
-    return false;
-  }
-  options.sweeps.push_back(s);
-  return true;
-}
-
-bool TakeThreads(const std::string& v, RateOptions& options, std::string& error) {
-  double n = 0;
-  if (!ParseNumber(v, n) || n < 1 || n > 1024 || n != std::floor(n)) {
-    error = "--threads: expected a whole number from 1 to 1024";
-    return false;
-  }
-  options.threads = static_cast<int>(n);
-  return true;
-}
-
-// The power and the service factor: a number greater than 0 that a single holds.
-bool PositiveNumber(const char* option, const std::string& v, double& x, std::string& error) {
-  if (!ParseNumber(v, x) || !(x > 0.0) || x > 3.0e38) {
-    error = std::string(option) + " " + v + ": expected a number greater than 0";
-    return false;
-  }
-  return true;
-}
-
-bool TakePower(const std::string& v, RateOptions& options, std::string& error) {
-  if (!PositiveNumber("--power", v, options.power, error)) return false;
-  options.power_given = true;
-  return true;
-}
-
-bool TakeServiceFactor(const std::string& v, RateOptions& options, std::string& error) {
-  options.service_factor_given = true;
-  return PositiveNumber("--service-factor", v, options.service_factor, error);
-}
-
-// ---- The rating factors: a number each, checked together once every option is read ----
-
-bool TakeFactor(const char* option, const std::string& v, std::optional<double>& factor, std::string& error) {
-  double x = 0.0;
-  if (!ParseNumber(v, x)) {
-    error = std::string(option) + " " + v + ": expected a number";
-    return false;
-  }
-  factor = x;
-  return true;
-}
-
-bool TakeApplicationFactor(const std::string& v, RateOptions& o, std::string& e) {
-  return TakeFactor("--application-factor", v, o.factors.application_factor, e);
-}
-bool TakeLifeHours(const std::string& v, RateOptions& o, std::string& e) {
-  return TakeFactor("--life-hours", v, o.factors.life_hours, e);
-}
-bool TakeCycles(const std::string& v, RateOptions& o, std::string& e) {
-  return TakeFactor("--cycles", v, o.factors.cycles, e);
-}
-bool TakeReliability(const std::string& v, RateOptions& o, std::string& e) {
-  return TakeFactor("--reliability", v, o.factors.reliability, e);
-}
-bool TakeReliabilityFactorPitting(const std::string& v, RateOptions& o, std::string& e) {
-  return TakeFactor("--reliability-factor-pitting", v, o.factors.reliability_factor_pitting, e);
-}
-bool TakeTemperature(const std::string& v, RateOptions& o, std::string& e) {
-  return TakeFactor("--temperature", v, o.factors.temperature, e);
-}
-bool TakeTemperatureFactor(const std::string& v, RateOptions& o, std::string& e) {
-  return TakeFactor("--temperature-factor", v, o.factors.temperature_factor, e);
-}
-bool TakeSizeFactor(const std::string& v, RateOptions& o, std::string& e) {
-  return TakeFactor("--size-factor", v, o.factors.size_factor, e);
-}
-bool TakeSurfaceConditionFactor(const std::string& v, RateOptions& o, std::string& e) {
-  return TakeFactor("--surface-condition-factor", v, o.factors.surface_condition_factor, e);
-}
-bool TakeLifeFactorPitting(const std::string& v, RateOptions& o, std::string& e) {
-  return TakeFactor("--life-factor-pitting", v, o.factors.life_factor_pitting, e);
-}
-bool TakeLifeFactorBending(const std::string& v, RateOptions& o, std::string& e) {
-  return TakeFactor("--life-factor-bending", v, o.factors.life_factor_bending, e);
-}
-
-bool TakeLifeClass(const std::string& v, RateOptions& o, std::string& error) {
-  if (v != "carburized" && v != "nitrided") {
-    error = "--life-class: unknown class '" + v + "' (carburized or nitrided)";
-    return false;
-  }
-  o.factors.nitrided = v == "nitrided";
-  o.factors.life_class_given = true;
-  return true;
-}
-
-bool TakeLifeCurve(const std::string& v, RateOptions& o, std::string& error) {
-  if (v != "general" && v != "critical") {
-    error = "--life-curve: unknown curve '" + v + "' (general or critical)";
-    return false;
-  }
-  o.factors.life_curve = v == "critical" ? LifeCurve::kCritical : LifeCurve::kGeneral;
-  o.factors.life_curve_given = true;
-  return true;
-}
-
-bool TakeUnits(const std::string& v, RateOptions& options, std::string& error) {
-  if (v != "us" && v != "si") {
-    error = "--units: unknown units '" + v + "' (us or si)";
-    return false;
-  }
-  options.si = v == "si";
-  return true;
-}
-
-bool TakeWithInputs(const std::string&, RateOptions& options, std::string&) { return options.with_inputs = true; }
-
-bool TakeSolve(const std::string& v, RateOptions& options, std::string& error) {
-  return ParseSolve(v, options, error);
-}
-
 bool TakePlot(const std::string& v, RateOptions& options, std::string& error) {
   options.plot = v;
   if (v.empty()) {
@@ -281,8 +45,6 @@ bool TakePlot(const std::string& v, RateOptions& options, std::string& error) {
   return true;
 }
 
-bool TakeDetail(const std::string&, RateOptions& options, std::string&) { return options.detail = true; }
-bool TakeNotes(const std::string&, RateOptions& options, std::string&) { return options.notes = true; }
 
 bool TakeTooth(const std::string& v, RateOptions& options, std::string& error) {
   options.tooth = v;
@@ -312,20 +74,6 @@ bool TakeTitle(const std::string& v, RateOptions& options, std::string& error) {
   return true;
 }
 
-bool TakeShard(const std::string& v, RateOptions& options, std::string& error) {
-  const std::size_t slash = v.find('/');
-  double k = -1, n = 0;
-  if (slash == std::string::npos || !ParseNumber(v.substr(0, slash), k) || !ParseNumber(v.substr(slash + 1), n) ||
-      k != std::floor(k) || n != std::floor(n) || n < 1 || n > kMaxSweepPoints || k < 0 || k >= n) {
-    error = "--shard " + v + ": expected K/N with whole numbers 0 <= K < N";
-    return false;
-  }
-  options.shard_index = static_cast<long>(k);
-  options.shard_count = static_cast<long>(n);
-  return true;
-}
-
-bool TakeDefaults(const std::string&, RateOptions& options, std::string&) { return options.defaults = true; }
 bool TakeHelp(const std::string&, RateOptions& options, std::string&) { return options.help = true; }
 bool TakeVersion(const std::string&, RateOptions& options, std::string&) { return options.version = true; }
 
@@ -370,21 +118,21 @@ the member's pitch diameter to N over the transverse diametral pitch, so that it
 they are applied after every other field of the point, whatever the order of the options. A
 result column (center_distance, pitch_line_velocity, ...) is refused: it is a result, not an
 input.)",
-     TakeSetting},
+     Study<TakeSetting>},
     {"--vary", nullptr, "F=A:B:S", R"(" FIELD" = FROM : TO : STEP)",
      "sweep field F from A to B in steps of S; repeated, a grid\n"
      "(the last fastest); csv unless json is asked for",
      R"(Sweeps a field from FROM to TO in steps of STEP, one output row per point; given more than once
 it sweeps the grid of all combinations, the last option varying fastest. A sweep is written as
 csv unless json is asked for. pinion_teeth and gear_teeth may be varied as under \fB\-\-set\fR.)",
-     TakeSweep},
+     Study<TakeSweep>},
     {"--threads", nullptr, "N", R"(" N")", "threads for sweeps (default: one per processor)",
      R"(Rates sweep points on N threads (default: one per processor). The output is in point order.)",
-     TakeThreads},
+     Study<TakeThreads>},
     {"--defaults", nullptr, nullptr, nullptr, "rate the built-in default gear set (before the FILEs)",
      R"(Rates the built-in default gear set (named (defaults) in the output) before any file; with
 \fB\-\-set\fR and \fB\-\-vary\fR on top it needs no file.)",
-     TakeDefaults},
+     Study<TakeDefaults>},
     {"--power", nullptr, "HP", R"(" HP")", "the load: transmitted horsepower at the pinion speed",
      R"(The load: transmitted horsepower at the file's pinion speed. Each row then gains the columns
 power, service_factor, rated_hp (the least of the four allowable values), governing (gear
@@ -409,16 +157,16 @@ the governing mode, the rated power and whether the set carries the load, then t
 per mode with its stress, allowable stress, stress safety factor and life (a note in place of
 hours that have no value), and the contact ratios. A set that cannot be rated, or a member
 whose J was not found (its factor is then empty), does not carry the load.)",
-     TakePower},
+     Study<TakePower>},
     {"--service-factor", nullptr, "S", R"(" SF")", "the service factor the load needs (default 1)",
      R"(The service factor the load must be carried with (default 1); only with \fB\-\-power\fR.)",
-     TakeServiceFactor},
+     Study<TakeServiceFactor>},
     {"--application-factor", nullptr, "KA", R"(" Ka")", "overload: Ka = Ca, at least 1 (default 1)",
      R"(The application (overload) factor Ka = Ca, a number of at least 1. It divides each allowable
 power: pitting by Ca, bending by Ka. AGMA 218.01's screens take it as 1 and leave the overload to
 the service factor; given above 1 together with a service factor above 1, mesher-rate warns that
 the overload may be counted twice.)",
-     TakeApplicationFactor},
+     Study<TakeApplicationFactor>},
     {"--life-hours", nullptr, "H", R"(" H")",
      "life at the pinion speed: stress cycle factors CL, KL\n"
      "from AGMA 2001's curves (not with --cycles)",
@@ -437,51 +185,51 @@ take the through-hardened lines at the member's Brinell value, kind 2 the case-c
 (see \fB\-\-life\-class\fR); a member of kind 3 (irons, bronzes) has no curve, and the life is
 then a usage error unless both \fB\-\-life\-factor\-pitting\fR and \fB\-\-life\-factor\-bending\fR are
 given. The curves' published coefficients meet at their joins to about 3e-4.)",
-     TakeLifeHours},
+     Study<TakeLifeHours>},
     {"--cycles", nullptr, "N", R"(" N")", "the life as pinion load cycles (the gear's: N Np / Ng)",
      R"(The life as the pinion's number of load cycles; the gear's is N Np / Ng. As
 \fB\-\-life\-hours\fR otherwise; not with it.)",
-     TakeCycles},
+     Study<TakeCycles>},
     {"--life-class", nullptr, "C", R"(" carburized|nitrided")",
      "surface-hardened members' curves: carburized (default)\n"
      "or nitrided",
      R"(The curves of the surface-hardened members (hardness kind 2): carburized (the default) or
 nitrided.)",
-     TakeLifeClass},
+     Study<TakeLifeClass>},
     {"--life-curve", nullptr, "C", R"(" general|critical")",
      "general (default) or critical: AGMA 2001's critical-service\n"
      "lines for long lives",
      R"(general (the default) or critical: AGMA 2001's lines for critical service at long lives, bending
 1.6831 N^-0.0323 above 3e6 cycles and pitting 2.466 N^-0.056 continued above 1e7.)",
-     TakeLifeCurve},
+     Study<TakeLifeCurve>},
     {"--life-factor-pitting", nullptr, "CL", R"(" CL")", "the pitting life factor of both members, directly",
      R"(Sets the pitting life factor CL of both members directly, in place of any curve.)",
-     TakeLifeFactorPitting},
+     Study<TakeLifeFactorPitting>},
     {"--life-factor-bending", nullptr, "KL", R"(" KL")", "the bending life factor of both members, directly",
      R"(Sets the bending life factor KL of both members directly, in place of any curve.)",
-     TakeLifeFactorBending},
+     Study<TakeLifeFactorBending>},
     {"--reliability", nullptr, "R", R"(" R")", "reliability 0.5 to 0.9999: KR from AGMA 2001's table",
      R"(The reliability R, from 0.5 to 0.9999: the reliability factor KR of AGMA 2001's table (0.70,
 0.85, 1.00, 1.25, 1.50 at R = 0.5, 0.9, 0.99, 0.999, 0.9999), taken linearly in log10(1 - R)
 between its rows, not from the fitted equations AGMA 2001 also gives. The same factor serves
 pitting (CR) and bending (KR), as AGMA 2001 does.)",
-     TakeReliability},
+     Study<TakeReliability>},
     {"--reliability-factor-pitting", nullptr, "CR", R"(" CR")", "the pitting reliability factor, directly",
      R"(Sets the pitting reliability factor CR directly; KR stays that of \fB\-\-reliability\fR.)",
-     TakeReliabilityFactorPitting},
+     Study<TakeReliabilityFactorPitting>},
     {"--temperature", nullptr, "T", R"(" T")", "oil or blank temperature, deg F: KT = CT",
      R"(The oil or gear blank temperature T in deg F: KT = CT = 1 up to 160 F and (460 + T) / 620
 above, the rule of AGMA 218.01's time. AGMA 2001 takes KT = 1 up to 250 F and asks for special care
 below freezing: a temperature outside 32 to 250 F is rated by the rule and noted (see
 \fB\-\-notes\fR). One at or below absolute zero (-459.67 F, -273.15 C) is not a temperature and is
 refused.)",
-     TakeTemperature},
+     Study<TakeTemperature>},
     {"--temperature-factor", nullptr, "KT", R"(" KT")", "the temperature factor KT = CT, directly",
-     R"(Sets the temperature factor KT = CT directly.)", TakeTemperatureFactor},
+     R"(Sets the temperature factor KT = CT directly.)", Study<TakeTemperatureFactor>},
     {"--size-factor", nullptr, "KS", R"(" Ks")", "size factor Ks = Cs, at least 1 (default 1)",
      R"(The size factor Ks = Cs, a number of at least 1 (AGMA 218.01 takes 1 where the material
 and size give no reason for more).)",
-     TakeSizeFactor},
+     Study<TakeSizeFactor>},
     {"--surface-condition-factor", nullptr, "CF", R"(" Cf")", "surface condition factor Cf, at least 1",
      R"(The surface condition factor Cf, a number of at least 1 (1 for the surfaces of good practice).
 The factors enter the allowable powers as the rating's own formulas carry them. Each factor is
@@ -497,7 +245,7 @@ Cf, KT, KR, CR, pinion_cycles, gear_cycles, gear_CL, pinion_CL, gear_KL, pinion_
 problem (before those of \fB\-\-power\fR; the cycles are empty without a life), the
 horsepower columns hold the powers with the factors, and the text report's last row shows the
 factors' values in place of "=1" (CL and KL as gear/pinion).)",
-     TakeSurfaceConditionFactor},
+     Study<TakeSurfaceConditionFactor>},
     {"--solve", nullptr, "F[=L:H]", R"(" FIELD\fR[=\fILOW\fR:\fIHIGH\fR]")",
      "the F at which the set carries HP x S, within L to H or\n"
      "the range of F's entry screen (needs --power); F is one of\n"
@@ -525,7 +273,7 @@ pinion_diameter and gear_diameter (the other diameter follows, so the gear ratio
 the tooth numbers are rounded), normal_diametral_pitch, gear_sac, gear_sat, pinion_sac,
 pinion_sat, gear_brinell, pinion_brinell (a member of hardness kind 0 takes its Sac and Sat from
 the Brinell value, as under \fB\-\-set\fR) and quality_number. Not with \fB\-\-vary\fR.)",
-     TakeSolve},
+     Study<TakeSolve>},
     {"--plot", nullptr, "FILE.svg", R"(" FILE.svg")",
      "chart the four allowable horsepower curves of a sweep of\n"
      "one or two fields (the data still goes to the output)",
@@ -563,7 +311,7 @@ gear_fillet_radius_in in inches (with \fB\-\-units si\fR gear_load_radius_mm and
 mm), and the same for the pinion, after every other column. The values of the critical
 section are empty for a member whose search found none, and every value is empty for a set
 that cannot be rated. The text format adds a table of them.)",
-     TakeDetail},
+     Study<TakeDetail>},
     {"--tooth", nullptr, "FILE.svg", R"(" FILE.svg")",
      "draw the pinion's and the gear's tooth with the critical\n"
      "section of J, to scale (one gear set)",
@@ -615,7 +363,7 @@ as the path of \fB\-\-plot\fR is.)",
      R"(Rates only the sweep points whose index i (position in the whole sweep, from 0) has
 i mod N = K, and writes the index as the first column, so that the outputs of N shards, sorted
 by index under one header, are the whole sweep with an index column.)",
-     TakeShard},
+     Study<TakeShard>},
     {"--units", nullptr, "U", R"(" us|si")", "us (default) or si: inputs and outputs in SI units",
      R"(us (the default) or si. With si the values of \fB\-\-set\fR, \fB\-\-vary\fR and \fB\-\-solve\fR
 keep the fields' names and are taken in mm, MPa, um (the surface finish) and deg C, the pitch as
@@ -633,14 +381,14 @@ swept alike. A record field echoed in SI (\fB\-\-with\-inputs\fR, the report) an
 \fB\-\-solve\fR answer are written as the shortest text, of at most 9 significant digits, that
 \fB\-\-set\fR takes back to the same single: a face given as 55 mm is 55, and a solved value
 given back carries. \fB\-\-plot\fR is refused.)",
-     TakeUnits},
+     Study<TakeUnits>},
     {"--with-inputs", nullptr, nullptr, nullptr, "every record field and factor option in each row",
      R"(Adds to each csv or json row, after the other columns, every record field by its name as
 rated, the factor options as given (empty when not given), and, without \fB\-\-power\fR, the
 transverse and face contact ratios, so that a row says what was rated. A field that is already a
 column of the row is not given again: a swept or solved field leads the row, and the diameters
 as rated (snapped to whole tooth numbers) are the rating's pinion_diameter and gear_diameter.)",
-     TakeWithInputs},
+     Study<TakeWithInputs>},
     {"--notes", nullptr, nullptr, nullptr, "a notes column: each row's design notes",
      R"(Adds to each csv or json row, after problem, the column notes: the row's design notes, "; "
 between them (empty, or null in json, when it has none). The notes are those of the rated set,
@@ -654,7 +402,7 @@ the load and the bending rating jumps there), a member's load cycles lie beyond 
 curves' end at 1e10, and an oil temperature lies outside 32 to 250 deg F. Each note is written
 once per run on standard error as well, with the number of rows that have it, \fB\-\-notes\fR or
 not.)",
-     TakeNotes},
+     Study<TakeNotes>},
     {"--help", "-h", nullptr, nullptr, nullptr, R"(Shows a summary of the options.)", TakeHelp},
     {"--version", nullptr, nullptr, nullptr, nullptr, R"(Shows the version.)", TakeVersion},
 };

@@ -302,18 +302,6 @@ void DesignCells(Cells<kJson>& cells, const RateOptions& options, const std::vec
 
 }  // namespace
 
-bool IsResultColumn(const std::string& name) {
-  for (const ResultColumn& c : ResultColumns())
-    if (name == c.name) return true;
-  for (const char* n : kLoadColumnNames)
-    if (name == n) return true;
-  for (const auto* list : {&FactorColumns(), &LoadColumns()})
-    for (const DesignColumn& c : *list)
-      if (name == c.name) return true;
-  return name == kOverVelocityColumn || name == std::string("problem");
-}
-
-
 RowWriter::RowWriter(const RateOptions& options, std::vector<FieldSweep> point_columns)
     : options_(options), point_columns_(std::move(point_columns)) {
   // A point column given in SI (or as a normal module) is named for its unit.

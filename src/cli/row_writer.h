@@ -58,7 +58,5 @@ std::string LoadReport(const RateOptions& options, const RatedPoint& p);
 // carries the load, or why it does not; at most 80 characters.
 std::string LoadLine(const RateOptions& options, const RatingResult& r);
 
-// A name that is one of the rows' result columns (center_distance, Kv, gear_pitting_hp, ...).
-bool IsResultColumn(const std::string& name);
 
 }  // namespace mesher

@@ -10,15 +10,16 @@
 #include <cmath>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <thread>
 #include <unordered_map>
 
 #include "study/detail_columns.h"
 #include "study/field_ranges.h"
 #include "study/quoted_name.h"
-#include "cli/rate_options.h"
+#include "study/request_options.h"
 #include "study/solve.h"
-#include "cli/row_writer.h"
+#include "study/study_request.h"
 #include "design/design_rows.h"
 #include "design/units.h"
 #include "model/file_save.h"
@@ -67,9 +68,9 @@ std::string PathText(const py::object& path) {
   return text;
 }
 
-// ---- Options, read by mesher-rate's own handlers ----
+// ---- The request, each value read by the study's taker of its option ----
 
-// The text of a Python value for mesher-rate's option `what`: a text as it is, a number as the
+// The text of a Python value for the option `what`: a text as it is, a number as the
 // shortest text that reads back as the same double.
 std::string OptionText(const py::handle& value, const std::string& what) {
   if (py::isinstance<py::str>(value)) return TextOf(value, what);
@@ -84,15 +85,15 @@ std::string OptionText(const py::handle& value, const std::string& what) {
   return ec == std::errc() ? std::string(buf, end) : std::string("nan");
 }
 
-// Gives `value` to mesher-rate's option `name` ("--power"); its message becomes a ValueError.
-void TakeOption(const char* name, const std::string& value, RateOptions& options) {
-  for (const OptionEntry& o : RateOptionTable()) {
-    if (std::strcmp(o.name, name) != 0) continue;
-    std::string error;
-    if (!o.handle(value, options, error)) throw py::value_error(error);
-    return;
-  }
-  throw std::logic_error(std::string("no option ") + name);
+// Gives `value` to the taker of an option; its message becomes a ValueError.
+void Take(StudyValueTaker take, const std::string& value, StudyRequest& request) {
+  std::string error;
+  if (!take(value, request, error)) throw py::value_error(error);
+}
+
+// The request complete, or its fault's message as a ValueError.
+void Complete(StudyRequest& request) {
+  if (const StudyFault fault = Validate(request)) throw py::value_error(FaultMessage(fault));
 }
 
 // The designer's options of mesher-rate that rate(), sweep() and solve() take as keyword
@@ -121,15 +122,24 @@ std::string FactorNamesText() {
   return names;
 }
 
-// mesher-rate's options for a rating of a gear set: the load, the units, the factors (None
-// leaves one out) and `extra` arguments, read by mesher-rate's own parser so that every value is
-// checked, converted and refused as there, with its message.
-RateOptions OptionsOf(const py::object& power, const py::object& service_factor, const std::string& units,
-                      const py::dict& factors, const std::vector<std::string>& extra = {}) {
-  std::vector<std::string> args{"--defaults", "--units", units};
-  if (!power.is_none()) args.insert(args.end(), {"--power", OptionText(power, "--power")});
-  if (!service_factor.is_none())
-    args.insert(args.end(), {"--service-factor", OptionText(service_factor, "--service-factor")});
+// The parts of a request beyond the load, the units and the factors, in the order they are taken.
+struct RequestExtra {
+  std::optional<std::string> solve;           // FIELD[=LOW:HIGH]
+  std::vector<std::string> sweeps;            // FIELD=1:1:1 each: the fields as --vary names them
+  std::optional<std::string> threads, shard;  // the texts of their values
+};
+
+// The request for a rating of a gear set: the built-in set (the module's own gear set takes
+// its place), the load, the units, the factors (None leaves one out) and `extra`, each value
+// read by the study's taker of its option so that every value is checked, converted and refused
+// as mesher-rate does it, with its message.
+StudyRequest RequestOf(const py::object& power, const py::object& service_factor, const std::string& units,
+                       const py::dict& factors, const RequestExtra& extra = {}) {
+  StudyRequest request;
+  request.defaults = true;
+  Take(TakeUnits, units, request);
+  if (!power.is_none()) Take(TakePower, OptionText(power, "--power"), request);
+  if (!service_factor.is_none()) Take(TakeServiceFactor, OptionText(service_factor, "--service-factor"), request);
   for (const auto& item : factors) {
     const std::string name = TextOf(item.first, "a factor's name");
     if (!IsFactorName(name)) throw py::value_error("unknown factor '" + name + "' (" + FactorNamesText() + ")");
@@ -137,16 +147,17 @@ RateOptions OptionsOf(const py::object& power, const py::object& service_factor,
     std::string option = "--" + name;
     std::replace(option.begin(), option.end(), '_', '-');
     if (IsFlagName(name)) {
-      if (py::bool_(py::reinterpret_borrow<py::object>(item.second))) args.push_back(option);
+      if (py::bool_(py::reinterpret_borrow<py::object>(item.second))) Take(TakeNotes, std::string(), request);
       continue;
     }
-    args.insert(args.end(), {option, OptionText(item.second, option)});
+    Take(FactorOptionTaker(option), OptionText(item.second, option), request);
   }
-  args.insert(args.end(), extra.begin(), extra.end());
-  RateOptions options;
-  std::string error;
-  if (!ParseRateOptions(args, options, error)) throw py::value_error(error);
-  return options;
+  if (extra.solve) Take(TakeSolve, *extra.solve, request);
+  for (const std::string& sweep : extra.sweeps) Take(TakeSweep, sweep, request);
+  if (extra.threads) Take(TakeThreads, *extra.threads, request);
+  if (extra.shard) Take(TakeShard, *extra.shard, request);
+  Complete(request);
+  return request;
 }
 
 // What mesher-rate refuses or warns of once it has the gear set: a life the set has no curve
@@ -180,14 +191,14 @@ py::object FieldValue(const GearSetDescription& g, const FieldInfo& f) {
 // entry screen would not take as it is: tooth numbers set the diameters after every other field,
 // and a through-hardened member's stress numbers follow its Brinell value unless given too.
 void SetFields(GearSetDescription& g, const py::kwargs& fields) {
-  std::vector<std::string> args{"--defaults"};
+  StudyRequest options;
+  options.defaults = true;
   for (const auto& item : fields) {
     const std::string name = TextOf(item.first, "a field name");
-    args.insert(args.end(), {"--set", name + "=" + OptionText(item.second, name)});
+    Take(TakeSetting, name + "=" + OptionText(item.second, name), options);
   }
-  RateOptions options;
+  Complete(options);
   std::string error;
-  if (!ParseRateOptions(args, options, error)) throw py::value_error(error);
   PointInputs inputs = options.point_inputs;
   NoteBaseMaterials(inputs, g);
   for (const FieldSetting& s : options.settings)
@@ -648,7 +659,7 @@ Rating Rate(const GearSet& gs, const py::object& power, const py::object& servic
             const py::kwargs& factors) {
   ArraySweep sweep;
   sweep.base = gs.g;
-  sweep.options = OptionsOf(power, service_factor, units, factors);
+  sweep.options = RequestOf(power, service_factor, units, factors);
   CheckFactorsFor(sweep.options, gs.g);
   const auto [columns, rows] = RateRows(sweep);
   return rows.RatingAt(columns, 0);
@@ -659,7 +670,9 @@ py::list Solve(const GearSet& gs, const std::string& field, const py::object& po
   if (low.is_none() != high.is_none()) throw py::value_error("--solve " + field + ": give both low and high, or neither");
   const std::string solve =
       low.is_none() ? field : field + "=" + OptionText(low, "low") + ":" + OptionText(high, "high");
-  const RateOptions options = OptionsOf(power, service_factor, units, factors, {"--solve", solve});
+  RequestExtra extra;
+  extra.solve = solve;
+  const StudyRequest options = RequestOf(power, service_factor, units, factors, extra);
   CheckFactorsFor(options, gs.g);
   std::vector<SolveRow> solved;
   std::string error;
@@ -702,8 +715,8 @@ py::list Solve(const GearSet& gs, const std::string& field, const py::object& po
 
 // Refuses a value of a swept field with the message --set gives it, or SetField's.
 [[noreturn]] void RefuseValue(const std::string& name, double v, const SweptField& s) {
-  RateOptions refused;
-  if (!std::isfinite(v) || IsToothField(s.field)) TakeOption("--set", name + "=" + OptionText(py::float_(v), name), refused);
+  StudyRequest refused;
+  if (!std::isfinite(v) || IsToothField(s.field)) Take(TakeSetting, name + "=" + OptionText(py::float_(v), name), refused);
   if (IsToothField(s.field)) throw std::logic_error(name + ": a tooth number refused by the sweep only");
   GearSetDescription probe{};
   std::string error;
@@ -816,7 +829,7 @@ HeldSweep SweepOf(const GearSet& gs, bool grid, const py::object& threads, const
                   const py::kwargs& arguments) {
   py::dict factors;
   std::vector<std::pair<std::string, py::handle>> fields;
-  std::vector<std::string> extra;
+  RequestExtra extra;
   for (const auto& item : arguments) {
     const std::string name = TextOf(item.first, "a field name");
     if (IsFactorName(name)) {
@@ -824,22 +837,22 @@ HeldSweep SweepOf(const GearSet& gs, bool grid, const py::object& threads, const
       continue;
     }
     fields.emplace_back(name, item.second);
-    extra.insert(extra.end(), {"--vary", name + "=1:1:1"});
+    extra.sweeps.push_back(name + "=1:1:1");
   }
   if (fields.empty()) throw py::value_error("sweep: give the values of at least one field (face_width=[...])");
-  if (!threads.is_none()) extra.insert(extra.end(), {"--threads", OptionText(threads, "--threads")});
+  if (!threads.is_none()) extra.threads = OptionText(threads, "--threads");
   if (!shard.is_none()) {
     if (!py::isinstance<py::tuple>(shard) && !py::isinstance<py::list>(shard))
       throw py::type_error("shard: expected (k, n), not " + TypeName(shard));
     const py::sequence kn = py::reinterpret_borrow<py::sequence>(shard);
     if (kn.size() != 2) throw py::value_error("--shard: expected K/N with whole numbers 0 <= K < N");
-    extra.insert(extra.end(), {"--shard", OptionText(kn[0], "--shard") + "/" + OptionText(kn[1], "--shard")});
+    extra.shard = OptionText(kn[0], "--shard") + "/" + OptionText(kn[1], "--shard");
   }
   HeldSweep held;
   ArraySweep& sweep = held.sweep;
   sweep.base = gs.g;
   sweep.grid = grid;
-  sweep.options = OptionsOf(power, service_factor, units, factors, extra);
+  sweep.options = RequestOf(power, service_factor, units, factors, extra);
   StudyRequest& options = sweep.options;
   sweep.threads = options.threads > 0 ? static_cast<unsigned>(options.threads)
                                       : std::max(1u, std::thread::hardware_concurrency());
