@@ -14,6 +14,7 @@
 #include <thread>
 #include <unordered_map>
 
+#include "study/callers_rater.h"
 #include "study/detail_columns.h"
 #include "study/field_ranges.h"
 #include "study/quoted_name.h"
@@ -484,8 +485,7 @@ Tooth ToothOf(const GearSet& gs, const std::string& member, const py::object& ti
   ToothDrawing drawing;
   {
     py::gil_scoped_release unlocked;
-    PointRater rater(FullTables());
-    r = rater.Rate(gs.g);
+    r = CallersRater().Rate(gs.g);
     if (r.status == RatingStatus::kRated) {
       const BendingInputPair in = BendingInputsOf(gs.g, r.geometry, r);
       drawing = ToothDrawing{name, GearSetCaption(gs.g, r.geometry, FullTables()), gs.g.normal_diametral_pitch,

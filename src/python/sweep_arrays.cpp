@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <limits>
 
 #include "design/design_rows.h"
 #include "rating/point_rater.h"
+#include "study/callers_rater.h"
 #include "study/worker_pool.h"
 #include "design/refusal_text.h"
 
@@ -146,7 +148,9 @@ bool RateArraySweep(const ArraySweep& sweep, const ArraySinks& sinks, ArrayTexts
   bool stopped = false;  // by the calling thread only
   // The calling thread is worker 0.
   RunWorkers(threads, [&](unsigned t) {
-    PointRater rater(FullTables());
+    // The calling thread keeps its rater from one call to the next: a set rated again reuses its J.
+    std::optional<PointRater> own;
+    PointRater& rater = t == 0 ? CallersRater() : own.emplace(FullTables());
     TextKeeper keeper(kept[t]);
     for (long block = 0; blocks.Take(block);) {
       RateChunk(sweep, sinks, rater, keeper, noted[t], blocks.From(block), blocks.To(block));
