@@ -1,4 +1,5 @@
-// Command-line options of mesher-rate: files, output format, field overrides and sweeps.
+// Command-line options of mesher-rate: a study request (study/study_request.h) and the options
+// of the command line alone: the output format and the files it writes.
 #pragma once
 
 #include <span>
@@ -50,6 +51,5 @@ std::span<const OptionEntry> RateOptionTable();
 // Parses the arguments (without the program name). On an error returns false with a one-line
 // message naming the offending argument.
 [[nodiscard]] bool ParseRateOptions(const std::vector<std::string>& args, RateOptions& options, std::string& error);
-
 
 }  // namespace mesher

@@ -79,7 +79,7 @@ StudyFault ToRecordUnits(StudyRequest& options) {
     return true;
   };
   for (FieldSetting& s : options.settings) {
-    if (!si_unit(s.field, s.unit)) return {StudyFaultKind::kPitchNotAsModule, s.field};
+    if (!si_unit(s.field, s.unit)) return {StudyFaultKind::kPitchNotAsModule, s.field, "--units"};
     if (s.unit == Unit::kNone) continue;
     s.value = UsFromSi(s.unit, s.value);
     GearSetDescription probe{};
@@ -87,7 +87,7 @@ StudyFault ToRecordUnits(StudyRequest& options) {
     if (!SetField(probe, *s.field, s.value, why)) return {StudyFaultKind::kValueOutsideField, s.field, nullptr, why};
   }
   for (FieldSweep& s : options.sweeps) {
-    if (!si_unit(s.field, s.unit)) return {StudyFaultKind::kPitchNotAsModule, s.field};
+    if (!si_unit(s.field, s.unit)) return {StudyFaultKind::kPitchNotAsModule, s.field, "--units"};
     // Both ends in the record's unit: a value that a single holds in SI may be too large for one
     // in the field's own unit (MPa to psi), and a point of the sweep would not be set.
     const auto fits = [&s](double given) { return std::isfinite(ToSingle(s.RecordValue(given))); };
@@ -95,7 +95,7 @@ StudyFault ToRecordUnits(StudyRequest& options) {
       return {StudyFaultKind::kSweepOutsideSingle, s.field, "--vary"};
   }
   if (options.solve && !si_unit(options.solve, options.solve_unit))
-    return {StudyFaultKind::kPitchNotAsModule, options.solve};
+    return {StudyFaultKind::kPitchNotAsModule, options.solve, "--units"};
   if (options.solve && options.solve_unit != Unit::kNone && options.solve_range_given) {
     double low = UsFromSi(options.solve_unit, options.solve_low);
     double high = UsFromSi(options.solve_unit, options.solve_high);
