@@ -5,7 +5,7 @@
 #include <benchmark/benchmark.h>
 
 #include "cli/rate_options.h"
-#include "cli/rated_point.h"
+#include "study/rated_point.h"
 #include "model/record.h"
 #include "model/tables.h"
 

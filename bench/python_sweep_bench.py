@@ -10,7 +10,10 @@ so that a machine whose speed drifts moves both; each line gives the median of e
 the median of the pairs' ratios (mesher-rate's time over the module's) and the module's points
 per second. With --against, the module of --build runs in turn with the module of another build
 (of another checkout, say the main line before a change), each in a process of its own that
-stays up for the whole run; the ratio is the other's time over this one's.
+stays up for the whole run; the ratio is the other's time over this one's. For the sweep of the
+pinion speed on one thread it also times, in this process, the pitting powers of both members by
+AGMA 218.01's formula in numpy float64 over the same speeds (the set's other terms taken from one
+rating of the module), and gives the module's time over numpy's.
 """
 
 import argparse
@@ -97,6 +100,31 @@ class Worker:
         self.process.wait()
 
 
+def numpy_pitting_seconds(build, speeds, runs):
+    """The median seconds of the pitting powers of both members at each pinion speed, by AGMA
+    218.01's formula in numpy float64: Pac = np F / 126000 I Cv / Cm (d Sac CH / Cp)^2 (the
+    designer's factors 1), Cv = (A / (A + sqrt(vt)))^B of the quality number, vt = pi d np / 12."""
+    import numpy as np
+    sys.path.insert(0, os.path.join(build, "python"))
+    import mesher
+    gs = mesher.GearSet.defaults()
+    r = mesher.rate(gs)
+    d, face, qv = float(r.pinion_diameter), float(gs.face_width), float(gs.quality_number)
+    i_factor, cp, cm, ch = float(r.I), float(r.Cp), float(r.Cm), float(r.CH)
+    sac_gear, sac_pinion = float(gs.gear_sac), float(gs.pinion_sac)
+    b = 0.25 * (12.0 - qv) ** (2.0 / 3.0)
+    a = 50.0 + 56.0 * (1.0 - b)
+
+    def formula():
+        vt = np.pi * d * speeds / 12.0
+        cv = (a / (a + np.sqrt(vt))) ** b
+        common = speeds * face / 126000.0 * i_factor * cv / cm
+        return common * (d * sac_gear * ch / cp) ** 2, common * (d * sac_pinion / cp) ** 2
+
+    formula()  # warm-up
+    return statistics.median(timed(formula) for _ in range(runs))
+
+
 def against(args):
     here, there = Worker(args.build), Worker(args.against)
     for name, (sweeps, options) in SWEEPS.items():
@@ -114,6 +142,11 @@ def against(args):
             print(f"{name:30} {points:8d} points, {threads:2d} threads: {args.against} {there_time:6.3f} s, "
                   f"{args.build} {here_time:6.3f} s ({points / here_time / 1e6:5.1f} M points/s), "
                   f"{ratio:4.2f}x", flush=True)
+            if name == "pinion_rpm" and threads == 1:
+                numpy_time = numpy_pitting_seconds(args.build, values(sweeps[0]), args.runs)
+                print(f"{'':30} numpy float64 pitting formula {numpy_time:6.3f} s: {args.build} "
+                      f"{here_time / numpy_time:4.1f}x its time, {args.against} {there_time / numpy_time:4.1f}x",
+                      flush=True)
     here.close()
     there.close()
 

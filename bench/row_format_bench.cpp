@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "cli/rate_options.h"
-#include "cli/rated_point.h"
+#include "study/rated_point.h"
 #include "cli/row_writer.h"
 #include "model/record.h"
 #include "model/tables.h"

@@ -7,7 +7,9 @@ the links come from the build (a file the build generates, one line per layer:
 "layer: <the library's LINK_LIBRARIES>"). A folder whose library this build does not make is
 not compiled either: its includes of other layers are not checked, and the check says so. Anywhere in src/ a relative include ("../x.h") is
 refused, since it walks around the include roots that keep the layers apart, and so is an
-ncurses header outside src/terminal/, the only layer that talks to the terminal.
+ncurses header outside src/terminal/, the only layer that talks to the terminal. The module in
+src/python/ binds the study layer and includes no header of src/cli/ (mesher-rate's command
+line), whatever its library links.
 
   check-layers.py --src DIR --links FILE   checks the tree; exit status 1 with one line per fault
   check-layers.py --self-test              plants each fault in a scratch tree and checks that
@@ -25,6 +27,8 @@ INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^>"]+)[>"]')
 NCURSES = re.compile(r'^(ncursesw?/.*|n?curses\.h|term\.h|termcap\.h|unctrl\.h|panel\.h|menu\.h|form\.h|'
                      r'curses_dll\.h|ncurses_dll\.h|eti\.h|tic\.h|term_entry\.h)$')
 TERMINAL_LAYER = 'terminal'
+# A layer and a layer it never includes, whatever it links.
+NEVER_INCLUDED = {'python': 'cli'}
 SOURCE_SUFFIXES = ('.h', '.hpp', '.cpp', '.cc', '.cxx', '.inc')
 
 
@@ -88,6 +92,9 @@ def check(src, links_path, notes=None):
                     faults.append(f'{where}: an ncurses header outside src/{TERMINAL_LAYER}/')
                     continue
                 first = header.split('/')[0]
+                if '/' in header and NEVER_INCLUDED.get(layer) == first:
+                    faults.append(f'{where}: src/{layer}/ includes no {first}/ header; reach it through the study layer')
+                    continue
                 if layer is None or allowed is None or '/' not in header or first not in layers or first == layer:
                     continue
                 if first not in allowed:
@@ -103,7 +110,8 @@ def self_test():
              'ui: mesher_options;mesher_model\n'
              'screens: mesher_options;mesher_model;mesher_rating;mesher_ui\n'
              'terminal: mesher_ui;/usr/lib/libncursesw.so\n'
-             'cli: mesher_model;mesher_rating\n')
+             'study: mesher_options;mesher_model;mesher_rating\n'
+             'cli: mesher_model;mesher_rating;mesher_study\n')
     clean = {
         'model/record.h': '#pragma once\n#include <string>\n',
         'rating/rating.cpp': '#include "rating/rating.h"\n#include "model/record.h"\n',
@@ -111,7 +119,8 @@ def self_test():
         'ui/screen.cpp': '#include "ui/screen.h"\n#include "model/numtext.h"\n',
         'screens/flow.cpp': '#include "rating/rating.h"\n#include "ui/screen.h"\n#include "model/x.h"\n',
         'terminal/terminal.cpp': '#include <ncursesw/curses.h>\n#include "ui/screen.h"\n#include "model/x.h"\n',
-        'cli/rate_main.cpp': '#include "cli/rate_cli.h"\n#include <vector>\n',
+        'study/solve.cpp': '#include "study/solve.h"\n#include "rating/rating.h"\n#include "model/record.h"\n',
+        'cli/rate_main.cpp': '#include "cli/rate_cli.h"\n#include "study/solve.h"\n#include <vector>\n',
         'main.cpp': '#include "screens/flow.h"\n#include "terminal/terminal.h"\n',
         # A folder without a library in this build: not compiled, so its links are not checked.
         'python/module.cpp': '#include "model/record.h"\n#include "screens/flow.h"\n',
@@ -123,10 +132,13 @@ def self_test():
         ('main.cpp', '#include "../tests/support/harness.h"\n', 'a relative include'),
         ('rating/bending.cpp', '#include "ui/screen.h"\n', 'links model, not ui'),
         ('model/files.cpp', '#include "rating/rating.h"\n', 'links no other layer, not rating'),
-        ('cli/solve.cpp', '#include "screens/flow.h"\n', 'links model, rating, not screens'),
+        ('cli/solve.cpp', '#include "screens/flow.h"\n', 'links model, rating, study, not screens'),
+        ('study/solve.cpp', '#include "cli/rate_options.h"\n', 'links model, rating, not cli'),
         ('terminal/keys.cpp', '#include "rating/rating.h"\n', 'links model, ui, not rating'),
         ('python/module.cpp', '#include "../model/record.h"\n', 'a relative include'),
         ('python/module.cpp', '#include <ncurses.h>\n', 'an ncurses header'),
+        ('python/module.cpp', '#include "cli/rate_options.h"\n', 'src/python/ includes no cli/ header'),
+        ('python/sweep_arrays.h', '  # include <cli/row_writer.h>\n', 'src/python/ includes no cli/ header'),
     ]
     failures = []
     with tempfile.TemporaryDirectory() as scratch:

@@ -7,7 +7,7 @@
 #include <system_error>
 #include <vector>
 
-#include "cli/quoted_name.h"
+#include "study/quoted_name.h"
 
 namespace mesher {
 

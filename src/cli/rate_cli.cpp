@@ -15,17 +15,18 @@
 #include <thread>
 
 #include "cli/bounded_input.h"
-#include "cli/detail_columns.h"
-#include "cli/duty_solve.h"
-#include "cli/field_ranges.h"
+#include "study/detail_columns.h"
+#include "study/field_ranges.h"
+#include "study/duty_solve.h"
 #include "cli/output_paths.h"
-#include "cli/quoted_name.h"
+#include "study/quoted_name.h"
 #include "cli/rate_help.h"
 #include "cli/rate_options.h"
 #include "cli/row_writer.h"
-#include "cli/solve.h"
+#include "study/solve.h"
 #include "cli/chart_samples.h"
 #include "cli/sweep_output.h"
+#include "study/sweep_point.h"
 #include "cli/text_wrap.h"
 #include "model/file_save.h"
 #include "model/files.h"
@@ -381,24 +382,6 @@ struct alignas(64) SweepWorker {
   DesignNoteTally notes;
 };
 
-// The gear set at point `index` of the grid (the last field fastest), the fields' values, and
-// the point's tooth numbers in `inputs`.
-GearSetDescription SweepPoint(const GearSetDescription& base, const std::vector<FieldSweep>& sweeps, long index,
-                              std::vector<double>& point, PointInputs& inputs) {
-  GearSetDescription g = base;
-  long rest = index;
-  for (std::size_t k = sweeps.size(); k-- > 0;) {
-    const FieldSweep& s = sweeps[k];
-    const long i = rest % s.count;
-    rest /= s.count;
-    point[k] = s.field->single ? static_cast<double>(ToSingle(s.At(i))) : std::round(s.At(i));
-    std::string ignored;  // the parser took both ends of the sweep: every value between them fits the field
-    if (IsToothField(s.field)) SetTeeth(inputs, *s.field, static_cast<float>(point[k]));
-    else (void)SetField(g, *s.field, s.field->single ? s.RecordAt(i) : point[k], ignored);
-  }
-  return g;
-}
-
 // The progress line of a sweep on stderr: after the first second, at most four times a second.
 class SweepProgress {
  public:
@@ -454,7 +437,7 @@ BoundaryFinder ChartBoundary(const RunState& run, const GearSetDescription& base
         std::vector<double> point(2);
         // A tooth number of the slower field reaches the rows, not this crossing's solve.
         PointInputs inputs = run.inputs;
-        g = SweepPoint(base, options.sweeps, panel * options.sweeps.back().count, point, inputs);
+        g = PointOfSweep(base, options.sweeps, panel * options.sweeps.back().count, point.data(), inputs);
       }
       std::vector<SolveRow> rows;
       std::string ignored;
@@ -494,7 +477,7 @@ bool RateSweep(RunState& run, const std::string& file, const GearSetDescription&
     for (long j = from; j < to; ++j) {
       const long index = shard_k + j * shard_n;
       PointInputs inputs = run.inputs;
-      const GearSetDescription g = SweepPoint(base, options.sweeps, index, point, inputs);
+      const GearSetDescription g = PointOfSweep(base, options.sweeps, index, point.data(), inputs);
       const RatedPoint p = RatePoint(worker.rater, g, inputs, options);
       const std::optional<MemberDetails> details = DetailsFor(options, worker.rater, p.set, p.rating);
       const std::optional<DutyRun> duty =

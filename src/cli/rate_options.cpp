@@ -7,131 +7,25 @@
 #include <iterator>
 #include <utility>
 
-#include "cli/field_ranges.h"
-#include "cli/quoted_name.h"
+#include "study/field_ranges.h"
+#include "study/quoted_name.h"
 #include "cli/row_writer.h"
-#include "cli/solve.h"
 #include "design/factor_options.h"
+#include "study/request_options.h"
+#include "study/solve.h"
 #include "model/numtext.h"
 
 namespace mesher {
 
-bool ParseNumber(const std::string& text, double& value) {
-  if (text.empty()) return false;
-  const char* first = text.data();
-  const char* last = text.data() + text.size();
-  if (*first == '+') ++first;  // from_chars takes no plus sign
-  const auto [ptr, ec] = std::from_chars(first, last, value);
-  return ec == std::errc() && ptr == last && std::isfinite(value);
-}
-
-const FieldInfo kPinionTeethField{kPinionTeethName, nullptr, nullptr};
-const FieldInfo kGearTeethField{kGearTeethName, nullptr, nullptr};
-
-void SetTeeth(PointInputs& inputs, const FieldInfo& field, float teeth) {
-  const bool pinion = &field == &kPinionTeethField;
-  (pinion ? inputs.pinion_teeth : inputs.gear_teeth) = teeth;
-  (pinion ? inputs.pinion_teeth_given : inputs.gear_teeth_given) = true;
-}
-
-bool SetField(GearSetDescription& g, const FieldInfo& field, double value, std::string& error) {
-  if (field.single) {
-    const float single = ToSingle(value);
-    if (!std::isfinite(single)) {
-      error = std::string(field.name) + " takes a number within the single-precision range";
-      return false;
-    }
-    g.*field.single = single;
-    return true;
-  }
-  if (value != std::floor(value) || value < -32768.0 || value > 32767.0) {
-    error = std::string(field.name) + " takes a whole number from -32768 to 32767";
-    return false;
-  }
-  g.*field.integer = static_cast<std::int16_t>(value);
-  return true;
-}
-
 namespace {
 
-bool SplitAssignment(const std::string& arg, const std::string& option, std::string& name,
-                     std::string& value, std::string& error) {
-  const std::size_t eq = arg.find('=');
-  if (eq == std::string::npos || eq == 0) {
-    error = option + " " + arg + ": expected FIELD=" + (option == "--vary" ? "FROM:TO:STEP" : "VALUE");
-    return false;
-  }
-  name = arg.substr(0, eq);
-  value = arg.substr(eq + 1);
-  return true;
-}
-
-// A field by its name; the normal module (mm) names the pitch, given in SI.
-const FieldInfo* LookUpField(const std::string& name, const std::string& option, std::string& error,
-                             Unit* unit = nullptr) {
-  if (name == kNormalModuleField) {
-    if (unit) *unit = Unit::kDiametralPitch;
-    return FindField("normal_diametral_pitch");
-  }
-  const FieldInfo* f = FindField(name);
-  if (!f)
-    error = option + ": unknown field '" + name + "' (" + DidYouMean(name) + "see --help for the field names)";
-  return f;
-}
-
-bool ParseSweep(const std::string& arg, FieldSweep& sweep, std::string& error) {
-  std::string name, range;
-  if (!SplitAssignment(arg, "--vary", name, range, error)) return false;
-  if (name == kPinionTeethName) {
-    sweep.field = &kPinionTeethField;
-  } else if (name == kGearTeethName) {
-    sweep.field = &kGearTeethField;
-  } else if (!FindField(name) && IsResultColumn(name)) {
-    error = "--vary " + arg + ": " + name + " is a result, not an input";
-    return false;
-  } else if (!(sweep.field = LookUpField(name, "--vary", error, &sweep.unit))) {
-    return false;
-  }
-  const std::size_t c1 = range.find(':');
-  const std::size_t c2 = c1 == std::string::npos ? std::string::npos : range.find(':', c1 + 1);
-  if (c2 == std::string::npos || range.find(':', c2 + 1) != std::string::npos ||
-      !ParseNumber(range.substr(0, c1), sweep.from) || !ParseNumber(range.substr(c1 + 1, c2 - c1 - 1), sweep.to) ||
-      !ParseNumber(range.substr(c2 + 1), sweep.step)) {
-    error = "--vary " + arg + ": malformed range, expected FROM:TO:STEP with three numbers";
-    return false;
-  }
-  if (sweep.step == 0.0 || (sweep.to - sweep.from) / sweep.step < 0.0) {
-    error = "--vary " + arg + ": the step must be non-zero and lead from FROM to TO";
-    return false;
-  }
-  // A tolerance of a millionth of a step keeps 0:1:0.1 at eleven points despite rounding.
-  const double steps = std::floor((sweep.to - sweep.from) / sweep.step + 1e-6);
-  if (!(steps < static_cast<double>(kMaxSweepPoints))) {
-    error = "--vary " + arg + ": more than " + std::to_string(kMaxSweepPoints) + " points";
-    return false;
-  }
-  sweep.count = static_cast<long>(steps) + 1;
-  if (sweep.field->single && !(std::isfinite(ToSingle(sweep.from)) && std::isfinite(ToSingle(sweep.At(sweep.count - 1))))) {
-    error = "--vary " + arg + ": " + sweep.field->name + " takes numbers within the single-precision range";
-    return false;
-  }
-  if (IsToothField(sweep.field) && !(std::min(sweep.from, sweep.At(sweep.count - 1)) >= 1.0)) {
-    error = "--vary " + arg + ": " + sweep.field->name + " takes whole numbers of teeth of at least 1";
-    return false;
-  }
-  if (!sweep.field->single) {
-    for (long i = 0; i < sweep.count; ++i) {
-      const double v = sweep.At(i);
-      if (std::fabs(v - std::round(v)) > 1e-9 || v < -32768.0 || v > 32767.0) {
-        error = "--vary " + arg + ": " + sweep.field->name + " takes whole numbers from -32768 to 32767";
-        return false;
-      }
-    }
-  }
-  return true;
-}
-
 // ---- The handlers of the option table: each stores one option's value ----
+
+// An option of the study request, read by the study's own taker.
+template <StudyValueTaker Take>
+bool Study(const std::string& v, RateOptions& options, std::string& error) {
+  return Take(v, options, error);
+}
 
 bool TakeFormat(const std::string& v, RateOptions& options, std::string& error) {
   if (v == "text") options.format = OutputFormat::kText;
@@ -145,129 +39,6 @@ bool TakeFormat(const std::string& v, RateOptions& options, std::string& error) 
   return true;
 }
 
-// A tooth number in place of a pitch diameter: a whole number of at least 1.
-bool TakeTeeth(const std::string& v, const std::string& name, const std::string& value, RateOptions& options,
-               std::string& error) {
-  double n = 0.0;
-  if (!ParseNumber(value, n) || n < 1.0 || n != std::floor(n) || n > 1e6) {
-    error = "--set " + v + ": " + name + " takes a whole number of teeth from 1 to 1000000";
-    return false;
-  }
-  SetTeeth(options.point_inputs, name == kPinionTeethName ? kPinionTeethField : kGearTeethField,
-           static_cast<float>(n));
-  return true;
-}
-
-bool TakeSetting(const std::string& v, RateOptions& options, std::string& error) {
-  std::string name, value;
-  if (!SplitAssignment(v, "--set", name, value, error)) return false;
-  if (name == kPinionTeethName || name == kGearTeethName) return TakeTeeth(v, name, value, options, error);
-  if (!FindField(name) && IsResultColumn(name)) {
-    error = "--set " + v + ": " + name + " is a result, not an input";
-    return false;
-  }
-  FieldSetting s;
-  if (!(s.field = LookUpField(name, "--set", error, &s.unit))) return false;
-  if (!ParseNumber(value, s.value)) {
-    error = "--set " + v + ": '" + value + "' is not a number";
-    return false;
-  }
-  GearSetDescription probe{};
-  if (!SetField(probe, *s.field, s.value, error)) {
-    error = "--set " + v + ": " + error;
-    return false;
-  }
-  options.settings.push_back(s);
-  return true;
-}
-
-bool TakeSweep(const std::string& v, RateOptions& options, std::string& error) {
-  FieldSweep s;
-  if (!ParseSweep(v, s, error)) return false;
-  long points = 1;
-  for (const FieldSweep& other : options.sweeps) {
-    if (other.field == s.field) {
-      error = "--vary " + v + ": " + s.field->name + " is already swept";
-      return false;
-    }
-    points *= other.count;
-  }
-  if (points > kMaxSweepPoints / s.count) {
-    error = "--vary " + v + ": the grid has more than " + std::to_string(kMaxSweepPoints) + " points";
-    return false;
-  }
-  options.sweeps.push_back(s);
-  return true;
-}
-
-bool TakeThreads(const std::string& v, RateOptions& options, std::string& error) {
-  double n = 0;
-  if (!ParseNumber(v, n) || n < 1 || n > 1024 || n != std::floor(n)) {
-    error = "--threads: expected a whole number from 1 to 1024";
-    return false;
-  }
-  options.threads = static_cast<int>(n);
-  return true;
-}
-
-// The power and the service factor: a number greater than 0 that a single holds.
-bool PositiveNumber(const char* option, const std::string& v, double& x, std::string& error) {
-  if (!ParseNumber(v, x) || !(x > 0.0) || x > 3.0e38) {
-    error = std::string(option) + " " + v + ": expected a number greater than 0";
-    return false;
-  }
-  return true;
-}
-
-bool TakePower(const std::string& v, RateOptions& options, std::string& error) {
-  if (!PositiveNumber("--power", v, options.power, error)) return false;
-  options.power_given = true;
-  return true;
-}
-
-bool TakeDuty(const std::string& v, RateOptions& options, std::string& error) {
-  if (v.empty()) {
-    error = "--duty: give the name of a duty file (a csv file of bins)";
-    return false;
-  }
-  options.duty_file = v;
-  return true;
-}
-
-bool TakeServiceFactor(const std::string& v, RateOptions& options, std::string& error) {
-  options.service_factor_given = true;
-  return PositiveNumber("--service-factor", v, options.service_factor, error);
-}
-
-// ---- The factor options: each row of their table (design/factor_options.h) read by its own handler ----
-
-template <std::size_t K>
-bool TakeFactorOptionAt(const std::string& v, RateOptions& o, std::string& e) {
-  return TakeFactorOption(FactorOptionTable()[K], v, ParseNumber, o.factors, e);
-}
-
-template <std::size_t... K>
-std::vector<OptionEntry> FactorOptionEntries(std::index_sequence<K...>) {
-  const std::span<const FactorOptionSpec> t = FactorOptionTable();
-  return {OptionEntry{t[K].option, nullptr, t[K].argument, t[K].man_argument, t[K].help, t[K].manual,
-                      TakeFactorOptionAt<K>}...};
-}
-
-bool TakeUnits(const std::string& v, RateOptions& options, std::string& error) {
-  if (v != "us" && v != "si") {
-    error = "--units: unknown units '" + v + "' (us or si)";
-    return false;
-  }
-  options.si = v == "si";
-  return true;
-}
-
-bool TakeWithInputs(const std::string&, RateOptions& options, std::string&) { return options.with_inputs = true; }
-
-bool TakeSolve(const std::string& v, RateOptions& options, std::string& error) {
-  return ParseSolve(v, options, error);
-}
-
 bool TakePlot(const std::string& v, RateOptions& options, std::string& error) {
   options.plot = v;
   if (v.empty()) {
@@ -277,8 +48,6 @@ bool TakePlot(const std::string& v, RateOptions& options, std::string& error) {
   return true;
 }
 
-bool TakeDetail(const std::string&, RateOptions& options, std::string&) { return options.detail = true; }
-bool TakeNotes(const std::string&, RateOptions& options, std::string&) { return options.notes = true; }
 
 bool TakeTooth(const std::string& v, RateOptions& options, std::string& error) {
   options.tooth = v;
@@ -308,22 +77,21 @@ bool TakeTitle(const std::string& v, RateOptions& options, std::string& error) {
   return true;
 }
 
-bool TakeShard(const std::string& v, RateOptions& options, std::string& error) {
-  const std::size_t slash = v.find('/');
-  double k = -1, n = 0;
-  if (slash == std::string::npos || !ParseNumber(v.substr(0, slash), k) || !ParseNumber(v.substr(slash + 1), n) ||
-      k != std::floor(k) || n != std::floor(n) || n < 1 || n > kMaxSweepPoints || k < 0 || k >= n) {
-    error = "--shard " + v + ": expected K/N with whole numbers 0 <= K < N";
-    return false;
-  }
-  options.shard_index = static_cast<long>(k);
-  options.shard_count = static_cast<long>(n);
-  return true;
-}
-
-bool TakeDefaults(const std::string&, RateOptions& options, std::string&) { return options.defaults = true; }
 bool TakeHelp(const std::string&, RateOptions& options, std::string&) { return options.help = true; }
 bool TakeVersion(const std::string&, RateOptions& options, std::string&) { return options.version = true; }
+
+// The factor options: each row of their table (design/factor_options.h) read by its own handler.
+template <std::size_t K>
+bool TakeFactorOptionAt(const std::string& v, RateOptions& o, std::string& e) {
+  return TakeFactorOption(FactorOptionTable()[K], v, ParseNumber, o.factors, e);
+}
+
+template <std::size_t... K>
+std::vector<OptionEntry> FactorOptionEntries(std::index_sequence<K...>) {
+  const std::span<const FactorOptionSpec> t = FactorOptionTable();
+  return {OptionEntry{t[K].option, nullptr, t[K].argument, t[K].man_argument, t[K].help, t[K].manual,
+                      TakeFactorOptionAt<K>}...};
+}
 
 // ---- The table: every option once, with its help lines, its manual paragraph and its handler ----
 
@@ -366,21 +134,21 @@ the member's pitch diameter to N over the transverse diametral pitch, so that it
 they are applied after every other field of the point, whatever the order of the options. A
 result column (center_distance, pitch_line_velocity, ...) is refused: it is a result, not an
 input.)",
-     TakeSetting},
+     Study<TakeSetting>},
     {"--vary", nullptr, "F=A:B:S", R"(" FIELD" = FROM : TO : STEP)",
      "sweep field F from A to B in steps of S; repeated, a grid\n"
      "(the last fastest); csv unless json is asked for",
      R"(Sweeps a field from FROM to TO in steps of STEP, one output row per point; given more than once
 it sweeps the grid of all combinations, the last option varying fastest. A sweep is written as
 csv unless json is asked for. pinion_teeth and gear_teeth may be varied as under \fB\-\-set\fR.)",
-     TakeSweep},
+     Study<TakeSweep>},
     {"--threads", nullptr, "N", R"(" N")", "threads for sweeps (default: one per processor)",
      R"(Rates sweep points on N threads (default: one per processor). The output is in point order.)",
-     TakeThreads},
+     Study<TakeThreads>},
     {"--defaults", nullptr, nullptr, nullptr, "rate the built-in default gear set (before the FILEs)",
      R"(Rates the built-in default gear set (named (defaults) in the output) before any file; with
 \fB\-\-set\fR and \fB\-\-vary\fR on top it needs no file.)",
-     TakeDefaults},
+     Study<TakeDefaults>},
     {"--power", nullptr, "HP", R"(" HP")", "the load: transmitted horsepower at the pinion speed",
      R"(The load: transmitted horsepower at the file's pinion speed. Each row then gains the columns
 power, service_factor, rated_hp (the least of the four allowable values), governing (gear
@@ -405,7 +173,7 @@ the governing mode, the rated power and whether the set carries the load, then t
 per mode with its stress, allowable stress, stress safety factor and life (a note in place of
 hours that have no value), and the contact ratios. A set that cannot be rated, or a member
 whose J was not found (its factor is then empty), does not carry the load.)",
-     TakePower},
+     Study<TakePower>},
     {"--duty", nullptr, "FILE", R"(" FILE.csv")",
      "rate over a duty cycle: a csv file of bins (hours, share\n"
      "or cycles; power or pinion_torque; optional pinion_rpm)",
@@ -432,10 +200,10 @@ is rated over the spectrum; with \fB\-\-solve\fR the answer is the value at whic
 carries the spectrum. A bad file (no header, an unknown column, a negative or non-finite value,
 shares that do not add up to 1, no bins) is refused, naming its row and column, with status 2.
 A set that does not carry the spectrum gives status 3, as a load not carried does.)",
-     TakeDuty},
+     Study<TakeDuty>},
     {"--service-factor", nullptr, "S", R"(" SF")", "the service factor the load needs (default 1)",
      R"(The service factor the load must be carried with (default 1); only with \fB\-\-power\fR or \fB\-\-duty\fR.)",
-     TakeServiceFactor},
+     Study<TakeServiceFactor>},
 };
 
 // The factor options come after --service-factor, from their own table.
@@ -470,7 +238,7 @@ the Brinell value, as under \fB\-\-set\fR) and quality_number. Not with \fB\-\-v
 \fB\-\-duty\fR in place of \fB\-\-power\fR the boundary is that of carrying the duty cycle (every
 mode's spectrum SF on load reaching the service factor), over the same range, scan and bisection;
 the row gains the duty's columns.)",
-     TakeSolve},
+     Study<TakeSolve>},
     {"--plot", nullptr, "FILE.svg", R"(" FILE.svg")",
      "chart the four allowable horsepower curves of a sweep of\n"
      "one or two fields (the data still goes to the output)",
@@ -508,7 +276,7 @@ gear_fillet_radius_in in inches (with \fB\-\-units si\fR gear_load_radius_mm and
 mm), and the same for the pinion, after every other column. The values of the critical
 section are empty for a member whose search found none, and every value is empty for a set
 that cannot be rated. The text format adds a table of them.)",
-     TakeDetail},
+     Study<TakeDetail>},
     {"--tooth", nullptr, "FILE.svg", R"(" FILE.svg")",
      "draw the pinion's and the gear's tooth with the critical\n"
      "section of J, to scale (one gear set)",
@@ -560,7 +328,7 @@ as the path of \fB\-\-plot\fR is.)",
      R"(Rates only the sweep points whose index i (position in the whole sweep, from 0) has
 i mod N = K, and writes the index as the first column, so that the outputs of N shards, sorted
 by index under one header, are the whole sweep with an index column.)",
-     TakeShard},
+     Study<TakeShard>},
     {"--units", nullptr, "U", R"(" us|si")", "us (default) or si: inputs and outputs in SI units",
      R"(us (the default) or si. With si the values of \fB\-\-set\fR, \fB\-\-vary\fR and \fB\-\-solve\fR
 keep the fields' names and are taken in mm, MPa, um (the surface finish) and deg C, the pitch as
@@ -578,14 +346,14 @@ swept alike. A record field echoed in SI (\fB\-\-with\-inputs\fR, the report) an
 \fB\-\-solve\fR answer are written as the shortest text, of at most 9 significant digits, that
 \fB\-\-set\fR takes back to the same single: a face given as 55 mm is 55, and a solved value
 given back carries. \fB\-\-plot\fR is refused.)",
-     TakeUnits},
+     Study<TakeUnits>},
     {"--with-inputs", nullptr, nullptr, nullptr, "every record field and factor option in each row",
      R"(Adds to each csv or json row, after the other columns, every record field by its name as
 rated, the factor options as given (empty when not given), and, without \fB\-\-power\fR, the
 transverse and face contact ratios, so that a row says what was rated. A field that is already a
 column of the row is not given again: a swept or solved field leads the row, and the diameters
 as rated (snapped to whole tooth numbers) are the rating's pinion_diameter and gear_diameter.)",
-     TakeWithInputs},
+     Study<TakeWithInputs>},
     {"--notes", nullptr, nullptr, nullptr, "a notes column: each row's design notes",
      R"(Adds to each csv or json row, after problem, the column notes: the row's design notes, "; "
 between them (empty, or null in json, when it has none). The notes are those of the rated set,
@@ -599,7 +367,7 @@ the load and the bending rating jumps there), a member's load cycles lie beyond 
 curves' end at 1e10, and an oil temperature lies outside 32 to 250 deg F. Each note is written
 once per run on standard error as well, with the number of rows that have it, \fB\-\-notes\fR or
 not.)",
-     TakeNotes},
+     Study<TakeNotes>},
     {"--help", "-h", nullptr, nullptr, nullptr, R"(Shows a summary of the options.)", TakeHelp},
     {"--version", nullptr, nullptr, nullptr, nullptr, R"(Shows the version.)", TakeVersion},
 };
@@ -633,32 +401,8 @@ bool ChartTakes(const std::string& option, const RateOptions& options, std::stri
   return true;
 }
 
-// Options that only make sense together, or not at all together.
+// The options of the command line's own that only make sense together, or not at all together.
 bool CheckCombination(RateOptions& options, std::string& error) {
-  if (!options.duty_file.empty() && options.power_given) {
-    error = "--duty: the duty cycle is the load; not with --power";
-    return false;
-  }
-  if (options.service_factor_given && !options.power_given && options.duty_file.empty()) {
-    error = "--service-factor: give the load it applies to with --power";
-    return false;
-  }
-  if (std::string fault = FactorOptionsFault(options.factors, options.si); !fault.empty()) {
-    error = fault;
-    return false;
-  }
-  if (options.solve && !options.power_given && options.duty_file.empty()) {
-    error = "--solve: give the load to carry with --power";
-    return false;
-  }
-  if (options.solve && !options.sweeps.empty()) {
-    error = "--solve: not with --vary (solve one gear set at a time)";
-    return false;
-  }
-  if (options.shard_count > 0 && options.sweeps.empty()) {
-    error = "--shard: only a sweep (--vary) is sharded";
-    return false;
-  }
   if (!options.tooth.empty()) {
     if (!options.sweeps.empty() || options.solve || options.files.size() + (options.defaults ? 1 : 0) != 1) {
       error = "--tooth: draws the teeth of one gear set (not with --vary or --solve)";
@@ -690,74 +434,6 @@ const OptionEntry* FindOption(const std::string& arg) {
   return nullptr;
 }
 
-// Which Brinell values, stress numbers and hardness kinds the command line names (set, swept or
-// solved), so that each point's stress numbers follow its hardness, and its hardness kind its
-// material, where the user gave none.
-void NoteNamedHardness(RateOptions& options) {
-  std::vector<const FieldInfo*> named;
-  for (const FieldSetting& s : options.settings) named.push_back(s.field);
-  for (const FieldSweep& s : options.sweeps) named.push_back(s.field);
-  if (options.solve) named.push_back(options.solve);
-  auto is_named = [&](float GearSetDescription::*member) {
-    return std::any_of(named.begin(), named.end(), [&](const FieldInfo* f) { return f->single == member; });
-  };
-  PointInputs& in = options.point_inputs;
-  in.gear_brinell_given = is_named(&GearSetDescription::gear_brinell);
-  in.pinion_brinell_given = is_named(&GearSetDescription::pinion_brinell);
-  in.gear_sac_given = is_named(&GearSetDescription::gear_sac);
-  in.gear_sat_given = is_named(&GearSetDescription::gear_sat);
-  in.pinion_sac_given = is_named(&GearSetDescription::pinion_sac);
-  in.pinion_sat_given = is_named(&GearSetDescription::pinion_sat);
-  in.gear_hardness_kind_given = is_named(&GearSetDescription::gear_hardness_kind);
-  in.pinion_hardness_kind_given = is_named(&GearSetDescription::pinion_hardness_kind);
-}
-
-// The values given in SI, or as a normal module, in the record's own units. Under --units si a
-// field with a unit takes its SI unit, and the pitch is given only as normal_module.
-bool ToRecordUnits(RateOptions& options, std::string& error) {
-  const FieldInfo* pitch = FindField("normal_diametral_pitch");
-  auto si_unit = [&](const FieldInfo* field, Unit& unit) {
-    if (!options.si || unit != Unit::kNone) return true;
-    if (field == pitch) {
-      error = std::string("--units si: give the pitch as ") + kNormalModuleField + " (mm), not normal_diametral_pitch";
-      return false;
-    }
-    unit = FieldUnit(field->name);
-    return true;
-  };
-  for (FieldSetting& s : options.settings) {
-    if (!si_unit(s.field, s.unit)) return false;
-    if (s.unit == Unit::kNone) continue;
-    s.value = UsFromSi(s.unit, s.value);
-    GearSetDescription probe{};
-    if (!SetField(probe, *s.field, s.value, error)) return false;
-  }
-  for (FieldSweep& s : options.sweeps) {
-    if (!si_unit(s.field, s.unit)) return false;
-    // Both ends in the record's unit: a value that a single holds in SI may be too large for one
-    // in the field's own unit (MPa to psi), and a point of the sweep would not be set.
-    const auto fits = [&s](double given) { return std::isfinite(ToSingle(s.RecordValue(given))); };
-    if (s.unit != Unit::kNone && s.field->single && !(fits(s.At(0)) && fits(s.At(s.count - 1)))) {
-      error = std::string("--vary: ") + (s.field == pitch ? kNormalModuleField : s.field->name) +
-              " takes numbers within the single-precision range";
-      return false;
-    }
-  }
-  if (options.solve && !si_unit(options.solve, options.solve_unit)) return false;
-  if (options.solve && options.solve_unit != Unit::kNone && options.solve_range_given) {
-    double low = UsFromSi(options.solve_unit, options.solve_low);
-    double high = UsFromSi(options.solve_unit, options.solve_high);
-    if (low > high) std::swap(low, high);  // a larger module is a smaller pitch
-    options.solve_low = low;
-    options.solve_high = high;
-  }
-  if (options.si) {
-    options.power = UsFromSi(Unit::kHorsepower, options.power);
-    FactorOptionsFromSi(options.factors);
-  }
-  return true;
-}
-
 // After the arguments: the sweep's format, a gear set to rate, and the options that go together.
 bool Complete(RateOptions& options, std::string& error) {
   if (options.help || options.version) return true;
@@ -768,12 +444,10 @@ bool Complete(RateOptions& options, std::string& error) {
     }
     options.format = OutputFormat::kCsv;
   }
-  if (options.files.empty() && !options.defaults) {
-    error = "no gear-set file given (see --help)";
+  if (const StudyFault fault = Validate(options)) {
+    error = FaultMessage(fault);
     return false;
   }
-  NoteNamedHardness(options);
-  if (!ToRecordUnits(options, error)) return false;
   return CheckCombination(options, error);
 }
 

@@ -10,7 +10,7 @@
 #include <string_view>
 
 #include "cli/text_wrap.h"
-#include "cli/detail_columns.h"
+#include "study/detail_columns.h"
 #include "cli/utf8_json.h"
 #include "rating/load_check.h"
 #include "rating/result_columns.h"
@@ -175,11 +175,6 @@ class Cells {
 };
 
 }  // namespace
-
-bool IsResultColumn(const std::string& name) {
-  const ColumnSpec* c = OutputColumnNamed(name);
-  return c != nullptr && c->source != ColumnSource::kNotes;
-}
 
 RowWriter::RowWriter(const RateOptions& options, std::vector<FieldSweep> point_columns)
     : options_(options), point_columns_(std::move(point_columns)) {

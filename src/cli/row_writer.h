@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "cli/rate_options.h"
-#include "cli/rated_point.h"
+#include "study/rated_point.h"
 #include "cli/sweep_output.h"
 #include "design/duty_cycle.h"
 #include "design/row_columns.h"
@@ -52,7 +52,5 @@ std::string LoadReport(const RateOptions& options, const RatedPoint& p);
 // carries the load, or why it does not; at most 80 characters.
 std::string LoadLine(const RateOptions& options, const RatingResult& r);
 
-// A name that is one of the rows' result columns (center_distance, Kv, gear_pitting_hp, ...).
-bool IsResultColumn(const std::string& name);
 
 }  // namespace mesher

@@ -10,6 +10,8 @@
 #include <string_view>
 #include <vector>
 
+#include "study/worker_pool.h"
+
 namespace mesher {
 
 // The shortest text of each column's last value, reused while the column's bits are unchanged:
@@ -51,26 +53,14 @@ class NumberTexts {
 // the caller then writes nothing more, so that no row follows a missing one.
 [[nodiscard]] bool WriteOutput(std::FILE* file, std::string_view text);
 
-// Rates points [from, to) of a chunk into `out`, on worker `worker` (0 .. threads - 1). A
-// worker is on one thread at a time, so state kept per worker needs no lock.
-using RateRun = std::function<void(unsigned worker, long from, long to, std::string& out)>;
-
-// Where each chunk of a sweep of `count` points starts, and `count` last: consecutive runs of
-// kSweepChunkMin points at first, growing to at most kSweepChunkMax, and smaller when many
-// threads would otherwise hold more than kSweepRowsInFlight rows between them.
-std::vector<long> SweepChunkStarts(long count, unsigned threads);
+// Rates points [from, to) of a chunk into `out`, on worker `worker` (0 .. threads - 1).
+using RateRun = BlockRun;
 
 // Rates and writes `count` points in the chunks of SweepChunkStarts(count, threads), rated by up to
 // `threads` workers as each becomes free and written in point order on the calling thread;
 // `progress(done)` is called on the calling thread after each chunk is written (by WriteOutput).
 // Returns false, with errno set, at the first write error; no chunk after it is written, and no
 // worker starts another.
-constexpr long kSweepChunkMin = 256;
-constexpr long kSweepChunkMax = 4096;
-// The rows rated but not yet written, at most, whatever the number of threads: chunks wait for
-// the writer in a ring of at most this many rows, so that a reader slower than the rating holds
-// the memory of a sweep to a few tens of megabytes.
-constexpr long kSweepRowsInFlight = 1L << 16;
 [[nodiscard]] bool RunSweepBlocks(long count, unsigned threads, const RateRun& rate_run, std::FILE* file,
                                   const std::function<void(long done)>& progress);
 

@@ -62,7 +62,7 @@ DutyTable DutyTableOf(const py::handle& duty) {
   return table;
 }
 
-void TakeDutyKeyword(const py::handle& duty, RateOptions& options) {
+void TakeDutyKeyword(const py::handle& duty, StudyRequest& options) {
   const DutyRead read = DutySpectrumOf(DutyTableOf(duty), {options.si, options.factors.life_hours});
   if (!read.error.empty()) throw py::value_error("duty: " + read.error);
   options.duty = read.spectrum;

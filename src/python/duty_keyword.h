@@ -4,7 +4,7 @@
 
 #include <pybind11/pybind11.h>
 
-#include "cli/rate_options.h"
+#include "study/study_request.h"
 #include "design/duty_spectrum.h"
 
 namespace mesher {
@@ -21,6 +21,6 @@ DutyTable DutyTableOf(const pybind11::handle& duty);
 
 // Reads the keyword's spectrum into `options` (read by mesher-rate's parser with kDutyKeywordSource
 // as the duty file): a ValueError naming the row and column of a bad spectrum.
-void TakeDutyKeyword(const pybind11::handle& duty, RateOptions& options);
+void TakeDutyKeyword(const pybind11::handle& duty, StudyRequest& options);
 
 }  // namespace mesher

@@ -1,60 +1,26 @@
 #include "python/sweep_arrays.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cmath>
+#include <optional>
 #include <limits>
-#include <thread>
 
-#include "cli/duty_solve.h"
+#include "study/duty_solve.h"
 #include "design/design_rows.h"
 #include "design/duty_columns.h"
 #include "rating/point_rater.h"
+#include "study/callers_rater.h"
+#include "study/worker_pool.h"
 #include "design/refusal_text.h"
 
 namespace mesher {
-
-long ArraySweep::Points() const {
-  if (fields.empty()) return 1;  // the set as it is
-  long points = 1;
-  for (const SweptField& f : fields) {
-    const long count = static_cast<long>(f.count);
-    if (grid) points *= count;
-    else if (count != 1) points = count;  // the fields side by side, of one length (or one value)
-  }
-  return points;
-}
-
-long ArraySweep::LocalPoints() const {
-  const long points = Points();
-  return points > shard_index ? (points - shard_index + shard_count - 1) / shard_count : 0;
-}
-
-GearSetDescription ArraySweep::PointAt(long index, double* stored, PointInputs& inputs) const {
-  GearSetDescription g = base;
-  long rest = index;
-  for (std::size_t k = fields.size(); k-- > 0;) {
-    const SweptField& f = fields[k];
-    long i = index;
-    if (grid) {
-      const long count = static_cast<long>(f.count);
-      i = rest % count;
-      rest /= count;
-    }
-    stored[k] = f.Given(static_cast<std::size_t>(i));
-    std::string ignored;  // every value was checked as --set checks it
-    if (IsToothField(f.field)) SetTeeth(inputs, *f.field, static_cast<float>(stored[k]));
-    else (void)SetField(g, *f.field, f.RecordAt(static_cast<std::size_t>(i)), ignored);
-  }
-  return g;
-}
 
 float CellValue(double v, bool has_value) {
   const float single = static_cast<float>(v);
   return has_value && std::isfinite(single) ? single : std::numeric_limits<float>::quiet_NaN();
 }
 
-RowLayout ArrayLayoutOf(const RateOptions& options, const std::vector<std::string>& lead) {
+RowLayout ArrayLayoutOf(const StudyRequest& options, const std::vector<std::string>& lead) {
   RowChoice choice;
   choice.si = options.si;
   choice.sharded = options.shard_count > 0;
@@ -66,7 +32,7 @@ RowLayout ArrayLayoutOf(const RateOptions& options, const std::vector<std::strin
   return RowLayoutOf(choice);
 }
 
-std::vector<ArrayColumn> ArrayColumnsOf(const RateOptions& options, const std::vector<std::string>& lead) {
+std::vector<ArrayColumn> ArrayColumnsOf(const StudyRequest& options, const std::vector<std::string>& lead) {
   std::vector<ArrayColumn> columns;
   for (const RowColumn& c : ArrayLayoutOf(options, lead).columns) columns.push_back({c.name, c.kind});
   return columns;
@@ -111,7 +77,7 @@ struct TableCells {
 
 }  // namespace
 
-void FillRow(const RateOptions& options, const RowLayout& layout, const ArraySinks& sinks, std::size_t at, long index,
+void FillRow(const StudyRequest& options, const RowLayout& layout, const ArraySinks& sinks, std::size_t at, long index,
              const double* lead, const RatedPoint& p, const std::string& note, TextKeeper& texts,
              const DutyResult* duty) {
   const RatingResult& r = p.rating;
@@ -178,71 +144,30 @@ void RateChunk(const ArraySweep& sweep, const RowLayout& layout, const ArraySink
 
 }  // namespace
 
-namespace {
-
-// Points per block handed to a worker are a multiple of this: 64 cells of any column (a byte, a
-// single, a pointer) span whole cache lines, so that two workers share at most the one line at
-// a block's edge in each column (numpy aligns an array's start to 16 bytes, not to a line).
-constexpr long kBlockPoints = 64;
-
-// Hands out the local points in blocks: large ones first, so that each search of J is reused
-// over many points and handing out is rare; smaller ones as the points run out, so that the
-// workers end together rather than waiting for one that took a large last block.
-class BlockHandOut {
- public:
-  BlockHandOut(long count, unsigned threads) : count_(count), threads_(static_cast<long>(threads)) {}
-  // The next block [from, to) or false once every point is taken (or the hand-out stopped).
-  bool Next(long& from, long& to) {
-    long start = next_.load(std::memory_order_relaxed);
-    for (;;) {
-      if (start >= count_) return false;
-      const long left = count_ - start;
-      const long size = std::clamp(left / (threads_ * 4) / kBlockPoints * kBlockPoints, 4 * kBlockPoints, 4096L);
-      const long end = std::min(count_, start + size);
-      if (next_.compare_exchange_weak(start, end, std::memory_order_relaxed)) {
-        from = start;
-        to = end;
-        return true;
-      }
-    }
-  }
-  // No block is handed out after this.
-  void Stop() { next_.store(count_, std::memory_order_relaxed); }
-
- private:
-  const long count_, threads_;
-  std::atomic<long> next_{0};
-};
-
-}  // namespace
-
 bool RateArraySweep(const ArraySweep& sweep, const ArraySinks& sinks, ArrayTexts& texts, DesignNoteTally& notes,
                     const std::function<bool()>& go_on) {
   const long count = sweep.LocalPoints();
   const unsigned threads = std::max(1u, std::min<unsigned>(sweep.threads, static_cast<unsigned>(std::max(1L, count))));
-  BlockHandOut blocks(count, threads);
+  BlockQueue blocks(ArrayBlockStarts(count, threads));
   const RowLayout layout = ArrayLayoutOf(sweep.options, PointColumnNames(sweep));  // the names once
   std::vector<ArrayTexts> kept(threads);
   std::vector<DesignNoteTally> noted(threads);
   bool stopped = false;  // by the calling thread only
-  auto work = [&](unsigned t) {
-    PointRater rater(FullTables());
+  // The calling thread is worker 0.
+  RunWorkers(threads, [&](unsigned t) {
+    // The calling thread keeps its rater from one call to the next: a set rated again reuses its J.
+    std::optional<PointRater> own;
+    PointRater& rater = t == 0 ? CallersRater() : own.emplace(FullTables());
     PointRater duty_rater(FullTables());  // the points at their duty's bin speeds
     TextKeeper keeper(kept[t]);
-    for (long from = 0, to = 0; blocks.Next(from, to);) {
-      RateChunk(sweep, layout, sinks, rater, duty_rater, keeper, noted[t], from, to);
+    for (long block = 0; blocks.Take(block);) {
+      RateChunk(sweep, layout, sinks, rater, duty_rater, keeper, noted[t], blocks.From(block), blocks.To(block));
       if (t == 0 && go_on && !go_on()) {
         stopped = true;
         blocks.Stop();
       }
     }
-  };
-  // The calling thread is one of the workers.
-  std::vector<std::jthread> pool;  // joined however work(0) ends
-  pool.reserve(threads - 1);
-  for (unsigned t = 1; t < threads; ++t) pool.emplace_back(work, t);
-  work(0);
-  pool.clear();
+  });
   for (ArrayTexts& k : kept) texts.splice(texts.end(), k);
   for (const DesignNoteTally& n : noted) notes.Merge(n);
   return !stopped;

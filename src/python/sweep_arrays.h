@@ -11,9 +11,11 @@
 #include <string>
 #include <vector>
 
-#include "cli/rate_options.h"
-#include "cli/rated_point.h"
+#include "study/study_request.h"
+#include "study/sweep_point.h"
+#include "study/rated_point.h"
 #include "design/duty_cycle.h"
+#include "design/row_columns.h"
 #include "design/design_notes.h"
 #include "model/numtext.h"
 #include "model/record.h"
@@ -21,42 +23,6 @@
 #include "rating/result_columns.h"
 
 namespace mesher {
-
-struct SweptField {
-  const FieldInfo* field = nullptr;  // a record field, or a tooth number (IsToothField)
-  Unit unit = Unit::kNone;           // the SI unit the values are given in, or none
-  // The values as given (checked beforehand), held by the caller for the sweep's time; one value
-  // goes with every point. The point column shows a single field's value as a single (in `unit`
-  // when it is set), an integer field's and a tooth number's as the whole number it is.
-  const double* values = nullptr;
-  std::size_t count = 0;
-  double Given(std::size_t i) const {
-    const double v = values[count == 1 ? 0 : i];
-    return field->single ? static_cast<double>(ToSingle(v)) : v;
-  }
-  // The value the record takes for a value as given, in the field's own unit.
-  double RecordValue(double given) const { return unit == Unit::kNone ? given : UsFromSi(unit, given); }
-  // Point i as the record takes it: a value in SI converted from its double, so that the record's
-  // single is rounded once, as --set rounds it.
-  double RecordAt(std::size_t i) const { return unit == Unit::kNone ? Given(i) : RecordValue(values[count == 1 ? 0 : i]); }
-};
-
-struct ArraySweep {
-  GearSetDescription base{};
-  std::vector<SweptField> fields;
-  bool grid = false;  // every combination, the last field fastest; else the lists side by side
-  long shard_index = 0, shard_count = 1;  // the points whose index i has i mod count = index
-  unsigned threads = 1;
-  // mesher-rate's options as its handlers read them: the load, the factors, the units, the
-  // tooth numbers and the named Brinell values and stress numbers.
-  RateOptions options;
-
-  long Points() const;       // in the whole sweep
-  long LocalPoints() const;  // in this shard
-  // The record at point `index` of the whole sweep; `stored` gets the fields' values as given,
-  // `inputs` the point's tooth numbers.
-  GearSetDescription PointAt(long index, double* stored, PointInputs& inputs) const;
-};
 
 // A column's name and its kind of cell: singles (NaN for an empty cell), flags, texts (nullptr
 // for none; each points to a text that lives as long as the sweep's ArrayTexts), and the sweep's
@@ -69,9 +35,9 @@ struct ArrayColumn {
 // The columns of mesher-rate's csv for these options, in its order and under its names, without
 // the file name: the index when sharded, the `lead` columns (the swept fields, or the solved
 // one), the rating's columns, problem, the factors', the load's and the stresses at the load.
-std::vector<ArrayColumn> ArrayColumnsOf(const RateOptions& options, const std::vector<std::string>& lead);
+std::vector<ArrayColumn> ArrayColumnsOf(const StudyRequest& options, const std::vector<std::string>& lead);
 // The same columns as the row writer's layout of them, which FillRow fills.
-RowLayout ArrayLayoutOf(const RateOptions& options, const std::vector<std::string>& lead);
+RowLayout ArrayLayoutOf(const StudyRequest& options, const std::vector<std::string>& lead);
 
 // The names of the point columns: a field given in SI (or as a normal module) named for its unit.
 std::vector<std::string> PointColumnNames(const ArraySweep& sweep);
@@ -99,7 +65,7 @@ class TextKeeper {
 // Writes the cells of one rated row at position `at`: `lead` holds the lead columns' values,
 // `duty` the point's duty under a duty cycle (its columns last). `layout` is ArrayLayoutOf's for
 // the options.
-void FillRow(const RateOptions& options, const RowLayout& layout, const ArraySinks& sinks, std::size_t at, long index,
+void FillRow(const StudyRequest& options, const RowLayout& layout, const ArraySinks& sinks, std::size_t at, long index,
              const double* lead, const RatedPoint& p, const std::string& note, TextKeeper& texts,
              const DutyResult* duty = nullptr);
 

@@ -33,31 +33,6 @@ void AppendPointText(std::string& out, long i) {
   out += '\n';
 }
 
-TEST(SweepChunkStarts, CoverTheSweepInOrderStartingSmall) {
-  const struct {
-    long count;
-    unsigned threads;
-  } kCases[] = {{1, 1}, {255, 8}, {256, 1}, {257, 3}, {5000, 15}, {100003, 8}, {1000000, 15}, {1000000, 1}};
-  for (const auto& c : kCases) {
-    SCOPED_TRACE(std::to_string(c.count) + " points, " + std::to_string(c.threads) + " threads");
-    const std::vector<long> starts = SweepChunkStarts(c.count, c.threads);
-    ASSERT_GE(starts.size(), 2u);
-    EXPECT_EQ(starts.front(), 0);
-    EXPECT_EQ(starts.back(), c.count);
-    // The first chunk is small, so that writing starts soon; none is empty or beyond the most.
-    EXPECT_LE(starts[1], kSweepChunkMin);
-    for (std::size_t k = 1; k < starts.size(); ++k) {
-      EXPECT_GT(starts[k], starts[k - 1]) << k;
-      EXPECT_LE(starts[k] - starts[k - 1], kSweepChunkMax) << k;
-    }
-    // A large sweep gives every worker several chunks, so that one slow chunk does not hold
-    // the others up.
-    if (c.count >= 100000) {
-      EXPECT_GE(static_cast<long>(starts.size()) - 1, 4L * c.threads);
-    }
-  }
-}
-
 TEST(RunSweepBlocks, PointsInOrderWhateverTheWorkers) {
   const struct {
     long count;

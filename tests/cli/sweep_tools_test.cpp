@@ -11,7 +11,7 @@
 #include <sstream>
 
 #include "cli/cli_run.h"
-#include "cli/rated_point.h"
+#include "study/rated_point.h"
 #include "cli/row_writer.h"
 #include "cli/sweep_output.h"
 #include "cli/text_wrap.h"

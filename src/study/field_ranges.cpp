@@ -1,9 +1,8 @@
-#include "cli/field_ranges.h"
+#include "study/field_ranges.h"
 
 #include <algorithm>
 #include <vector>
 
-#include "cli/row_writer.h"
 #include "design/units.h"
 #include "model/numtext.h"
 

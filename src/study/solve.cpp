@@ -1,12 +1,11 @@
-#include "cli/solve.h"
+#include "study/solve.h"
 
 #include <algorithm>
 #include <cmath>
 #include <limits>
 
-#include "cli/field_ranges.h"
+#include "study/field_ranges.h"
 #include "rating/load_check.h"
-#include "cli/row_writer.h"
 #include "model/numtext.h"
 
 namespace mesher {
@@ -31,7 +30,7 @@ bool Whole(const FieldInfo& f) { return FieldRowOf(f).whole; }
 
 // The least of the four achieved service factors over the required one, 0 for no rating: the
 // margin by which a set carries (>= 1) or falls short.
-double Margin(const RatingResult& r, const RateOptions& o) {
+double Margin(const RatingResult& r, const StudyRequest& o) {
   const LoadCheck c = CheckLoad(r, o.power, o.service_factor);
   if (!c.rated) return 0.0;
   double least = std::numeric_limits<double>::infinity();
@@ -41,7 +40,7 @@ double Margin(const RatingResult& r, const RateOptions& o) {
 
 }  // namespace
 
-bool ParseSolve(const std::string& arg, RateOptions& options, std::string& error) {
+bool ParseSolve(const std::string& arg, StudyRequest& options, std::string& error) {
   const std::size_t eq = arg.find('=');
   std::string name = arg.substr(0, eq);
   if (name == kNormalModuleField) {
@@ -92,7 +91,7 @@ namespace {
 
 // How the solve's notes name the field, its values and the load: in the units it was asked in.
 struct SolveWords {
-  const RateOptions& options;
+  const StudyRequest& options;
   std::string Field() const {
     return options.solve_unit == Unit::kNone ? options.solve->name : SiName(options.solve->name, options.solve_unit);
   }
@@ -115,7 +114,7 @@ struct SolveWords {
 
 // The range to scan: the options' own, or the one the field's entry screen accepts (with a
 // practical end where it has none), to whole numbers for a whole-number field.
-bool ScanRange(const GearSetDescription& base, const RateOptions& options, const BuiltInTables& tables,
+bool ScanRange(const GearSetDescription& base, const StudyRequest& options, const BuiltInTables& tables,
                double& low, double& high, std::string& error) {
   const FieldInfo& field = *options.solve;
   low = options.solve_low;
@@ -176,7 +175,7 @@ struct Boundary {
 // Rates the base set with the solved field at a value.
 class SolveRater {
  public:
-  SolveRater(const GearSetDescription& base, const RateOptions& options, const PointInputs& inputs,
+  SolveRater(const GearSetDescription& base, const StudyRequest& options, const PointInputs& inputs,
              const BuiltInTables& tables)
       : base_(base), options_(options), inputs_(inputs), rater_(tables) {}
   RatedPoint Rate(double x) {
@@ -203,7 +202,7 @@ class SolveRater {
 
  private:
   const GearSetDescription& base_;
-  const RateOptions& options_;
+  const StudyRequest& options_;
   const PointInputs& inputs_;
   PointRater rater_;
 };
@@ -247,7 +246,7 @@ std::string FieldFor(RatingMode m, const GearSetDescription& g) {
 // else the mode that governs at the nearest value.
 std::string NearestAndGoverning(const SolveWords& words, double nearest, bool pitch, const RatedPoint& at,
                                 const RatedPoint* beyond) {
-  const RateOptions& o = words.options;
+  const StudyRequest& o = words.options;
   const std::string value = words.Value(nearest);
   const LoadCheck here = CheckLoad(at.rating, o.power, o.service_factor);
   if (!here.all_known) return value;
@@ -267,7 +266,7 @@ std::string NearestAndGoverning(const SolveWords& words, double nearest, bool pi
 
 }  // namespace
 
-bool SolveField(const GearSetDescription& base, const RateOptions& options, const PointInputs& inputs,
+bool SolveField(const GearSetDescription& base, const StudyRequest& options, const PointInputs& inputs,
                 const BuiltInTables& tables, std::vector<SolveRow>& rows, std::string& error) {
   double low = 0.0, high = 0.0;
   if (!ScanRange(base, options, tables, low, high, error)) return false;

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "cli/rate_options.h"
+#include "study/study_request.h"
 #include "design/design_notes.h"
 #include "design/design_rows.h"
 #include "rating/point_rater.h"
@@ -22,16 +22,16 @@ struct RatedPoint {
 };
 
 // The texts of the point's notes, in SI under `si`.
-std::vector<std::string> NoteTexts(const RatedPoint& p, const RateOptions& options);
-std::string NoteText(DesignNote note, const RatedPoint& p, const RateOptions& options);
+std::vector<std::string> NoteTexts(const RatedPoint& p, const StudyRequest& options);
+std::string NoteText(DesignNote note, const RatedPoint& p, const StudyRequest& options);
 // The texts, "; " between them: the notes column's cell.
-std::string JoinedNotes(const RatedPoint& p, const RateOptions& options);
+std::string JoinedNotes(const RatedPoint& p, const StudyRequest& options);
 
 // Why the point `g` (every record field set) cannot be rated as asked, once completed with
 // `inputs`: a changed material or hardness kind that leaves a stale stress number or a pair the
 // materials screen never makes (MaterialChangeFaults), a life for a member without a stress cycle
 // curve. One fault a line; `give` names how a field is given ("--set ").
-std::vector<std::string> PointFaults(GearSetDescription g, const PointInputs& inputs, const RateOptions& options,
+std::vector<std::string> PointFaults(GearSetDescription g, const PointInputs& inputs, const StudyRequest& options,
                                      const BuiltInTables& tables, const char* give);
 
 // A member's material or hardness kind, whose change asks for the member's stress numbers again.
@@ -39,6 +39,6 @@ bool IsMaterialField(const FieldInfo& field);
 
 // Completes `g` with `inputs`, rates it and applies the factor options. With no factor option
 // given the rating is the engine's, every bit.
-RatedPoint RatePoint(PointRater& rater, GearSetDescription g, const PointInputs& inputs, const RateOptions& options);
+RatedPoint RatePoint(PointRater& rater, GearSetDescription g, const PointInputs& inputs, const StudyRequest& options);
 
 }  // namespace mesher

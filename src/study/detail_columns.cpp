@@ -1,4 +1,4 @@
-#include "cli/detail_columns.h"
+#include "study/detail_columns.h"
 
 #include <cmath>
 #include <cstdio>

@@ -1,4 +1,4 @@
-#include "cli/duty_solve.h"
+#include "study/duty_solve.h"
 
 #include <cmath>
 
@@ -7,7 +7,7 @@
 
 namespace mesher {
 
-DutyRun DutyOfPoint(PointRater& rater, const RatedPoint& p, const RateOptions& options, const DutySpectrum& duty) {
+DutyRun DutyOfPoint(PointRater& rater, const RatedPoint& p, const StudyRequest& options, const DutySpectrum& duty) {
   return RateDutyAgma218(rater, p.set, options.factors, duty, options.service_factor);
 }
 
@@ -18,7 +18,7 @@ std::string Text(double v) { return ShortestText(static_cast<float>(v)); }
 // Rates the base set with the solved field at a value, and its duty.
 class DutySolveRater {
  public:
-  DutySolveRater(const GearSetDescription& base, const RateOptions& options, const DutySpectrum& duty,
+  DutySolveRater(const GearSetDescription& base, const StudyRequest& options, const DutySpectrum& duty,
                  const PointInputs& inputs, const BuiltInTables& tables)
       : base_(base), options_(options), duty_(duty), inputs_(inputs), rater_(tables), duty_rater_(tables) {}
   DutySolveRow Rate(double x) {
@@ -48,7 +48,7 @@ class DutySolveRater {
 
  private:
   const GearSetDescription& base_;
-  const RateOptions& options_;
+  const StudyRequest& options_;
   const DutySpectrum& duty_;
   const PointInputs& inputs_;
   PointRater rater_;
@@ -56,16 +56,16 @@ class DutySolveRater {
 };
 
 // How the notes name the field and its values: in the units it was asked in.
-std::string FieldName(const RateOptions& o) {
+std::string FieldName(const StudyRequest& o) {
   return o.solve_unit == Unit::kNone ? o.solve->name : SiName(o.solve->name, o.solve_unit);
 }
-std::string ValueText(const RateOptions& o, double us) {
+std::string ValueText(const StudyRequest& o, double us) {
   return o.solve_unit == Unit::kNone ? Text(us) : SiEchoText(o.solve_unit, ToSingle(us));
 }
 
 }  // namespace
 
-bool SolveFieldOverDuty(const GearSetDescription& base, const RateOptions& options, const DutySpectrum& duty,
+bool SolveFieldOverDuty(const GearSetDescription& base, const StudyRequest& options, const DutySpectrum& duty,
                         const PointInputs& inputs, const BuiltInTables& tables, std::vector<DutySolveRow>& rows,
                         std::string& error) {
   double low = 0.0, high = 0.0;

@@ -1,4 +1,4 @@
-#include "cli/rated_point.h"
+#include "study/rated_point.h"
 
 namespace mesher {
 
@@ -7,7 +7,7 @@ bool IsMaterialField(const FieldInfo& f) {
          f.single == &GearSetDescription::gear_hardness_kind || f.single == &GearSetDescription::pinion_hardness_kind;
 }
 
-std::vector<std::string> PointFaults(GearSetDescription g, const PointInputs& inputs, const RateOptions& options,
+std::vector<std::string> PointFaults(GearSetDescription g, const PointInputs& inputs, const StudyRequest& options,
                                      const BuiltInTables& tables, const char* give) {
   CompletePoint(g, inputs);
   std::vector<std::string> faults = MaterialChangeFaults(g, inputs, tables, options.si, give);
@@ -15,7 +15,7 @@ std::vector<std::string> PointFaults(GearSetDescription g, const PointInputs& in
   return faults;
 }
 
-RatedPoint RatePoint(PointRater& rater, GearSetDescription g, const PointInputs& inputs, const RateOptions& options) {
+RatedPoint RatePoint(PointRater& rater, GearSetDescription g, const PointInputs& inputs, const StudyRequest& options) {
   RatedPoint p;
   CompletePoint(g, inputs);
   p.set = g;
@@ -30,15 +30,15 @@ RatedPoint RatePoint(PointRater& rater, GearSetDescription g, const PointInputs&
   return p;
 }
 
-std::string NoteText(DesignNote note, const RatedPoint& p, const RateOptions& options) {
+std::string NoteText(DesignNote note, const RatedPoint& p, const StudyRequest& options) {
   return DesignNoteText(note, p.set, p.rating, options.factors, p.design.factors, options.si);
 }
 
-std::vector<std::string> NoteTexts(const RatedPoint& p, const RateOptions& options) {
+std::vector<std::string> NoteTexts(const RatedPoint& p, const StudyRequest& options) {
   return DesignNoteTexts(p.notes, p.set, p.rating, options.factors, p.design.factors, options.si);
 }
 
-std::string JoinedNotes(const RatedPoint& p, const RateOptions& options) {
+std::string JoinedNotes(const RatedPoint& p, const StudyRequest& options) {
   std::string joined;
   for (const std::string& text : NoteTexts(p, options)) joined += (joined.empty() ? "" : "; ") + text;
   return joined;

@@ -1,4 +1,4 @@
-#include "cli/quoted_name.h"
+#include "study/quoted_name.h"
 
 #include <cstdio>
 
