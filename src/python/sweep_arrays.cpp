@@ -124,16 +124,13 @@ namespace {
 // J's search is reused along the sweep.
 void RateChunk(const ArraySweep& sweep, const ArraySinks& sinks, PointRater& rater, TextKeeper& texts,
                DesignNoteTally& notes, long from, long to) {
-  std::vector<double> stored(sweep.fields.size());
   const std::string no_note;
-  for (long j = from; j < to; ++j) {
-    const long index = sweep.shard_index + j * sweep.shard_count;
-    PointInputs inputs = sweep.options.point_inputs;
-    const GearSetDescription g = sweep.PointAt(index, stored.data(), inputs);
-    const RatedPoint p = RatePoint(rater, g, inputs, sweep.options);
+  RateSweepPoints(rater, sweep.base, std::span<const SweptField>(sweep.fields), sweep.grid, sweep.shard_index,
+                  sweep.shard_count, sweep.options.point_inputs, sweep.options, from, to,
+                  [&](long j, long index, const std::vector<double>& stored, const RatedPoint& p) {
     FillRow(sweep.options, sinks, static_cast<std::size_t>(j), index, stored.data(), stored.size(), p, no_note, texts);
     notes.Add(index, p.notes, [&](DesignNote n) { return NoteText(n, p, sweep.options); });
-  }
+  });
 }
 
 }  // namespace
