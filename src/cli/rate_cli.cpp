@@ -472,13 +472,9 @@ bool RateSweep(RunState& run, const std::string& file, const GearSetDescription&
                                           : std::make_unique<PlotSamples>(options, threads);
   const bool first_of_output = run.first_row;
   auto rate_run = [&](unsigned w, long from, long to, std::string& part) {
-    std::vector<double> point(options.sweeps.size());
     SweepWorker& worker = workers[w];
-    for (long j = from; j < to; ++j) {
-      const long index = shard_k + j * shard_n;
-      PointInputs inputs = run.inputs;
-      const GearSetDescription g = PointOfSweep(base, options.sweeps, index, point.data(), inputs);
-      const RatedPoint p = RatePoint(worker.rater, g, inputs, options);
+    RateSweepPoints(worker.rater, base, std::span<const FieldSweep>(options.sweeps), true, shard_k, shard_n, run.inputs,
+                    options, from, to, [&](long j, long index, const std::vector<double>& point, const RatedPoint& p) {
       const std::optional<MemberDetails> details = DetailsFor(options, worker.rater, p.set, p.rating);
       const std::optional<DutyRun> duty =
           options.duty ? std::optional<DutyRun>(DutyOfPoint(worker.duty_rater, p, options, *options.duty)) : std::nullopt;
@@ -488,7 +484,7 @@ bool RateSweep(RunState& run, const std::string& file, const GearSetDescription&
       worker.notes.Add(run.rows + index, p.notes,
                        [&](DesignNote n) { return QuotedName(file) + ": " + NoteText(n, p, options); });
       if (plot) plot->Add(w, index, PlotPointOf(p.rating));
-    }
+    });
   };
   SweepProgress progress(run, file, local);
   std::fflush(run.out);

@@ -124,22 +124,18 @@ namespace {
 // Rates local points [from, to) with one rater, kept by the worker from chunk to chunk so that
 // J's search is reused along the sweep.
 void RateChunk(const ArraySweep& sweep, const RowLayout& layout, const ArraySinks& sinks, PointRater& rater,
-               PointRater& duty_rater,
-               TextKeeper& texts, DesignNoteTally& notes, long from, long to) {
-  std::vector<double> stored(sweep.fields.size());
+               PointRater& duty_rater, TextKeeper& texts, DesignNoteTally& notes, long from, long to) {
   const std::string no_note;
-  for (long j = from; j < to; ++j) {
-    const long index = sweep.shard_index + j * sweep.shard_count;
-    PointInputs inputs = sweep.options.point_inputs;
-    const GearSetDescription g = sweep.PointAt(index, stored.data(), inputs);
-    const RatedPoint p = RatePoint(rater, g, inputs, sweep.options);
+  RateSweepPoints(rater, sweep.base, std::span<const SweptField>(sweep.fields), sweep.grid, sweep.shard_index,
+                  sweep.shard_count, sweep.options.point_inputs, sweep.options, from, to,
+                  [&](long j, long index, const std::vector<double>& stored, const RatedPoint& p) {
     const std::optional<DutyRun> duty = sweep.options.duty ? std::optional<DutyRun>(DutyOfPoint(
                                                                  duty_rater, p, sweep.options, *sweep.options.duty))
                                                            : std::nullopt;
     FillRow(sweep.options, layout, sinks, static_cast<std::size_t>(j), index, stored.data(), p, no_note, texts,
             duty ? &duty->result : nullptr);
     notes.Add(index, p.notes, [&](DesignNote n) { return NoteText(n, p, sweep.options); });
-  }
+  });
 }
 
 }  // namespace

@@ -18,8 +18,4 @@ long ArraySweep::LocalPoints() const {
   return points > shard_index ? (points - shard_index + shard_count - 1) / shard_count : 0;
 }
 
-GearSetDescription ArraySweep::PointAt(long index, double* stored, PointInputs& inputs) const {
-  return PointOfSweep(base, std::span<const SweptField>(fields), grid, index, stored, inputs);
-}
-
 }  // namespace mesher

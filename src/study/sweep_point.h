@@ -11,6 +11,8 @@
 
 #include "model/numtext.h"
 #include "model/record.h"
+#include "rating/point_rater.h"
+#include "study/rated_point.h"
 #include "study/study_request.h"
 
 namespace mesher {
@@ -19,10 +21,11 @@ namespace mesher {
 // fastest; else each axis's value `index` (an axis of one value goes with every point).
 // `stored` gets each axis's value as given, `inputs` the point's tooth numbers. An axis has
 // `field`, `count`, Given(i), the value as given, and SetAt(i), what the record takes, each
-// already checked as --set checks it.
+// already checked as --set checks it. Not inlined into the loop of a sweep: there it made the
+// module's sweep of the pinion speed 5 % slower.
 template <typename Axis>
-GearSetDescription PointOfSweep(const GearSetDescription& base, std::span<const Axis> axes, bool grid, long index,
-                                double* stored, PointInputs& inputs) {
+[[gnu::noinline]] GearSetDescription PointOfSweep(const GearSetDescription& base, std::span<const Axis> axes,
+                                                  bool grid, long index, double* stored, PointInputs& inputs) {
   GearSetDescription g = base;
   long rest = index;
   for (std::size_t k = axes.size(); k-- > 0;) {
@@ -39,6 +42,25 @@ GearSetDescription PointOfSweep(const GearSetDescription& base, std::span<const 
     else (void)SetField(g, *a.field, a.SetAt(i), ignored);
   }
   return g;
+}
+
+// Rates the points j = from .. to - 1 of a sweep's shard, of index shard_index + j * shard_count
+// in the whole sweep: each point from its index (PointOfSweep), completed with `inputs` and rated
+// by `rater` with the request's factors and load (RatePoint). `take(j, index, stored, p)` is
+// given each point in turn, `stored` holding the axes' values as given. mesher-rate's sweep and
+// the module's rate their points here, each worker with a rater of its own.
+template <typename Axis, typename Take>
+void RateSweepPoints(PointRater& rater, const GearSetDescription& base, std::span<const Axis> axes, bool grid,
+                     long shard_index, long shard_count, const PointInputs& inputs, const StudyRequest& request,
+                     long from, long to, Take&& take) {
+  std::vector<double> stored(axes.size());
+  for (long j = from; j < to; ++j) {
+    const long index = shard_index + j * shard_count;
+    PointInputs point_inputs = inputs;
+    const GearSetDescription g = PointOfSweep(base, axes, grid, index, stored.data(), point_inputs);
+    const RatedPoint p = RatePoint(rater, g, point_inputs, request);
+    take(j, index, static_cast<const std::vector<double>&>(stored), p);
+  }
 }
 
 // A sweep of FROM:TO:STEP fields is a grid.
@@ -80,9 +102,6 @@ struct ArraySweep {
 
   long Points() const;       // in the whole sweep
   long LocalPoints() const;  // in this shard
-  // The record at point `index` of the whole sweep; `stored` gets the fields' values as given,
-  // `inputs` the point's tooth numbers.
-  GearSetDescription PointAt(long index, double* stored, PointInputs& inputs) const;
 };
 
 }  // namespace mesher

@@ -27,32 +27,33 @@ TEST(StudyRequest, EachFaultByKindWithWhatItConcernsAndItsMessage) {
     std::function<void(StudyRequest&)> make;
     StudyFaultKind kind;
     const FieldInfo* field;
+    const char* option;
     std::string message;
   } kCases[] = {
-      {"no set", [](StudyRequest& r) { r.defaults = false; }, StudyFaultKind::kNoGearSet, nullptr,
+      {"no set", [](StudyRequest& r) { r.defaults = false; }, StudyFaultKind::kNoGearSet, nullptr, nullptr,
        "no gear-set file given (see --help)"},
       {"pitch under SI",
        [&](StudyRequest& r) {
          r.si = true;
          r.settings.push_back({pitch, 8.0});
        },
-       StudyFaultKind::kPitchNotAsModule, pitch,
+       StudyFaultKind::kPitchNotAsModule, pitch, "--units",
        "--units si: give the pitch as normal_module (mm), not normal_diametral_pitch"},
       {"SI value past a single in psi",
        [&](StudyRequest& r) {
          r.si = true;
          r.settings.push_back({sac, 3e38});
        },
-       StudyFaultKind::kValueOutsideField, sac, "gear_sac takes a number within the single-precision range"},
+       StudyFaultKind::kValueOutsideField, sac, nullptr, "gear_sac takes a number within the single-precision range"},
       {"SI sweep past a single in psi",
        [&](StudyRequest& r) {
          r.si = true;
          r.sweeps.push_back({sac, 1.0, 3e38, 1e38, 4});
        },
-       StudyFaultKind::kSweepOutsideSingle, sac, "--vary: gear_sac takes numbers within the single-precision range"},
+       StudyFaultKind::kSweepOutsideSingle, sac, "--vary", "--vary: gear_sac takes numbers within the single-precision range"},
       {"service factor alone", [](StudyRequest& r) { r.service_factor_given = true; },
-       StudyFaultKind::kServiceFactorWithoutLoad, nullptr, "--service-factor: give the load it applies to with --power"},
-      {"solve without a load", [&](StudyRequest& r) { r.solve = face; }, StudyFaultKind::kSolveWithoutLoad, face,
+       StudyFaultKind::kServiceFactorWithoutLoad, nullptr, "--service-factor", "--service-factor: give the load it applies to with --power"},
+      {"solve without a load", [&](StudyRequest& r) { r.solve = face; }, StudyFaultKind::kSolveWithoutLoad, face, "--solve",
        "--solve: give the load to carry with --power"},
       {"solve with a sweep",
        [&](StudyRequest& r) {
@@ -61,8 +62,8 @@ TEST(StudyRequest, EachFaultByKindWithWhatItConcernsAndItsMessage) {
          r.power = 10.0;
          r.sweeps.push_back({sac, 1.0, 2.0, 1.0, 2});
        },
-       StudyFaultKind::kSolveWithSweep, face, "--solve: not with --vary (solve one gear set at a time)"},
-      {"shard of no sweep", [](StudyRequest& r) { r.shard_count = 2; }, StudyFaultKind::kShardWithoutSweep, nullptr,
+       StudyFaultKind::kSolveWithSweep, face, "--solve", "--solve: not with --vary (solve one gear set at a time)"},
+      {"shard of no sweep", [](StudyRequest& r) { r.shard_count = 2; }, StudyFaultKind::kShardWithoutSweep, nullptr, "--shard",
        "--shard: only a sweep (--vary) is sharded"},
       // The first fault wins: no set is found before a service factor without a load.
       {"two faults",
@@ -70,7 +71,7 @@ TEST(StudyRequest, EachFaultByKindWithWhatItConcernsAndItsMessage) {
          r.defaults = false;
          r.service_factor_given = true;
        },
-       StudyFaultKind::kNoGearSet, nullptr, "no gear-set file given (see --help)"},
+       StudyFaultKind::kNoGearSet, nullptr, nullptr, "no gear-set file given (see --help)"},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);
@@ -79,6 +80,7 @@ TEST(StudyRequest, EachFaultByKindWithWhatItConcernsAndItsMessage) {
     const StudyFault fault = Validate(r);
     EXPECT_EQ(fault.kind, c.kind);
     EXPECT_EQ(fault.field, c.field);
+    EXPECT_STREQ(fault.option, c.option);
     EXPECT_EQ(FaultMessage(fault), c.message);
   }
 }
