@@ -211,6 +211,17 @@ bool TakeUnits(const std::string& v, StudyRequest& options, std::string& error) 
   return true;
 }
 
+bool TakeMethod(const std::string& v, StudyRequest& options, std::string& error) {
+  const std::optional<MethodId> method = MethodNamed(v);
+  if (!method) {
+    error = "--method: unknown method '" + v + "' (agma218, agma2001 or iso6336)";
+    return false;
+  }
+  options.method = *method;
+  options.method_given = true;
+  return true;
+}
+
 bool TakeWithInputs(const std::string&, StudyRequest& options, std::string&) { return options.with_inputs = true; }
 
 bool TakeSolve(const std::string& v, StudyRequest& options, std::string& error) { return ParseSolve(v, options, error); }

@@ -19,6 +19,7 @@ bool TakePower(const std::string& v, StudyRequest& options, std::string& error);
 bool TakeServiceFactor(const std::string& v, StudyRequest& options, std::string& error);
 bool TakeDuty(const std::string& v, StudyRequest& options, std::string& error);     // --duty FILE
 bool TakeUnits(const std::string& v, StudyRequest& options, std::string& error);    // us or si
+bool TakeMethod(const std::string& v, StudyRequest& options, std::string& error);   // agma218, agma2001, iso6336
 bool TakeSolve(const std::string& v, StudyRequest& options, std::string& error);    // FIELD[=LOW:HIGH]
 bool TakeShard(const std::string& v, StudyRequest& options, std::string& error);    // K/N
 // The flags: the value is not read.

@@ -83,7 +83,10 @@ struct StudyRequest {
   bool notes = false;        // each row's design notes in a column
   bool with_inputs = false;  // every record field and factor option in each row
   bool si = false;           // inputs and outputs in SI units
+  // The rating method (--method, the module's method=); a design file names its own, which a
+  // method given here overrides.
   MethodId method = MethodId::kAgma218;
+  bool method_given = false;
 
   // How many gear sets the request rates.
   std::size_t SetCount() const { return files.size() + (defaults ? 1 : 0); }
