@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "design/design_names.h"
 #include "design/units.h"
 #include "model/numtext.h"
 
@@ -48,21 +49,7 @@ std::optional<AcceptedRange> DefaultSolveRange(const FieldInfo& field, const Gea
 }
 
 const FieldInfo* NearestField(const std::string& name) {
-  // Levenshtein distance, one row at a time.
-  auto distance = [](const std::string& a, const std::string& b) {
-    std::vector<std::size_t> row(b.size() + 1);
-    for (std::size_t j = 0; j <= b.size(); ++j) row[j] = j;
-    for (std::size_t i = 1; i <= a.size(); ++i) {
-      std::size_t diagonal = row[0];
-      row[0] = i;
-      for (std::size_t j = 1; j <= b.size(); ++j) {
-        const std::size_t above = row[j];
-        row[j] = std::min({row[j] + 1, row[j - 1] + 1, diagonal + (a[i - 1] == b[j - 1] ? 0 : 1)});
-        diagonal = above;
-      }
-    }
-    return row[b.size()];
-  };
+  const auto distance = [](const std::string& a, const std::string& b) { return EditDistance(a, b); };
   const FieldInfo* best = &kFields[0];
   std::size_t best_distance = distance(name, best->name);
   for (const FieldInfo& f : kFields) {
