@@ -534,6 +534,10 @@ std::string Requirements(const ReportInput& in) {
   if (in.power_given) {
     line("Transmitted power", NumberCell(ColumnNameIn("power", si), InUnits(Unit::kHorsepower, load.power, si)), power);
     line("Service factor required", NumberCell("service_factor", load.service_factor), "");
+  } else if (!in.duty_html.empty()) {
+    // A duty cycle is the load: its bins, damage and verdict stand in its own section.
+    line("Transmitted power", Cell("a duty cycle: its bins and verdict follow the ratings"), "");
+    line("Service factor required", NumberCell("service_factor", in.service_factor), "");
   } else {
     line("Transmitted power", Cell("not given: the allowable powers are what each mode carries"), "");
   }
@@ -561,8 +565,9 @@ std::string Requirements(const ReportInput& in) {
   if (!in.power_given) {
     if (!load.rated_hp) return s + "<div class=\"verdict short\">" + Html(JNote(in.rating)) + "</div>\n</section>\n";
     const double rated = InUnits(Unit::kHorsepower, static_cast<double>(*load.rated_hp), si);
+    const char* duty = in.duty_html.empty() ? "" : " The verdict over the duty cycle follows the ratings.";
     return s + "<div class=\"verdict\">Least allowable transmitted power: <b>" + Shown(rated) + " " + power + "</b>, " +
-           Html(load.governing) + " governs.</div>\n</section>\n";
+           Html(load.governing) + " governs." + duty + "</div>\n</section>\n";
   }
   const LoadCheck c = CheckLoad(in.rating, in.power, in.service_factor);
   s += std::string("<div class=\"verdict ") + (c.carries ? "carries" : "short") + "\">" + Html(in.load_line) + "</div>\n";

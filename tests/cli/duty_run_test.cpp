@@ -244,6 +244,13 @@ TEST_F(DutyCli, TheReportHasTheDutySection) {
       RunCli({"--duty", kExampleDuty, "--life-hours", "20000", "--service-factor", "0.58", "--report", report, kJob25});
   ASSERT_EQ(run.status, 0) << run.err;
   const std::string html = Slurp(report);
+  // The requirements name the duty cycle as the load, with its service factor, not "not given".
+  const std::size_t req = html.find("<section class=\"requirements\">");
+  ASSERT_NE(req, std::string::npos);
+  const std::string requirements = html.substr(req, html.find("</section>", req) - req);
+  EXPECT_NE(requirements.find("a duty cycle: its bins and verdict follow the ratings"), std::string::npos);
+  EXPECT_NE(requirements.find("data-column=\"service_factor\""), std::string::npos);
+  EXPECT_EQ(requirements.find("Transmitted power</th><td>not given"), std::string::npos);
   const std::size_t at = html.find("<section class=\"duty\">");
   ASSERT_NE(at, std::string::npos);
   const std::string section = html.substr(at, html.find("</section>", at) - at);
