@@ -105,6 +105,7 @@ enum class StudyFaultKind {
   kSolveWithoutLoad,          // a field to solve for without a power or a duty
   kSolveWithSweep,            // a field to solve for and a sweep
   kShardWithoutSweep,         // a shard of no sweep
+  kMethod,                    // an option the method asked for does not take (`detail` says why)
 };
 
 struct StudyFault {
