@@ -86,6 +86,19 @@ bool TakeFactorOptionAt(const std::string& v, RateOptions& o, std::string& e) {
   return TakeFactorOption(FactorOptionTable()[K], v, ParseNumber, o.factors, e);
 }
 
+// The method options: each row of their table (design/method_options.h) by its own handler.
+template <std::size_t K>
+bool TakeMethodOptionAt(const std::string& v, RateOptions& o, std::string& e) {
+  return TakeMethodOption(MethodOptionTable()[K], v, ParseNumber, o.method_options, e);
+}
+
+template <std::size_t... K>
+std::vector<OptionEntry> MethodOptionEntries(std::index_sequence<K...>) {
+  const std::span<const MethodOptionSpec> t = MethodOptionTable();
+  return {OptionEntry{t[K].option, nullptr, t[K].argument, t[K].man_argument, t[K].help, t[K].manual,
+                      TakeMethodOptionAt<K>}...};
+}
+
 template <std::size_t... K>
 std::vector<OptionEntry> FactorOptionEntries(std::index_sequence<K...>) {
   const std::span<const FactorOptionSpec> t = FactorOptionTable();
@@ -480,6 +493,8 @@ std::span<const OptionEntry> RateOptionTable() {
     std::vector<OptionEntry> t(std::begin(kOptionsBeforeFactors), std::end(kOptionsBeforeFactors));
     const std::vector<OptionEntry> factors = FactorOptionEntries(std::make_index_sequence<kFactorOptionCount>());
     t.insert(t.end(), factors.begin(), factors.end());
+    const std::vector<OptionEntry> method = MethodOptionEntries(std::make_index_sequence<kMethodOptionCount>());
+    t.insert(t.end(), method.begin(), method.end());
     t.insert(t.end(), std::begin(kOptionsAfterFactors), std::end(kOptionsAfterFactors));
     return t;
   }();

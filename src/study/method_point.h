@@ -3,6 +3,9 @@
 // inputs from the request's load and factor options.
 #pragma once
 
+#include <optional>
+#include <string>
+
 #include "model/record.h"
 #include "rating/agma2001/method.h"
 #include "rating/agma2001/rating.h"
@@ -16,6 +19,12 @@ namespace mesher {
 // reliability, the temperature and its factor, and each member's stress cycle factors ZN and YN
 // from the life options by the curves the factor options use (design/factors.h).
 agma2001::Inputs Agma2001InputsOf(const StudyRequest& request, const GearSetDescription& g, const PairGeometry& pair);
+
+// The grade of a member: its own option's, else --grade's; none without either.
+std::optional<int> MemberGrade(const MethodOptions& options, bool pinion);
+// Why a member's grade gives it no stress numbers (a material or hardness the tables do not
+// cover), naming the option and the member; empty when each graded member has them.
+std::string GradeFault(const StudyRequest& request, const GearSetDescription& g);
 
 // This thread's AGMA 2001 method, kept from one point to the next (a sweep reuses 908's factors
 // while only the speed, quality number or stress numbers move).

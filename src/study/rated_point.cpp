@@ -16,6 +16,8 @@ std::vector<std::string> PointFaults(GearSetDescription g, const PointInputs& in
   CompletePoint(g, inputs);
   std::vector<std::string> faults = MaterialChangeFaults(g, inputs, tables, options.si, give);
   if (std::string life = LifeCurveFault(options.factors, g); !life.empty()) faults.push_back(life);
+  if (options.method == MethodId::kAgma2001)
+    if (std::string grade = GradeFault(options, g); !grade.empty()) faults.push_back(grade);
   return faults;
 }
 

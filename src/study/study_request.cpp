@@ -121,6 +121,8 @@ StudyFault CheckMethod(const StudyRequest& o) {
   };
   if (o.method == MethodId::kIso6336)
     return fault("--method", "--method iso6336: rates design files only; rate a gear-set file by agma218 or agma2001");
+  if (std::string why = MethodOptionsFault(o.method_options, o.method); !why.empty())
+    return fault("--method", std::move(why));
   if (o.method != MethodId::kAgma2001) return {};
   const char* only_218 = ": rates by AGMA 218.01 only; not with --method agma2001";
   if (!o.duty_file.empty() || o.duty.has_value()) return fault("--duty", std::string("--duty") + only_218);
