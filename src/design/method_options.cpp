@@ -23,13 +23,13 @@ const MethodOptionSpec kTable[] = {
      R"(The gear's size factor Ks, at least 1, in place of \fB\-\-size\-factor\fR for the gear.)",
      k2001},
     {"--pinion-rim-thickness", "pinion_rim_thickness", Unit::kInch, &M::pinion_rim_thickness, 0.0, 1e30, false, true,
-     "TR", R"(" tR")", "the pinion's rim thickness below the root, in (mm): KB",
+     "TR", R"(" tR")", "the pinion's rim thickness tR, in (mm): KB",
      R"(The pinion's rim thickness tR below the tooth root, in inches (mm under \fB\-\-units si\fR): the
 backup ratio mB = tR / ht with ht the whole depth gives the rim thickness factor KB = 1.6
 ln(2.242 / mB) below mB 1.2, else 1 (AGMA 2001-D04 clause 17). Not given: a solid blank, KB 1.)",
      k2001},
     {"--gear-rim-thickness", "gear_rim_thickness", Unit::kInch, &M::gear_rim_thickness, 0.0, 1e30, false, true,
-     "TR", R"(" tR")", "the gear's rim thickness below the root, in (mm): KB",
+     "TR", R"(" tR")", "the gear's rim thickness tR, in (mm): KB",
      R"(The gear's rim thickness tR below the tooth root, as \fB\-\-pinion\-rim\-thickness\fR.)",
      k2001},
     {"--grade", "grade", Unit::kNone, &M::grade, 1.0, 3.0, true, false,

@@ -75,7 +75,7 @@ const Pinned kPinned[] = {
     // options --detail, --tooth, --report and --title, the rating factor options, --units,
     // --with-inputs and --notes, and ends on the notes of a rated set; and --duty; and --method
     // with AGMA 2001-D04's options.
-    {"help", " --help", 0, "93886f4a84a47fbbd70cc573bb953af6"},
+    {"help", " --help", 0, "9e283c0d5fa4032697d7b34cb2c46663"},
     {"version", " --version", 0, "073041f28991e644d08877f235c89c10"},
 };
 
