@@ -86,6 +86,19 @@ bool TakeFactorOptionAt(const std::string& v, RateOptions& o, std::string& e) {
   return TakeFactorOption(FactorOptionTable()[K], v, ParseNumber, o.factors, e);
 }
 
+// The method options: each row of their table (design/method_options.h) by its own handler.
+template <std::size_t K>
+bool TakeMethodOptionAt(const std::string& v, RateOptions& o, std::string& e) {
+  return TakeMethodOption(MethodOptionTable()[K], v, ParseNumber, o.method_options, e);
+}
+
+template <std::size_t... K>
+std::vector<OptionEntry> MethodOptionEntries(std::index_sequence<K...>) {
+  const std::span<const MethodOptionSpec> t = MethodOptionTable();
+  return {OptionEntry{t[K].option, nullptr, t[K].argument, t[K].man_argument, t[K].help, t[K].manual,
+                      TakeMethodOptionAt<K>}...};
+}
+
 template <std::size_t... K>
 std::vector<OptionEntry> FactorOptionEntries(std::index_sequence<K...>) {
   const std::span<const FactorOptionSpec> t = FactorOptionTable();
@@ -347,6 +360,23 @@ swept alike. A record field echoed in SI (\fB\-\-with\-inputs\fR, the report) an
 \fB\-\-set\fR takes back to the same single: a face given as 55 mm is 55, and a solved value
 given back carries. \fB\-\-plot\fR is refused.)",
      Study<TakeUnits>},
+    {"--method", nullptr, "M", R"(" agma218|agma2001")",
+     "agma218 (default) or agma2001: the rating method; under\n"
+     "--units si agma2001 rates by AGMA 2101-D04",
+     R"(agma218 (the default) rates by AGMA 218.01, every byte as without the option. agma2001 rates
+each set by ANSI/AGMA 2001-D04, under \fB\-\-units si\fR by its metric edition 2101-D04 in mm, m/s,
+MPa and kW (see doc/agma2001.md). Its rows have the method's own columns, named by its symbols:
+the geometry, I, J_gear and J_pinion, Kv (at least 1; 1/Kv is AGMA 218.01's Cv), Km, Ks, KB, KR,
+KT, ZN and YN of each member, Cp, CH, each member's contact and bending stress and safety factors
+SH and SF at \fB\-\-power\fR, and the four allowable powers; then problem and, with
+\fB\-\-power\fR, the load's cells as AGMA 218.01's rows have them. The load is \fB\-\-power\fR,
+\fB\-\-application\-factor\fR is Ko, \fB\-\-size\-factor\fR Ks of both members,
+\fB\-\-surface\-condition\-factor\fR Cf, \fB\-\-reliability\fR gives KR of both modes, the life
+options give ZN and YN by the same curves, \fB\-\-temperature\fR above 250 F (120 C) needs
+\fB\-\-temperature\-factor\fR. Not with \fB\-\-duty\fR, \fB\-\-notes\fR, \fB\-\-detail\fR,
+\fB\-\-tooth\fR, \fB\-\-report\fR or \fB\-\-reliability\-factor\-pitting\fR, which read AGMA
+218.01's rating. iso6336 rates design files only.)",
+     Study<TakeMethod>},
     {"--with-inputs", nullptr, nullptr, nullptr, "every record field and factor option in each row",
      R"(Adds to each csv or json row, after the other columns, every record field by its name as
 rated, the factor options as given (empty when not given), and, without \fB\-\-power\fR, the
@@ -403,6 +433,11 @@ bool ChartTakes(const std::string& option, const RateOptions& options, std::stri
 
 // The options of the command line's own that only make sense together, or not at all together.
 bool CheckCombination(RateOptions& options, std::string& error) {
+  if (options.method == MethodId::kAgma2001 && (!options.tooth.empty() || !options.report.empty())) {
+    error = std::string(options.tooth.empty() ? "--report" : "--tooth") +
+            ": rates by AGMA 218.01 only; not with --method agma2001";
+    return false;
+  }
   if (!options.tooth.empty()) {
     if (!options.sweeps.empty() || options.solve || options.files.size() + (options.defaults ? 1 : 0) != 1) {
       error = "--tooth: draws the teeth of one gear set (not with --vary or --solve)";
@@ -458,6 +493,8 @@ std::span<const OptionEntry> RateOptionTable() {
     std::vector<OptionEntry> t(std::begin(kOptionsBeforeFactors), std::end(kOptionsBeforeFactors));
     const std::vector<OptionEntry> factors = FactorOptionEntries(std::make_index_sequence<kFactorOptionCount>());
     t.insert(t.end(), factors.begin(), factors.end());
+    const std::vector<OptionEntry> method = MethodOptionEntries(std::make_index_sequence<kMethodOptionCount>());
+    t.insert(t.end(), method.begin(), method.end());
     t.insert(t.end(), std::begin(kOptionsAfterFactors), std::end(kOptionsAfterFactors));
     return t;
   }();

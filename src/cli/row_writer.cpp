@@ -198,6 +198,7 @@ RowWriter::RowWriter(const RateOptions& options, std::vector<FieldSweep> point_c
     choice.detail.assign(detail.begin(), detail.end());
   }
   choice.duty = options_.duty.has_value() || !options_.duty_file.empty();
+  choice.method = options_.method;
   layout_ = RowLayoutOf(choice);
 }
 
@@ -240,8 +241,11 @@ void WriteRow(std::string& out, const RateOptions& options, const std::vector<Fi
   Cells<kJson> cells(out, texts);
   if (kJson) cells.Raw(first ? "\n  {" : ",\n  {");
   std::optional<LoadCells> load;
-  if (layout.load) load = LoadCellsOf(r, options.power, options.service_factor);
-  const RowValues values{p.set, r, p.design, options.factors, load ? &*load : nullptr, options.si};
+  if (layout.load) load = PointLoadCells(p, options);
+  std::optional<MethodResult> method;
+  if (p.by_method()) method = p.Method();
+  const RowValues values{p.set, r, p.design, options.factors, load ? &*load : nullptr, options.si,
+                         method ? &*method : nullptr};
   std::array<double, kDetailColumnCount> detail;  // read only with the details
   if (details) detail = DetailValues(*details, options.si);
   std::array<DutyCell, kDutyColumnCount> duty_cells;  // read only with a duty
@@ -311,7 +315,43 @@ void RowWriter::Row(std::string& out, const std::string& file, const std::vector
     WriteRow<false>(out, options_, point_columns_, layout_, file, point, p, first, index, note, texts, details, duty);
 }
 
+namespace {
+
+// The text report of a set rated by AGMA 2001-D04: the method, then why it has no rating or the
+// method's columns a line each (name, value; in its units, SI names under SI), then its factors
+// with the source of each.
+std::string MethodTextReport(const std::string& heading, const RatedPoint& p, const RateOptions& options) {
+  const MethodResult m = p.Method();
+  std::string out = heading + "\n";
+  out += options.si ? "Rated by ANSI/AGMA 2101-D04 (metric)\n" : "Rated by ANSI/AGMA 2001-D04\n";
+  if (m.status != RatingStatus::kRated) return out + RefusalText(m.refusal) + "\n";
+  const std::span<const MethodColumn> columns = MethodColumns(options.method);
+  for (const ColumnSpec& spec : MethodColumnTable(options.method)) {
+    if (spec.source != ColumnSource::kMethod) continue;
+    const MethodColumn& c = columns[spec.at];
+    const float v = static_cast<float>(c.value(m));
+    char line[96];
+    std::snprintf(line, sizeof line, "%-28s %s", ColumnNameIn(spec, options.si).c_str(),
+                  c.has_value(m) && std::isfinite(v) ? ShortestText(v).c_str() : "-");
+    out += line;
+    out += "\n";
+    if (c.limit_follows && m.over_velocity_limit) out += "over the pitch line velocity limit\n";
+  }
+  out += "Factors:\n";
+  for (std::size_t k = 0; k < m.factors.size(); ++k) {
+    const MethodFactor f = m.factors[k];
+    char line[96];
+    std::snprintf(line, sizeof line, "  %-12s %-12s ", std::string(f.symbol).c_str(),
+                  std::isfinite(f.value) ? ShortestText(f.value).c_str() : "-");
+    out += line + std::string(f.source) + "\n";
+  }
+  return out;
+}
+
+}  // namespace
+
 std::string TextReport(const std::string& heading, const RatedPoint& p, const RateOptions& options) {
+  if (p.by_method()) return MethodTextReport(heading, p, options);
   const RatingResult& r = p.rating;
   std::string out = heading + "\n";
   if (r.status != RatingStatus::kRated) {
@@ -328,7 +368,7 @@ std::string TextReport(const std::string& heading, const RatedPoint& p, const Ra
 
 std::string LoadReport(const RateOptions& options, const RatedPoint& p) {
   std::string out = WrapText(LoadLine(options, p.rating));
-  if (p.rating.status != RatingStatus::kRated) return out;
+  if (p.rating.status != RatingStatus::kRated || p.by_method()) return out;
   for (const std::string& row : LoadRows(p.design, options.si)) out += row + "\n";
   return out;
 }

@@ -123,6 +123,10 @@ double TemperatureFactor(double temperature) {
 }
 
 AppliedFactors FactorsFor(const FactorOptions& o, const GearSetDescription& g, const RatingResult& r) {
+  return FactorsFor(o, g, r.geometry.pinion_teeth, r.geometry.gear_teeth);
+}
+
+AppliedFactors FactorsFor(const FactorOptions& o, const GearSetDescription& g, float pinion_teeth, float gear_teeth) {
   AppliedFactors f;
   f.Ka = ToSingle(o.application_factor.value_or(1.0));
   f.Cs = ToSingle(o.size_factor.value_or(1.0));
@@ -136,7 +140,7 @@ AppliedFactors FactorsFor(const FactorOptions& o, const GearSetDescription& g, c
   double pinion_cycles = kNoValue;
   if (o.cycles) pinion_cycles = *o.cycles;
   else if (o.life_hours) pinion_cycles = kMinutesPerHour * *o.life_hours * static_cast<double>(g.pinion_rpm);
-  const double gear_cycles = pinion_cycles * static_cast<double>(r.geometry.pinion_teeth) / static_cast<double>(r.geometry.gear_teeth);
+  const double gear_cycles = pinion_cycles * static_cast<double>(pinion_teeth) / static_cast<double>(gear_teeth);
   f.pinion_cycles = ToSingle(pinion_cycles);
   f.gear_cycles = ToSingle(gear_cycles);
 

@@ -73,6 +73,9 @@ LifeLines PinionLifeLines(const FactorOptions& options, const GearSetDescription
 // The factors for a set rated as `r` (its tooth numbers give the gear's cycles). The options
 // must have passed FactorOptionsFault and LifeCurveFault.
 AppliedFactors FactorsFor(const FactorOptions& options, const GearSetDescription& g, const RatingResult& r);
+// The same by the tooth numbers alone (what a rating by another method gives of the set).
+AppliedFactors FactorsFor(const FactorOptions& options, const GearSetDescription& g, float pinion_teeth,
+                          float gear_teeth);
 
 // The four allowable powers with the factors, each in double precision from the engine's value
 // and the factors, rounded once: pitting x (CL / (CT CR))^2 / (Cs Cf Ca), bending

@@ -3,6 +3,7 @@
 #include "design/duty_columns.h"
 
 #include "design/factor_options.h"
+#include "rating/agma2001/method.h"
 
 namespace mesher {
 
@@ -85,8 +86,62 @@ std::vector<ColumnSpec> MakeTable() {
   return t;
 }
 
+// The units of AGMA 2001's columns that have one (their US unit, which names them under SI);
+// the others are factors, counts and safety factors.
+constexpr ResultUnit kAgma2001Units[] = {
+    {"pinion_diameter", Unit::kInch},
+    {"gear_diameter", Unit::kInch},
+    {"center_distance", Unit::kInch},
+    {"pitch_line_velocity", Unit::kFeetPerMinute},
+    {"max_pitch_line_velocity", Unit::kFeetPerMinute},
+    {"Cp", Unit::kRootPsi},
+    {"gear_contact_stress", Unit::kPsi},
+    {"pinion_contact_stress", Unit::kPsi},
+    {"gear_bending_stress", Unit::kPsi},
+    {"pinion_bending_stress", Unit::kPsi},
+    {"gear_pitting_hp", Unit::kHorsepower},
+    {"pinion_pitting_hp", Unit::kHorsepower},
+    {"gear_bending_hp", Unit::kHorsepower},
+    {"pinion_bending_hp", Unit::kHorsepower},
+};
+
+Unit Agma2001UnitOf(const char* name) {
+  for (const ResultUnit& u : kAgma2001Units)
+    if (std::string_view(name) == u.name) return u.unit;
+  return Unit::kNone;
+}
+
+std::span<const MethodColumn> Agma2001Columns() {
+  static const Agma2001Method method;
+  return method.Columns();
+}
+
+std::vector<ColumnSpec> MakeMethodTable(const std::vector<ColumnSpec>& table) {
+  std::vector<ColumnSpec> t;
+  const std::span<const MethodColumn> columns = Agma2001Columns();
+  for (std::size_t k = 0; k < columns.size(); ++k) {
+    t.push_back({columns[k].name, Agma2001UnitOf(columns[k].name), CellKind::kSingle, ColumnSource::kMethod, At(k),
+                 ColumnGroup::kAlways});
+    if (columns[k].limit_follows)
+      t.push_back({kOverVelocityColumn, Unit::kNone, CellKind::kFlag, ColumnSource::kOverVelocity, 0,
+                   ColumnGroup::kAlways});
+  }
+  // The problem, the load's cells and the inputs as 218.01's rows have them; its factor, at-load
+  // and contact ratio columns are 218.01's own.
+  for (const ColumnSpec& c : table)
+    if (c.source == ColumnSource::kProblem || c.source == ColumnSource::kLoad || c.source == ColumnSource::kField ||
+        c.source == ColumnSource::kFactorOption)
+      t.push_back(c);
+  return t;
+}
+
 const std::vector<ColumnSpec>& Table() {
   static const std::vector<ColumnSpec> table = MakeTable();
+  return table;
+}
+
+const std::vector<ColumnSpec>& Agma2001Table() {
+  static const std::vector<ColumnSpec> table = MakeMethodTable(Table());
   return table;
 }
 
@@ -121,6 +176,16 @@ bool InRow(const ColumnSpec& c, const RowChoice& choice) {
 
 std::span<const ColumnSpec> ColumnTable() { return Table(); }
 
+std::span<const ColumnSpec> MethodColumnTable(MethodId method) {
+  if (method == MethodId::kAgma2001) return Agma2001Table();
+  return {};
+}
+
+std::span<const MethodColumn> MethodColumns(MethodId method) {
+  if (method == MethodId::kAgma2001) return Agma2001Columns();
+  return {};
+}
+
 const ColumnSpec* OutputColumnNamed(const std::string& us_name) {
   for (const ColumnSpec& c : Table())
     if (IsOutput(c) && us_name == c.name) return &c;
@@ -137,16 +202,22 @@ std::string ColumnNameIn(const char* us_name, bool si) {
 RowLayout RowLayoutOf(const RowChoice& choice) {
   RowLayout layout;
   layout.load = choice.load;
+  layout.method = choice.method;
   auto add = [&](std::string name, CellKind kind, ColumnSource source, std::size_t at) {
     layout.columns.push_back({std::move(name), Unit::kNone, kind, source, At(at), nullptr, nullptr});
   };
   if (choice.sharded) add("index", CellKind::kIndex, ColumnSource::kIndex, 0);
   if (choice.file) add("file", CellKind::kText, ColumnSource::kFile, 0);
   for (std::size_t k = 0; k < choice.lead.size(); ++k) add(choice.lead[k], CellKind::kSingle, ColumnSource::kLead, k);
-  for (const ColumnSpec& c : Table())
-    if (InRow(c, choice))
-      layout.columns.push_back({ColumnNameIn(c, choice.si), choice.si ? c.unit : Unit::kNone, c.kind, c.source, c.at, &c,
-                                c.source == ColumnSource::kResult ? &ResultColumns()[c.at] : nullptr});
+  const bool by_method = choice.method != MethodId::kAgma218;
+  const std::span<const ColumnSpec> table = by_method ? MethodColumnTable(choice.method) : ColumnTable();
+  for (const ColumnSpec& c : table) {
+    if (!InRow(c, choice)) continue;
+    // A method's values, its load cells among them, are in its own units already.
+    const bool convert = choice.si && !(by_method && (c.source == ColumnSource::kMethod || c.source == ColumnSource::kLoad));
+    layout.columns.push_back({ColumnNameIn(c, choice.si), convert ? c.unit : Unit::kNone, c.kind, c.source, c.at, &c,
+                              c.source == ColumnSource::kResult ? &ResultColumns()[c.at] : nullptr});
+  }
   for (std::size_t k = 0; k < choice.detail.size(); ++k)
     add(choice.detail[k], CellKind::kSingle, ColumnSource::kDetail, k);
   if (choice.duty) {
@@ -203,6 +274,11 @@ CellNumber NumberOf(const RowColumn& c, const RowValues& v) {
     case ColumnSource::kContactRatio:
       us = static_cast<double>(ContactRatioColumns()[c.at].value(v.design));
       break;
+    case ColumnSource::kMethod: {
+      // AGMA 2001-D04 is the one method with columns of its own in a row.
+      const MethodColumn& m = MethodColumns(MethodId::kAgma2001)[c.at];
+      return {m.value(*v.method), m.has_value(*v.method)};
+    }
     default:
       return {0.0, false};
   }
@@ -210,7 +286,8 @@ CellNumber NumberOf(const RowColumn& c, const RowValues& v) {
 }
 
 bool FlagOf(const RowColumn& c, const RowValues& v) {
-  if (c.source == ColumnSource::kOverVelocity) return v.rating.over_velocity_limit;
+  if (c.source == ColumnSource::kOverVelocity)
+    return v.method != nullptr ? v.method->over_velocity_limit : v.rating.over_velocity_limit;
   return c.source == ColumnSource::kLoad && v.load->carries;
 }
 

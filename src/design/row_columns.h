@@ -14,6 +14,7 @@
 #include "design/factors.h"
 #include "design/units.h"
 #include "model/record.h"
+#include "rating/method.h"
 #include "rating/rating.h"
 #include "rating/result_columns.h"
 
@@ -39,6 +40,7 @@ enum class ColumnSource : std::uint8_t {
   kContactRatio,  // ContactRatioColumns()[at]
   kDetail,        // a J working value: the caller's detail column `at`
   kDuty,          // a duty cycle's cell: DutyColumns()[at], written by the caller from its duty
+  kMethod,        // a column of the rating method's own (MethodColumnTable(method)[at])
 };
 
 // When a column is in the row.
@@ -64,6 +66,15 @@ struct ColumnSpec {
 // the factors', the load's, the inputs' (every record field, then the factor options).
 std::span<const ColumnSpec> ColumnTable();
 
+// The columns of a row rated by a method other than AGMA 218.01 (AGMA 2001-D04): the method's
+// own (RatingMethod::Columns(), named by its symbols, with the over-velocity flag after the
+// column of the limit), then the problem, the load's cells and the inputs as 218.01's rows have
+// them. A method column's unit names it under SI; its values are already in the method's units
+// (2101-D04's under SI) and are written as they are. Empty for AGMA 218.01.
+std::span<const ColumnSpec> MethodColumnTable(MethodId method);
+// The method's own columns (those of kMethod), as the method gives them.
+std::span<const MethodColumn> MethodColumns(MethodId method);
+
 // The spec of a column by its US name among those that are not inputs; nullptr for another.
 const ColumnSpec* OutputColumnNamed(const std::string& us_name);
 
@@ -85,6 +96,7 @@ struct RowChoice {
   bool inputs = false;   // every record field and factor option
   std::vector<std::string> detail;  // the J working values' names, as they are written
   bool duty = false;                // a duty cycle's columns, last
+  MethodId method = MethodId::kAgma218;  // another method: its own columns (MethodColumnTable)
 };
 
 // One column of a row: its name in the units asked for and the unit its US value is turned into
@@ -103,6 +115,7 @@ struct RowColumn {
 struct RowLayout {
   std::vector<RowColumn> columns;
   bool load = false;  // the load's cells are read
+  MethodId method = MethodId::kAgma218;
 };
 RowLayout RowLayoutOf(const RowChoice& choice);
 
@@ -114,6 +127,7 @@ struct RowValues {
   const FactorOptions& factors;
   const LoadCells* load;  // with a load
   bool si;
+  const MethodResult* method = nullptr;  // the method's result, under a method other than 218.01
 };
 
 // A number cell of the sources above (result, factor, load, at-load, field, factor option,

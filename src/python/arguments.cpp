@@ -103,7 +103,8 @@ static bool IsFlagName(const std::string& name) {
 
 // A factor option or a flag: a keyword argument that is an option, not a field.
 bool IsFactorName(const std::string& name) {
-  return IsFlagName(name) || name == "duty" || FactorOptionOfKeyword(name) != nullptr;
+  return IsFlagName(name) || name == "duty" || name == "method" || FactorOptionOfKeyword(name) != nullptr ||
+         MethodOptionOfKeyword(name) != nullptr;
 }
 
 
@@ -126,6 +127,14 @@ StudyRequest RequestOf(const py::object& power, const py::object& service_factor
     if (name == "duty") {
       duty = py::reinterpret_borrow<py::object>(item.second);
       Take(TakeDuty, kDutyKeywordSource, request);
+      continue;
+    }
+    if (name == "method") {
+      Take(TakeMethod, TextOf(item.second, "method"), request);
+      continue;
+    }
+    if (const MethodOptionSpec* m = MethodOptionOfKeyword(name)) {
+      Take(MethodOptionTaker(m->option), OptionText(item.second, m->option), request);
       continue;
     }
     const FactorOptionSpec* spec = FactorOptionOfKeyword(name);

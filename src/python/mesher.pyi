@@ -212,6 +212,11 @@ class Tooth:
 # reliability_factor_pitting, temperature, temperature_factor, size_factor,
 # surface_condition_factor, life_factor_pitting, life_factor_bending, life_class
 # ("carburized" | "nitrided"), life_curve ("general" | "critical"); None leaves one out.
+# method="agma2001" rates by ANSI/AGMA 2001-D04 (2101-D04 under units="si"), its own columns named
+# by its symbols (mesher-rate's --method); its own keywords (each refused under "agma218"):
+# pinion_size_factor, gear_size_factor, pinion_rim_thickness, gear_rim_thickness, grade,
+# pinion_grade, gear_grade, reliability_factor, pinion_j, gear_j, geometry_i, min_pitting_sf,
+# min_bending_sf.
 # notes=True adds the notes column (mesher-rate's --notes). Each design note of the points rated
 # is warned of once per call (UserWarning), with the count of a sweep's points.
 # duty=: a load spectrum, a bin a row, with a duty file's columns (hours, share or cycles; power or

@@ -29,6 +29,7 @@ RowLayout ArrayLayoutOf(const StudyRequest& options, const std::vector<std::stri
   choice.factors = options.factors.Any();
   choice.load = options.power_given;
   choice.duty = options.duty.has_value();
+  choice.method = options.method;
   return RowLayoutOf(choice);
 }
 
@@ -83,8 +84,11 @@ void FillRow(const StudyRequest& options, const RowLayout& layout, const ArraySi
   const RatingResult& r = p.rating;
   RowCursor row(sinks, at);
   std::optional<LoadCells> load;
-  if (layout.load) load = LoadCellsOf(r, options.power, options.service_factor);
-  const RowValues values{p.set, r, p.design, options.factors, load ? &*load : nullptr, options.si};
+  if (layout.load) load = PointLoadCells(p, options);
+  std::optional<MethodResult> method;
+  if (p.by_method()) method = p.Method();
+  const RowValues values{p.set, r, p.design, options.factors, load ? &*load : nullptr, options.si,
+                         method ? &*method : nullptr};
   std::array<DutyCell, kDutyColumnCount> duty_cells;  // read only with a duty
   if (duty) duty_cells = DutyCells(*duty, options.si);
   for (const RowColumn& c : layout.columns) {

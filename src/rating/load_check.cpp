@@ -3,11 +3,16 @@
 namespace mesher {
 
 LoadCheck CheckLoad(const RatingResult& r, double power, double service_factor) {
-  LoadCheck c;
-  if (r.status != RatingStatus::kRated) return c;
-  c.rated = true;
   const float values[kModeCount] = {r.gear_pitting_hp, r.pinion_pitting_hp, r.gear_bending_hp, r.pinion_bending_hp};
   const bool known[kModeCount] = {true, true, r.gear_j_found, r.pinion_j_found};
+  return CheckModes(r.status == RatingStatus::kRated, values, known, power, service_factor);
+}
+
+LoadCheck CheckModes(bool rated, const float (&values)[kModeCount], const bool (&known)[kModeCount], double power,
+                     double service_factor) {
+  LoadCheck c;
+  if (!rated) return c;
+  c.rated = true;
   const float required = static_cast<float>(service_factor);
   c.all_known = true;
   c.carries = true;

@@ -22,5 +22,9 @@ struct LoadCheck {
 // transmitted horsepower. The set carries the load when every factor, as a single, is at
 // least the required service factor (also a single).
 LoadCheck CheckLoad(const RatingResult& r, double power, double service_factor);
+// The same from the four allowable powers (in the unit of `power`) by RatingMode, whether each
+// has a value, and whether the set is rated at all.
+LoadCheck CheckModes(bool rated, const float (&values)[kModeCount], const bool (&known)[kModeCount], double power,
+                     double service_factor);
 
 }  // namespace mesher

@@ -73,7 +73,10 @@ const Columns& ColumnsOfSources() {
 std::span<const ResultColumn> ResultColumns() { return ColumnsOfSources(); }
 
 LoadCells LoadCellsOf(const RatingResult& r, double power, double service_factor) {
-  const LoadCheck c = CheckLoad(r, power, service_factor);
+  return LoadCellsOf(CheckLoad(r, power, service_factor), power, service_factor);
+}
+
+LoadCells LoadCellsOf(const LoadCheck& c, double power, double service_factor) {
   LoadCells cells;
   cells.power = power;
   cells.service_factor = service_factor;

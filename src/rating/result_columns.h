@@ -69,5 +69,7 @@ struct LoadCells {
 };
 
 LoadCells LoadCellsOf(const RatingResult& r, double power, double service_factor);
+// The same from a load check made at `power`.
+LoadCells LoadCellsOf(const LoadCheck& c, double power, double service_factor);
 
 }  // namespace mesher

@@ -256,7 +256,26 @@ constexpr std::array<StudyValueTaker, sizeof...(K)> FactorTakers(std::index_sequ
   return {TakeFactorOptionAt<K>...};
 }
 
+// The method options likewise.
+template <std::size_t K>
+bool TakeMethodOptionAt(const std::string& v, StudyRequest& o, std::string& e) {
+  return TakeMethodOption(MethodOptionTable()[K], v, ParseNumber, o.method_options, e);
+}
+
+template <std::size_t... K>
+constexpr std::array<StudyValueTaker, sizeof...(K)> MethodTakers(std::index_sequence<K...>) {
+  return {TakeMethodOptionAt<K>...};
+}
+
 }  // namespace
+
+StudyValueTaker MethodOptionTaker(const std::string& option) {
+  static constexpr auto kTakers = MethodTakers(std::make_index_sequence<kMethodOptionCount>());
+  const std::span<const MethodOptionSpec> table = MethodOptionTable();
+  for (std::size_t k = 0; k < table.size(); ++k)
+    if (option == table[k].option) return kTakers[k];
+  return nullptr;
+}
 
 StudyValueTaker FactorOptionTaker(const std::string& option) {
   static constexpr auto kTakers = FactorTakers(std::make_index_sequence<kFactorOptionCount>());

@@ -32,6 +32,10 @@ bool TakeDefaults(const std::string&, StudyRequest& options, std::string&);
 // another name.
 StudyValueTaker FactorOptionTaker(const std::string& option);
 
+// The taker of a method option (a row of design/method_options.h, "--pinion-j"); nullptr for
+// another name.
+StudyValueTaker MethodOptionTaker(const std::string& option);
+
 // A name that is one of the rows' result columns (center_distance, Kv, gear_pitting_hp, ...).
 bool IsResultColumn(const std::string& name);
 

@@ -111,6 +111,36 @@ StudyFault ToRecordUnits(StudyRequest& options) {
   return {};
 }
 
+// What the method asked for takes: a gear set is rated by AGMA 218.01 or AGMA 2001-D04 (ISO
+// 6336 needs the inputs of a design file); under 2001 the options that read 218.01's own
+// rating (its notes, its J search, its duty cycle, its pitting-only reliability factor) are not
+// taken, and above the temperature where 2001 gives KT = 1 a factor must be given.
+StudyFault CheckMethod(const StudyRequest& o) {
+  auto fault = [](const char* option, std::string why) {
+    return StudyFault{StudyFaultKind::kMethod, nullptr, option, std::move(why)};
+  };
+  if (o.method == MethodId::kIso6336)
+    return fault("--method", "--method iso6336: rates design files only; rate a gear-set file by agma218 or agma2001");
+  if (std::string why = MethodOptionsFault(o.method_options, o.method); !why.empty())
+    return fault("--method", std::move(why));
+  if (o.method != MethodId::kAgma2001) return {};
+  const char* only_218 = ": rates by AGMA 218.01 only; not with --method agma2001";
+  if (!o.duty_file.empty() || o.duty.has_value()) return fault("--duty", std::string("--duty") + only_218);
+  if (o.notes) return fault("--notes", std::string("--notes") + only_218);
+  if (o.detail) return fault("--detail", std::string("--detail") + only_218);
+  if (o.factors.reliability_factor_pitting)
+    return fault("--reliability-factor-pitting",
+                 "--reliability-factor-pitting: under --method agma2001 KR serves both modes; give --reliability");
+  if (o.factors.temperature && !o.factors.temperature_factor) {
+    // 2001-D04 gives KT = 1 up to 250 F, 2101-D04 up to 120 C, and no value above.
+    const double t = o.si ? SiFromUs(Unit::kFahrenheit, *o.factors.temperature) : *o.factors.temperature;
+    if (t > (o.si ? 120.0 : 250.0))
+      return fault("--temperature", o.si ? "--temperature: above 120 C AGMA 2101-D04 gives no KT; give --temperature-factor"
+                                         : "--temperature: above 250 F AGMA 2001-D04 gives no KT; give --temperature-factor");
+  }
+  return {};
+}
+
 // Options that only make sense together, or not at all together.
 StudyFault CheckCombination(const StudyRequest& options) {
   const bool duty = !options.duty_file.empty() || options.duty.has_value();
@@ -123,7 +153,7 @@ StudyFault CheckCombination(const StudyRequest& options) {
   if (options.solve && !options.sweeps.empty()) return {StudyFaultKind::kSolveWithSweep, options.solve, "--solve"};
   if (options.shard_count > 0 && options.sweeps.empty())
     return {StudyFaultKind::kShardWithoutSweep, nullptr, "--shard"};
-  return {};
+  return CheckMethod(options);
 }
 
 }  // namespace
@@ -153,6 +183,7 @@ std::string FaultMessage(const StudyFault& fault) {
     case StudyFaultKind::kSolveWithoutLoad: return "--solve: give the load to carry with --power";
     case StudyFaultKind::kSolveWithSweep: return "--solve: not with --vary (solve one gear set at a time)";
     case StudyFaultKind::kShardWithoutSweep: return "--shard: only a sweep (--vary) is sharded";
+    case StudyFaultKind::kMethod: return fault.detail;
   }
   return std::string();
 }

@@ -12,6 +12,7 @@
 #include "design/duty_spectrum.h"
 #include "design/factors.h"
 #include "design/inputs.h"
+#include "design/method_options.h"
 #include "design/units.h"
 #include "model/numtext.h"
 #include "model/record.h"
@@ -75,6 +76,9 @@ struct StudyRequest {
 
   // The rating factors that AGMA 218.01's screens take as 1, applied to the allowable powers.
   FactorOptions factors;
+  // The rating method's own options (design/method_options.h): per-member size factors, rim
+  // thicknesses, grades, given J and I, the least safety factors.
+  MethodOptions method_options;
   // What is given besides record fields (tooth numbers), and which Brinell values and stress
   // numbers are named, so that a point's stress numbers can follow its hardness.
   PointInputs point_inputs;
@@ -105,6 +109,7 @@ enum class StudyFaultKind {
   kSolveWithoutLoad,          // a field to solve for without a power or a duty
   kSolveWithSweep,            // a field to solve for and a sweep
   kShardWithoutSweep,         // a shard of no sweep
+  kMethod,                    // an option the method asked for does not take (`detail` says why)
 };
 
 struct StudyFault {

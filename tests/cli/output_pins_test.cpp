@@ -73,8 +73,9 @@ const Pinned kPinned[] = {
     {"json solve", " --defaults --format json --power 5 --solve face_width=0.1:2", 3, "a929cd74152e1e8a57575138136de642", MESHER_OLD_JSON},
     // --help as it reads since it lists the fields with their units and accepted values, the
     // options --detail, --tooth, --report and --title, the rating factor options, --units,
-    // --with-inputs and --notes, and ends on the notes of a rated set; and --duty.
-    {"help", " --help", 0, "0f14bfdc8763ccd0d1f89acdaa249cb5"},
+    // --with-inputs and --notes, and ends on the notes of a rated set; and --duty; and --method
+    // with AGMA 2001-D04's options.
+    {"help", " --help", 0, "9e283c0d5fa4032697d7b34cb2c46663"},
     {"version", " --version", 0, "073041f28991e644d08877f235c89c10"},
 };
 

@@ -174,8 +174,12 @@ MethodResult Agma2001Method::Rate(const GearSetDescription& input, const PairGeo
       kept_valid_ = true;
     }
   }
-  const Result& r = own_.result;
-  return MethodResult{StatusOf(r), r.refusal, ModesOf(r), Agma2001Factors(r), r.over_velocity_limit, &own_};
+  return Agma2001ResultOf(own_);
+}
+
+MethodResult Agma2001ResultOf(const Agma2001Method::Own& own) {
+  const Result& r = own.result;
+  return MethodResult{StatusOf(r), r.refusal, ModesOf(r), Agma2001Factors(r), r.over_velocity_limit, &own};
 }
 
 }  // namespace mesher

@@ -59,4 +59,8 @@ class Agma2001Method final : public RatingMethod {
 // The factors of a result of AGMA 2001-D04 (agma2001::NamedFactors), each with its source.
 FactorView Agma2001Factors(const agma2001::Result& r);
 
+// The method's result over a rating kept elsewhere (a copy of Last() with its pair geometry): its
+// status, refusal, modes and factors, and its own columns read `own` while it lives.
+MethodResult Agma2001ResultOf(const Agma2001Method::Own& own);
+
 }  // namespace mesher
