@@ -85,9 +85,9 @@ std::string Verdict(const DesignDescription& d, const DesignRating& rating, cons
   std::string s = "<p class=\"verdict\" data-column=\"carries\" data-value=\"";
   s += carries->flag ? "true\">The set carries" : "false\">The set does not carry";
   s += " the pinion torque of " + SignificantText(torque->number, 6) + " N m (" +
-       SignificantText(power->number, kShownDigits) + " kW at " + SignificantText(d.iso6336.load.pinion_rpm, 6) +
-       " rpm) at SHmin " + SignificantText(d.iso6336.load.min_contact_sf, 4) + " and SFmin " +
-       SignificantText(d.iso6336.load.min_bending_sf, 4) + "; " + Html(governing->text) + " governs.</p>\n";
+       SignificantText(power->number, kShownDigits) + " kW at " + SignificantText(static_cast<double>(d.iso6336.load.pinion_rpm), 6) +
+       " rpm) at SHmin " + SignificantText(static_cast<double>(d.iso6336.load.min_contact_sf), 4) + " and SFmin " +
+       SignificantText(static_cast<double>(d.iso6336.load.min_bending_sf), 4) + "; " + Html(governing->text) + " governs.</p>\n";
   return s;
 }
 
@@ -117,7 +117,7 @@ std::string IsoReportSection(const DesignDescription& d, const DesignRating& rat
     s += Column(cells, member + (m.pitting ? "_contact_allowable" : "_bending_allowable"));
     s += Column(cells, member + "_" + kind + "_stress_sf");
     s += "<td class=\"num\">" + std::string(m.pitting ? "SHmin " : "SFmin ") +
-         SignificantText(m.pitting ? d.iso6336.load.min_contact_sf : d.iso6336.load.min_bending_sf, 4) +
+         SignificantText(static_cast<double>(m.pitting ? d.iso6336.load.min_contact_sf : d.iso6336.load.min_bending_sf), 4) +
          "</td></tr>\n";
   }
   s += "</table>\n";
@@ -128,7 +128,7 @@ std::string IsoReportSection(const DesignDescription& d, const DesignRating& rat
     for (std::size_t k = 0; k < factors.size(); ++k) {
       const MethodFactor f = factors[k];
       const std::string symbol(f.symbol);
-      s += "<tr><th>" + Html(symbol) + "</th>" + NumberCell(symbol, f.value, true) + "<td data-source=\"" +
+      s += "<tr><th>" + Html(symbol) + "</th>" + NumberCell(symbol, static_cast<double>(f.value), true) + "<td data-source=\"" +
            Html(symbol) + "\">" + Html(f.source) + "</td></tr>\n";
     }
     s += "</table>\n";
