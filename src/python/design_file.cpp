@@ -32,17 +32,21 @@ DesignFileLoad Loaded(const py::object& path_object, std::string& path) {
   throw py::value_error(message);
 }
 
-GearSet LoadDesign(const py::object& path_object) {
-  std::string path;
-  const DesignFileLoad load = Loaded(path_object, path);
-  return GearSet{load.description->record};
-}
-
 // Refuses, as one ValueError, what keeps the method from rating the file.
 void Refuse(const std::vector<DesignRefusal>& refusals, const std::string& path) {
   std::string message;
   for (const DesignRefusal& r : refusals) message += (message.empty() ? "" : "\n") + DesignRefusalText(r, path);
   throw py::value_error(message);
+}
+
+// The record is what AGMA 218.01 rates: a file that does not give it whole (a file of ISO 6336
+// without Sac, Sat or the mounting) is refused with what it lacks, never a GearSet of holes.
+GearSet LoadDesign(const py::object& path_object) {
+  std::string path;
+  const DesignFileLoad load = Loaded(path_object, path);
+  const DesignDescription& d = *load.description;
+  if (!d.RefusalsFor(MethodId::kAgma218).empty()) Refuse(d.RefusalsFor(MethodId::kAgma218), path);
+  return GearSet{d.record};
 }
 
 Rating RateDesign(const py::object& path_object, const py::object& method_object) {
@@ -85,7 +89,8 @@ void DefineDesignFile(py::module_& m) {
   gear_set.def_static("load_design", &LoadDesign, py::arg("path"),
                       "Reads a design file (TOML, see doc/design_file.md) and gives the GearSet its record builds. "
                       "path: a str, bytes or os.PathLike, as open() takes it (a NUL in it is a ValueError). A "
-                      "refused file is a ValueError carrying every refusal, a line each, as mesher-rate prints them.");
+                      "refused file, or one whose record AGMA 218.01 cannot rate (what it lacks), is a ValueError "
+                      "carrying every refusal, a line each, as mesher-rate prints them.");
   m.def("rate_design", &RateDesign, py::arg("path"), py::arg("method") = py::none(),
         R"(Rates a design file by its own method, or by method ("agma218", "agma2001" or "iso6336"):
 a Rating with the columns of mesher-rate's csv of that file but the file name. agma218 rates the

@@ -45,9 +45,16 @@ def test_iso6336_example_one():
 
 def test_load_design_gives_the_files_record():
     assert mesher.GearSet.load_design(EXAMPLES / "spur.toml") == mesher.GearSet.load(EXAMPLES / "spur.ORS")
-    # An ISO file builds its record too: 17 and 103 teeth of module 8 give the diameters in inches.
-    gs = mesher.GearSet.load_design(str(EXAMPLES / "iso6336.toml"))
-    assert gs.face_width == np.float32(100 / 25.4)
+    # A file of AGMA 2001 builds a whole record: rated by agma218 (method=) as rate() rates it
+    # with the file's load and factors (40 hp, Ko 1.25, R 0.999, oil at 180 F).
+    gs = mesher.GearSet.load_design(str(EXAMPLES / "agma2001.toml"))
+    assert (mesher.rate_design(EXAMPLES / "agma2001.toml", method="agma218") ==
+            mesher.rate(gs, power=40, application_factor=1.25, reliability=0.999, temperature=180))
+    # One of ISO 6336 lacks what the record needs (Sac, Sat, the mounting): refused, never a
+    # GearSet with holes, and so is rating it by agma218.
+    for call in (mesher.GearSet.load_design, lambda p: mesher.rate_design(p, method="agma218")):
+        with pytest.raises(ValueError, match="pinion.sac: missing"):
+            call(EXAMPLES / "iso6336.toml")
 
 
 def test_refused_and_unreadable_files(tmp_path):
