@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "cli/cli_run.h"
+#include "cli/design_mode.h"
+#include "cli/rate_options.h"
 #include "design/design_file.h"
 #include "design/design_texts.h"
 
@@ -156,6 +158,48 @@ TEST_F(DesignFileCli, RefusedFilesRateNothing) {
     EXPECT_EQ(u.out, "");
     EXPECT_NE(u.err.find(c.said), std::string::npos) << u.err;
   }
+}
+
+// The method the request names wins over the file's (--method, until its option joins, set on
+// the request as the option sets it): agma2001.toml by agma218 rates as its record with the
+// file's load and factors; a file that lacks what the method needs is refused with all of it.
+TEST_F(DesignFileCli, TheRequestsMethodWinsOverTheFiles) {
+  const auto run_by = [&](MethodId method, const std::vector<std::string>& args) {
+    RateOptions options;
+    std::string error;
+    EXPECT_TRUE(ParseRateOptions(args, options, error)) << error;
+    options.method = method;
+    options.method_given = true;
+    std::FILE* out = std::tmpfile();
+    std::FILE* err = std::tmpfile();
+    CliRun r;
+    r.status = RunDesignFile(args, options, out, err, false);
+    r.out = cli_testing::ReadAll(out);
+    r.err = cli_testing::ReadAll(err);
+    std::fclose(out);
+    std::fclose(err);
+    return r;
+  };
+  const std::string agma2001 = WriteText("agma2001.toml", ReadSource("examples/agma2001.toml"));
+  const DesignFileRead read = ReadDesignFile(ReadSource("examples/agma2001.toml"), agma2001);
+  ASSERT_TRUE(read.description.has_value());
+  const std::string ors = Write("agma2001.ORS", read.description->record);
+  const CliRun by_218 = run_by(MethodId::kAgma218, {"--format", "csv", agma2001});
+  const CliRun by_ors = RunCli({"--format", "csv", "--power", "40", "--application-factor", "1.25", "--reliability",
+                                "0.999", "--temperature", "180", ors});
+  EXPECT_EQ(by_218.status, by_ors.status) << by_218.err;
+  EXPECT_EQ(by_218.out, ReplaceAll(by_ors.out, ors, agma2001));
+
+  const std::string iso = std::string(MESHER_SOURCE_DIR) + "/examples/iso6336.toml";
+  const CliRun iso_by_218 = run_by(MethodId::kAgma218, {iso});
+  EXPECT_EQ(iso_by_218.status, 2);
+  EXPECT_EQ(iso_by_218.out, "");
+  for (const char* lacks : {"pinion.sac: missing", "gear.sat: missing", "pinion.profile_shift: agma218 rates teeth"})
+    EXPECT_NE(iso_by_218.err.find(lacks), std::string::npos) << iso_by_218.err;
+  const CliRun spur_by_iso = run_by(MethodId::kIso6336, {std::string(MESHER_SOURCE_DIR) + "/examples/spur.toml"});
+  EXPECT_EQ(spur_by_iso.status, 2);
+  EXPECT_EQ(spur_by_iso.out, "");
+  EXPECT_NE(spur_by_iso.err.find("iso6336"), std::string::npos) << spur_by_iso.err;
 }
 
 // --report under ISO 6336: the method's section with the four ratings (the csv's digits in each
