@@ -94,10 +94,11 @@ std::string IsoRowText(const RateOptions& options, const std::string& file, cons
   }
   s += QuotedName(file) + ": ISO 6336-1/-2/-3/-5:2019 method B (stresses in MPa, powers in kW, torque in N m)\n";
   for (const DesignCell& c : cells) {
+    // A cell without a value (every number of a refused rating) is left out, as an empty text is.
     const std::string value = c.kind == CellKind::kText ? c.text
                               : c.kind == CellKind::kFlag ? (c.flag ? "yes" : "no")
-                                                          : (c.has_value ? NumberText(c) : "-");
-    if (c.kind == CellKind::kText && value.empty()) continue;
+                                                          : NumberText(c);
+    if (value.empty()) continue;
     std::string name = c.name;
     name.resize(std::max<std::size_t>(name.size() + 1, 26), ' ');
     s += name + value + "\n";
@@ -117,6 +118,13 @@ int RateIso(const std::vector<std::string>& args, const RateOptions& options, co
                    "inputs; give them in the file\n",
                    QuotedName(file).c_str(), option);
     return 2;
+  }
+  // The report's path, as for any run: apart from the output, and writable.
+  std::string error;
+  const bool apart = OutputsApart(options, out, error);
+  if (!apart || !OutputsWritable(options, error)) {
+    std::fprintf(err, "mesher-rate: %s\n", error.c_str());
+    return apart ? 1 : 2;
   }
   // What the method needs that the file lacks (a file of another method): refused as the file's
   // own refusals are. The method's refusal of what the file gives is the row's problem.

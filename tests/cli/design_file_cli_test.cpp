@@ -120,6 +120,24 @@ TEST_F(DesignFileCli, IsoExampleOneThroughMesherRate) {
   EXPECT_EQ(text.out.substr(value, text.out.find('\n', value) - value), row.at("pinion_pitting_stress_sf"));
 }
 
+// The method's refusal of what the file gives is the row's problem, naming the file's names; no
+// number has a value, the set carries nothing (status 3), and the text says only why.
+TEST_F(DesignFileCli, IsoRefusalIsTheProblem) {
+  const std::string thin = WriteText(
+      "thin.toml", Replace(ReadSource("examples/iso6336.toml"), "tip_relief = 70\nelastic_modulus = 206000\npoisson_ratio = 0.3\n\n[rack]",
+                           "tip_relief = 70\nelastic_modulus = 206000\npoisson_ratio = 0.3\nrim_thickness = 5\n\n[rack]"));
+  const CliRun csv = RunCli({"--format", "csv", thin});
+  EXPECT_EQ(csv.status, 3) << csv.err;
+  const auto row = CsvRows(csv.out).at(0);
+  EXPECT_EQ(row.at("problem").rfind("gear.rim_thickness: ", 0), 0u) << row.at("problem");
+  for (const char* column : {"pinion_pitting_stress_sf", "Kv", "gear_pitting_kw", "rated_kw", "governing"})
+    EXPECT_EQ(row.at(column), "") << column;
+  EXPECT_EQ(row.at("carries"), "false");
+  const CliRun text = RunCli({thin});
+  EXPECT_EQ(cli_testing::Lines(text.out).size(), 3u) << text.out;  // the heading, problem, carries
+  EXPECT_NE(text.out.find("\nproblem                   gear.rim_thickness: "), std::string::npos) << text.out;
+}
+
 // A file with several faults is refused whole: every refusal with its line, nothing rated.
 // Likewise what does not fit a design file: another gear set beside it, a method without a
 // rater here, the record's options under ISO 6336.
