@@ -135,7 +135,7 @@ int RateIso(const std::vector<std::string>& args, const RateOptions& options, co
   }
   DesignRater rater;
   const DesignRating rating = rater.Rate(d, MethodId::kIso6336);
-  const std::vector<DesignCell> cells = IsoRowCells(rating, rater.iso6336());
+  const std::vector<DesignCell> cells = IsoRowCells(rating, rater.iso6336(), d);
   int status = 0;
   if (!WriteOutput(out, IsoRowText(options, file, cells)) || std::fflush(out) != 0) {
     std::fprintf(err, "mesher-rate: error writing the output: %s\n", std::strerror(errno != 0 ? errno : EIO));

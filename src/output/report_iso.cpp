@@ -107,7 +107,7 @@ std::string IsoReportSection(const DesignDescription& d, const DesignRating& rat
   s += Verdict(d, rating, cells);
 
   s += "<h3>Ratings</h3>\n<table class=\"ratings\">\n<tr><th>mode</th><th>allowable power, kW</th>"
-       "<th>stress, MPa</th><th>allowable stress, MPa</th><th>safety factor</th><th>least</th></tr>\n";
+       "<th>stress, MPa</th><th>allowable stress, MPa</th><th>safety factor</th><th>least, SHmin or SFmin</th></tr>\n";
   for (const ModeRow& m : kModeRows) {
     const std::string member = m.member;
     const std::string kind = m.pitting ? "pitting" : "bending";
@@ -116,9 +116,7 @@ std::string IsoReportSection(const DesignDescription& d, const DesignRating& rat
     s += Column(cells, member + (m.pitting ? "_contact_stress" : "_bending_stress"));
     s += Column(cells, member + (m.pitting ? "_contact_allowable" : "_bending_allowable"));
     s += Column(cells, member + "_" + kind + "_stress_sf");
-    s += "<td class=\"num\">" + std::string(m.pitting ? "SHmin " : "SFmin ") +
-         SignificantText(static_cast<double>(m.pitting ? d.iso6336.load.min_contact_sf : d.iso6336.load.min_bending_sf), 4) +
-         "</td></tr>\n";
+    s += Column(cells, m.pitting ? "SHmin" : "SFmin") + "</tr>\n";
   }
   s += "</table>\n";
 

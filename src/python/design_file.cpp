@@ -62,7 +62,7 @@ Rating RateDesign(const py::object& path_object, const py::object& method_object
     const DesignRating rating = rater.Rate(d, method);
     const py::object float32 = py::module_::import("numpy").attr("float32");
     py::dict values;
-    for (const DesignCell& c : IsoRowCells(rating, rater.iso6336())) {
+    for (const DesignCell& c : IsoRowCells(rating, rater.iso6336(), d)) {
       if (c.kind == CellKind::kText) values[c.name.c_str()] = c.text.empty() ? py::object(py::none()) : py::str(c.text);
       else if (c.kind == CellKind::kFlag) values[c.name.c_str()] = py::bool_(c.flag);
       else values[c.name.c_str()] = c.has_value ? float32(c.number) : py::object(py::none());
@@ -96,7 +96,7 @@ void DefineDesignFile(py::module_& m) {
 a Rating with the columns of mesher-rate's csv of that file but the file name. agma218 rates the
 record the file builds with its design factors and load, as mesher.rate() rates that GearSet
 with those options; iso6336 gives ISO 6336's columns (factors by ISO symbol, stresses in MPa,
-powers in kW), problem, and the load's cells (power_kw, pinion_torque_nm, rated_kw, governing,
+powers in kW), problem, and the load's cells (power_kw, pinion_torque_nm, SHmin, SFmin, rated_kw, governing,
 carries). path: a str, bytes or os.PathLike. A refused file, or one the method cannot rate, is
 a ValueError carrying every refusal line.)");
 }

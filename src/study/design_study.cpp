@@ -91,7 +91,8 @@ DesignCell Number(const char* name, double value, bool has_value) {
 
 }  // namespace
 
-std::vector<DesignCell> IsoRowCells(const DesignRating& rating, const Iso6336Method& method) {
+std::vector<DesignCell> IsoRowCells(const DesignRating& rating, const Iso6336Method& method,
+                                    const DesignDescription& d) {
   std::vector<DesignCell> cells;
   const bool rated = rating.rated();
   for (const MethodColumn& column : method.Columns())
@@ -122,14 +123,16 @@ std::vector<DesignCell> IsoRowCells(const DesignRating& rating, const Iso6336Met
     }
   cells.push_back(Number(kIsoLoadCellNames[0], power, result != nullptr));
   cells.push_back(Number(kIsoLoadCellNames[1], torque, result != nullptr));
-  cells.push_back(Number(kIsoLoadCellNames[2], rated_power, governing >= 0));
+  cells.push_back(Number(kIsoLoadCellNames[2], static_cast<double>(d.iso6336.load.min_contact_sf), true));
+  cells.push_back(Number(kIsoLoadCellNames[3], static_cast<double>(d.iso6336.load.min_bending_sf), true));
+  cells.push_back(Number(kIsoLoadCellNames[4], rated_power, governing >= 0));
   DesignCell mode;
-  mode.name = kIsoLoadCellNames[3];
+  mode.name = kIsoLoadCellNames[5];
   mode.kind = CellKind::kText;
   if (governing >= 0) mode.text = ModeName(static_cast<RatingMode>(governing));
   cells.push_back(mode);
   DesignCell carries;
-  carries.name = kIsoLoadCellNames[4];
+  carries.name = kIsoLoadCellNames[6];
   carries.kind = CellKind::kFlag;
   carries.has_value = true;
   carries.flag = governing >= 0 && std::isfinite(power) && rated_power >= power;

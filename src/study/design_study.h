@@ -55,14 +55,15 @@ struct DesignCell {
 };
 
 // The names of the load's cells after the method's columns and the problem in a rating by
-// ISO 6336: the pinion power and torque, the least allowable power and its mode, and whether
-// the set carries the load at SHmin and SFmin.
-inline constexpr const char* kIsoLoadCellNames[] = {"power_kw", "pinion_torque_nm", "rated_kw", "governing",
-                                                     "carries"};
+// ISO 6336: the pinion power and torque, the least safety factors asked for, the least allowable
+// power and its mode, and whether the set carries the load at SHmin and SFmin.
+inline constexpr const char* kIsoLoadCellNames[] = {"power_kw", "pinion_torque_nm", "SHmin", "SFmin",
+                                                     "rated_kw", "governing", "carries"};
 
 // The row of a rating by ISO 6336 (Iso6336Method's result): the method's columns (ISO symbols,
 // MPa and kW as the method gives them), `problem` (the refusal with the design-file names it
 // concerns), then the load's cells. Without a rating every number is empty.
-std::vector<DesignCell> IsoRowCells(const DesignRating& rating, const Iso6336Method& method);
+std::vector<DesignCell> IsoRowCells(const DesignRating& rating, const Iso6336Method& method,
+                                    const DesignDescription& d);
 
 }  // namespace mesher

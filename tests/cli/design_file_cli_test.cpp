@@ -98,6 +98,8 @@ TEST_F(DesignFileCli, IsoExampleOneThroughMesherRate) {
   EXPECT_EQ(row.at("pinion_torque_nm"), "9000");
   EXPECT_EQ(row.at("carries"), "true");
   EXPECT_EQ(row.at("governing"), "pinion pitting");
+  EXPECT_EQ(row.at("SHmin"), "1");
+  EXPECT_EQ(row.at("SFmin"), "1");
   // The least of the four allowable powers, in kW as the method gives them.
   double least = 1e30;
   for (const char* mode : {"gear_pitting_kw", "pinion_pitting_kw", "gear_bending_kw", "pinion_bending_kw"})
@@ -134,7 +136,8 @@ TEST_F(DesignFileCli, IsoRefusalIsTheProblem) {
     EXPECT_EQ(row.at(column), "") << column;
   EXPECT_EQ(row.at("carries"), "false");
   const CliRun text = RunCli({thin});
-  EXPECT_EQ(cli_testing::Lines(text.out).size(), 3u) << text.out;  // the heading, problem, carries
+  // The heading, the problem, the least safety factors asked for and carries.
+  EXPECT_EQ(cli_testing::Lines(text.out).size(), 5u) << text.out;
   EXPECT_NE(text.out.find("\nproblem                   gear.rim_thickness: "), std::string::npos) << text.out;
 }
 
