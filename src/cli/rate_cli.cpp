@@ -15,6 +15,7 @@
 #include <thread>
 
 #include "cli/bounded_input.h"
+#include "cli/design_mode.h"
 #include "study/detail_columns.h"
 #include "study/field_ranges.h"
 #include "study/duty_solve.h"
@@ -217,11 +218,6 @@ void WriteToothDrawing(RunState& run, const std::string& file, const GearSetDesc
                  reason.c_str());
     run.status = 1;
   }
-}
-
-// The program and its version, as --version and the report give them.
-std::string ProgramText() {
-  return std::string("mesher-rate ") + kVersion + " (MESHER " + kVersion + ", AGMA 218.01-1982)";
 }
 
 // The line that names a set: its tooth numbers, pitch, angles, face, speed and materials.
@@ -624,6 +620,10 @@ bool PrepareBase(RunState& run, const std::string& file, std::vector<const Field
 
 }  // namespace
 
+std::string ProgramText() {
+  return std::string("mesher-rate ") + kVersion + " (MESHER " + kVersion + ", AGMA 218.01-1982)";
+}
+
 int RunRateCli(const std::vector<std::string>& args, std::FILE* out, std::FILE* err, bool show_progress) {
   RateOptions options;
   std::string error;
@@ -636,6 +636,13 @@ int RunRateCli(const std::vector<std::string>& args, std::FILE* out, std::FILE* 
     else std::fprintf(out, "%s\n", ProgramText().c_str());
     return PrintedStatus(out, err, "mesher-rate");
   }
+  if (NamesDesignFile(options)) return RunDesignFile(args, options, out, err, show_progress);
+  return RunRecordRating(args, options, out, err, show_progress, nullptr);
+}
+
+int RunRecordRating(const std::vector<std::string>& args, const RateOptions& parsed, std::FILE* out, std::FILE* err,
+                    bool show_progress, const GearSetDescription* record) {
+  RateOptions options = parsed;
   if (const int refused = CheckBeforeRating(options, out, err)) return refused;
   if (!options.duty_file.empty()) {
     const DutyRead read = ReadDutyFile(options.duty_file, {options.si, options.factors.life_hours});
@@ -663,6 +670,7 @@ int RunRateCli(const std::vector<std::string>& args, std::FILE* out, std::FILE* 
     const std::string& file = sources[source];
     GearSetDescription base{};
     if (options.defaults && source == 0) SetDefaults(base);
+    else if (record != nullptr) base = *record;
     else if (!ReadBase(run, file, stdin_reads_left, base)) continue;
     if (!PrepareBase(run, file, warned, base)) continue;
     if (options.solve) {

@@ -221,9 +221,14 @@ std::string About(const ReportInput& in) {
   s += Row(Head("Program") + Cell(Html(in.program)));
   s += Row(Head("Date") + Cell(Html(in.date)));
   s += Row(Head("Command line") + Cell("<code>" + Html(in.command_line) + "</code>"));
-  s += Row(Head("Method") + Cell("AGMA 218.01-1982 for pitting resistance and bending strength; the factors that "
-                                 "method takes as 1 as given below, with AGMA 2001's curves and tables where named"));
-  s += Row(Head("Units") + Cell(in.si ? "SI (the method's US figures converted)" : "US customary"));
+  if (!in.method_name.empty()) {
+    s += Row(Head("Method") + Cell(Html(in.method_name)));
+    s += Row(Head("Units") + Cell("SI, the method's own"));
+  } else {
+    s += Row(Head("Method") + Cell("AGMA 218.01-1982 for pitting resistance and bending strength; the factors that "
+                                   "method takes as 1 as given below, with AGMA 2001's curves and tables where named"));
+    s += Row(Head("Units") + Cell(in.si ? "SI (the method's US figures converted)" : "US customary"));
+  }
   s += Row(Head("Digits") + Cell("results to four significant digits, inputs as given; the csv of the same run "
                                  "(<code>--format csv</code>) holds every digit, as does each number's data-value in "
                                  "this file"));
@@ -705,6 +710,10 @@ std::string ReportHtml(const ReportInput& in) {
   s += "<title>" + Html(in.title) + "</title>\n<style>" + kStyle + "</style>\n</head>\n<body>\n";
   s += "<header>\n<h1>" + Html(in.title) + "</h1>\n<p class=\"set\">" + Html(in.caption) + "</p>\n" + About(in) +
        "</header>\n";
+  if (!in.method_html.empty()) {
+    s += in.method_html;
+    return s + "<footer>" + Html(in.program) + ", " + Html(in.date) + "</footer>\n</body>\n</html>\n";
+  }
   s += Requirements(in);
   s += Ratings(in);
   s += in.duty_html;

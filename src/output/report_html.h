@@ -42,6 +42,12 @@ struct ReportInput {
   std::string sweep;         // what a sweep varies, or empty for one set
   std::string chart_svg;     // the sweep's chart as an SVG document, or empty
   std::string duty_html;     // the duty cycle's section (DutySectionHtml), or empty
+
+  // A method's own report in place of AGMA 218.01's sections (the requirements to the inputs and
+  // the figures): the method's name for the header and its sections, in its own units
+  // (IsoReportSection). Empty for AGMA 218.01.
+  std::string method_name;
+  std::string method_html;
 };
 
 // The whole report. Each number of a csv column is written as the csv writes it (the shortest

@@ -3,6 +3,7 @@
 #include <pybind11/pybind11.h>
 
 #include "model/version.h"
+#include "python/design_file.h"
 #include "python/gear_set.h"
 #include "python/rating.h"
 #include "python/sweeps.h"
@@ -26,4 +27,5 @@ PYBIND11_MODULE(mesher, m) {
   DefineSolve(m);
   DefineTooth(m);
   DefineDaskSweep(m);
+  DefineDesignFile(m);
 }
