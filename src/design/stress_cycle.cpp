@@ -20,21 +20,21 @@ struct PowerLine {
 
 // The lines, by index (their values at the flat tops and the curves' end are kept once).
 enum Line {
-  kPittingSteel,     // 2.466 N^-0.056
-  kPittingNitrided,  // 1.249 N^-0.0138
-  kPittingLongLife,  // 1.4488 N^-0.023
-  kBendingLongLife,  // 1.3558 N^-0.0178
-  kBendingCritical,  // 1.6831 N^-0.0323
-  kBending160Hb,     // 2.3194 N^-0.0538
-  kBending250Hb,     // 4.9404 N^-0.1045
-  kBending400Hb,     // 9.4518 N^-0.148
+  kPittingSteel,       // 2.466 N^-0.056
+  kPittingNitrided,    // 1.249 N^-0.0138
+  kPittingLongLife,    // 1.4488 N^-0.023
+  kBendingLongLife,    // 1.3558 N^-0.0178
+  kBendingCritical,    // 1.6831 N^-0.0323
+  kBending160Hb,       // 2.3194 N^-0.0538
+  kBending250Hb,       // 4.9404 N^-0.1045
+  kBending400Hb,       // 9.4518 N^-0.148
   kBendingCarburized,  // 6.1514 N^-0.1192
   kBendingNitrided,    // 3.517 N^-0.0817
   kLineCount,
 };
 // Pitting (AGMA 2001, stress cycle factor ZN) and bending (stress cycle factor YN).
 constexpr PowerLine kLines[kLineCount] = {
-    {2.466, 0.056}, {1.249, 0.0138}, {1.4488, 0.023}, {1.3558, 0.0178}, {1.6831, 0.0323},
+    {2.466, 0.056},   {1.249, 0.0138},  {1.4488, 0.023}, {1.3558, 0.0178}, {1.6831, 0.0323},
     {2.3194, 0.0538}, {4.9404, 0.1045}, {9.4518, 0.148}, {6.1514, 0.1192}, {3.517, 0.0817},
 };
 constexpr double kPittingKnee = 1e7;
@@ -46,6 +46,10 @@ constexpr bool IsPittingLine(int line) { return line <= kPittingLongLife; }
 struct LineEnds {
   double at_flat_top[kLineCount];
   double at_end[kLineCount];
+  // log10 of the flat tops and of the curves' end, the bisection's first bracket
+  double pitting_flat_top_log;
+  double bending_flat_top_log;
+  double end_log;
 };
 const LineEnds& Ends() {
   static const LineEnds ends = [] {
@@ -54,6 +58,9 @@ const LineEnds& Ends() {
       e.at_flat_top[i] = kLines[i].At(IsPittingLine(i) ? kPittingFlatTopCycles : kBendingFlatTopCycles);
       e.at_end[i] = kLines[i].At(kLifeCurveEndCycles);
     }
+    e.pitting_flat_top_log = std::log10(kPittingFlatTopCycles);
+    e.bending_flat_top_log = std::log10(kBendingFlatTopCycles);
+    e.end_log = std::log10(kLifeCurveEndCycles);
     return e;
   }();
   return ends;
@@ -78,7 +85,8 @@ double ThroughHardenedBlend(double brinell, const At& at) {
 // one line, or for through-hardened bending between 160 and 400 HB two lines blended at `weight`
 // of the way from `low` to `high`; above the knee one line.
 struct CurvePieces {
-  double flat_top = 0.0;
+  double flat_top_log = 0.0;  // log10 of the flat top and of the curve's end (the inverse's)
+  double end_log = 0.0;
   double knee_log = 0.0;  // log10 of the knee, to well within kDecidedApart
   int low = 0;
   int high = 0;
@@ -88,7 +96,6 @@ struct CurvePieces {
 
 CurvePieces PittingPieces(LifeLines lines, LifeCurve curve) {
   CurvePieces p;
-  p.flat_top = kPittingFlatTopCycles;
   p.knee_log = 7.0;
   p.low = p.high = lines == LifeLines::kNitrided ? kPittingNitrided : kPittingSteel;
   p.above = curve == LifeCurve::kCritical ? kPittingSteel : kPittingLongLife;
@@ -97,7 +104,6 @@ CurvePieces PittingPieces(LifeLines lines, LifeCurve curve) {
 
 CurvePieces BendingPieces(LifeLines lines, LifeCurve curve, double brinell) {
   CurvePieces p;
-  p.flat_top = kBendingFlatTopCycles;
   p.knee_log = 6.477121254719663;
   p.above = curve == LifeCurve::kCritical ? kBendingCritical : kBendingLongLife;
   p.low = p.high = lines == LifeLines::kCaseCarburized ? kBendingCarburized : kBendingNitrided;
@@ -137,37 +143,41 @@ double BlendCrossing(const PowerLine& low, const PowerLine& high, double weight,
 }
 
 // Two values of log10 N this far apart lie on the same side of the factor's crossing of any
-// `needed` in double precision: the factor's rounding (a few units in the last place, from the
-// powers and the blend) moves its crossing by at most about 2e-14 in log10 N on the flattest
-// line (b = 0.0138), and the crossings worked out here are as close; 2^-40 (9.1e-13) leaves a
-// margin of 40 over both.
-constexpr double kDecidedApart = 0x1p-40;
+// `needed` in double precision. The factor's rounding (about a unit in the last place from the
+// powers, a few from the blend) moves its crossing by up to about 8e-15 in log10 N on the
+// flattest line (b = 0.0138: 2.4e-16 / (b ln 10)), and the crossing worked out here is as
+// close (the log's and divisions' rounding, 8e-15 there); 2^-42 (2.3e-13) leaves a margin of
+// 15 over both. (Random cases first disagree at 2^-47.)
+constexpr double kDecidedApart = 0x1p-42;
 bool Near(double x, double at) { return !(std::fabs(x - at) >= kDecidedApart); }
 
-// The largest count in [low, high] at which `factor` is at least `needed`, given
-// factor(low) >= needed > factor(high): bisection in log N down to adjacent doubles. Each step
-// asks whether the factor at 10^mid reaches `needed`. Where mid is further than kDecidedApart
-// from the flat top, the knee and each piece's crossing, the answer is the side of the piece's
-// crossing mid lies on, which is what the factor itself answers there; nearer, the factor is
-// worked out. The bisection's steps, and so its answer, are those of asking the factor every
-// time (a curve whose pieces step up at the knee, as AGMA 2001's pitting lines do by 2e-5, can
-// reach `needed` on both sides of it, and the steps decide which crossing is found).
+// The largest count between the flat top and the curve's end at which `factor` is at least
+// `needed`, given that it is at the flat top and not at the end: bisection in log N down to
+// adjacent doubles, each step asking whether the factor at 10^mid reaches `needed`. Where mid is
+// further than kDecidedApart from the flat top, the knee and each piece's crossing, the answer
+// is the side of that piece's crossing mid lies on, which is what the factor itself answers
+// there; nearer, the factor is worked out. So the steps, and the count found, are those of
+// asking the factor every time, also where a curve's pieces step up at the knee (AGMA 2001's
+// pitting lines, by 2e-5) and `needed` is reached on both sides of it: the steps decide which
+// crossing is found.
 template <typename Factor>
-double LastCountReaching(const Factor& factor, const CurvePieces& p, double low, double high, double needed) {
+double LastCountReaching(const Factor& factor, const CurvePieces& p, double needed) {
   const double below = p.weight == 0.0 ? LineCrossing(kLines[p.low], needed)
                                        : BlendCrossing(kLines[p.low], kLines[p.high], p.weight, needed);
   const double above = LineCrossing(kLines[p.above], needed);
-  double lo = std::log10(low);
-  double hi = std::log10(high);
-  const double flat_log = lo;
+  double lo = p.flat_top_log;
+  double hi = p.end_log;
   for (int pass = 0; pass < 200; ++pass) {
     const double mid = lo + (hi - lo) / 2.0;
     if (!(mid > lo && mid < hi)) break;
-    const bool reaches = Near(mid, flat_log) || Near(mid, p.knee_log) || Near(mid, below) || Near(mid, above)
-                             ? factor(std::pow(10.0, mid)) >= needed
-                             : mid < (mid < p.knee_log ? below : above);
-    if (reaches) lo = mid;
-    else hi = mid;
+    // Away from the crossings the side taken is as likely one as the other: selected, not
+    // branched on.
+    const bool near = Near(mid, p.flat_top_log) | Near(mid, p.knee_log) | Near(mid, below) | Near(mid, above);
+    bool reaches = mid < (mid < p.knee_log ? below : above);
+    if (near) [[unlikely]]
+      reaches = factor(std::pow(10.0, mid)) >= needed;
+    lo = reaches ? mid : lo;
+    hi = reaches ? hi : mid;
   }
   return std::pow(10.0, lo);
 }
@@ -183,7 +193,7 @@ CyclesToFactor CyclesTo(const Factor& factor, const CurvePieces& p, double top, 
     c.kind = CyclesToFactor::Kind::kPastCurveEnd;
   } else {
     c.kind = CyclesToFactor::Kind::kCycles;
-    c.cycles = LastCountReaching(factor, p, p.flat_top, kLifeCurveEndCycles, needed);
+    c.cycles = LastCountReaching(factor, p, needed);
   }
   return c;
 }
@@ -222,16 +232,20 @@ double BendingCycleFactor(LifeLines lines, LifeCurve curve, double brinell, doub
 
 CyclesToFactor PittingCyclesTo(LifeLines lines, LifeCurve curve, double needed) {
   if (lines == LifeLines::kNone) return {};
-  const CurvePieces p = PittingPieces(lines, curve);
+  CurvePieces p = PittingPieces(lines, curve);
   const LineEnds& ends = Ends();
+  p.flat_top_log = ends.pitting_flat_top_log;
+  p.end_log = ends.end_log;
   return CyclesTo([&](double n) { return PittingCycleFactor(lines, curve, n); }, p, ends.at_flat_top[p.low],
                   ends.at_end[p.above], needed);
 }
 
 CyclesToFactor BendingCyclesTo(LifeLines lines, LifeCurve curve, double brinell, double needed) {
   if (lines == LifeLines::kNone) return {};
-  const CurvePieces p = BendingPieces(lines, curve, brinell);
+  CurvePieces p = BendingPieces(lines, curve, brinell);
   const LineEnds& ends = Ends();
+  p.flat_top_log = ends.bending_flat_top_log;
+  p.end_log = ends.end_log;
   const double top = lines == LifeLines::kThroughHardened
                          ? ThroughHardenedBlend(brinell, [&](int line) { return ends.at_flat_top[line]; })
                          : ends.at_flat_top[p.low];

@@ -3,7 +3,8 @@
 // steps from the side of each line's crossing, and must land on the same count to the bit, also
 // where the pitting lines step up at 1e7 cycles (so that a factor there is reached on both sides
 // of the knee), at the flat tops, the curves' end, and between the hardness lines of bending.
-// MESHER_SEARCH_CASES sets how many random cases run (200 000 unless set).
+// MESHER_SEARCH_CASES sets how many random cases run (200 000 unless set), MESHER_SEARCH_SEED
+// their seed.
 #include <gtest/gtest.h>
 
 #include <bit>
@@ -184,7 +185,8 @@ long CaseCount() {
 }
 
 TEST(StressCycleSearch, SameCountsAsTheBisectionAskingEveryStep) {
-  std::mt19937_64 rng(20270104);
+  const char* seed = std::getenv("MESHER_SEARCH_SEED");
+  std::mt19937_64 rng(seed != nullptr && *seed != '\0' ? std::strtoull(seed, nullptr, 10) : 20270104);
   const long cases = CaseCount();
   long on_curve = 0;
   long mismatches = 0;
@@ -200,7 +202,8 @@ TEST(StressCycleSearch, SameCountsAsTheBisectionAskingEveryStep) {
                       << static_cast<int>(m.curve) << " HB " << m.brinell << " needed " << needed << ": "
                       << got.cycles << " against " << want.cycles;
     }
-    const double at = m.bending ? 1e3 * std::pow(1e7, static_cast<double>(i % 1000) / 1000.0) : 1e4 * std::pow(1e6, static_cast<double>(i % 1000) / 1000.0);
+    // The factor itself, from below the flat top to past the curve's end.
+    const double at = std::pow(10.0, 2.0 + 9.0 * static_cast<double>(i % 1000) / 1000.0);
     if (Bits(FactorNow(m, at)) != Bits(FactorBefore(m, at)) && ++mismatches <= 10)
       ADD_FAILURE() << "the factor at " << at << " moved";
   }
