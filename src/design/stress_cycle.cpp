@@ -172,7 +172,7 @@ double LastCountReaching(const Factor& factor, const CurvePieces& p, double need
     if (!(mid > lo && mid < hi)) break;
     // Away from the crossings the side taken is as likely one as the other: selected, not
     // branched on.
-    const bool near = Near(mid, p.flat_top_log) | Near(mid, p.knee_log) | Near(mid, below) | Near(mid, above);
+    const bool near = Near(mid, p.flat_top_log) || Near(mid, p.knee_log) || Near(mid, below) || Near(mid, above);
     bool reaches = mid < (mid < p.knee_log ? below : above);
     if (near) [[unlikely]]
       reaches = factor(std::pow(10.0, mid)) >= needed;
