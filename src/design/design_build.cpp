@@ -74,6 +74,10 @@ class Builder {
     if (const GivenValue* m = v_.Find("method"); m != nullptr && m->is_word)
       d_.method = *DesignMethodFromName(m->word);
     for (const GivenValue& g : v_.values) d_.given.push_back({g.name, g.line, g.column});
+    // In the file's order: the TOML reader hands a table's keys over sorted by name.
+    std::stable_sort(d_.given.begin(), d_.given.end(), [](const DesignGiven& a, const DesignGiven& b) {
+      return a.line != b.line ? a.line < b.line : a.column < b.column;
+    });
     SetDefaults(d_.record);
     d_.agma2001.units = si_ ? agma2001::Units::kMetric : agma2001::Units::kUS;
     Pair();

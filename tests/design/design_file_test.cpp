@@ -184,6 +184,15 @@ TEST(DesignFileRecord, SpurTomlIsSpurOrs) {
   ExpectSameRecord(d.record, ors);
 }
 
+// The names a file gives are listed in the file's order, line by line, whatever order the TOML
+// reader keeps a table's keys in (an alphabetical one would put pair.accuracy_grade first).
+TEST(DesignFileRecord, GivenNamesAreInTheFilesOrder) {
+  const DesignDescription d = ReadOrFail(ReadSource("examples/iso6336.toml"));
+  ASSERT_GT(d.given.size(), 10u);
+  for (std::size_t k = 1; k < d.given.size(); ++k)
+    EXPECT_LT(d.given[k - 1].line, d.given[k].line) << d.given[k - 1].name << " before " << d.given[k].name;
+}
+
 // A record as a design file of the record's names, every field written: under us the shortest
 // text of each single, under si the shortest SI text that converts back to it (design/units.h).
 std::string RecordFile(const GearSetDescription& g, bool si) {
