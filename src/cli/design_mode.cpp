@@ -189,25 +189,35 @@ int RunDesignFile(const std::vector<std::string>& args, const RateOptions& optio
   const DesignDescription& d = *load.description;
   const MethodId method = DesignMethodOf(options, d);
   if (method == MethodId::kIso6336) return RateIso(args, options, file, load, out, err);
-  if (method != MethodId::kAgma218) {
-    // AGMA 2001 has no method object in mesher-rate yet: the rater's own refusal, naming `method`.
-    DesignRater rater;
-    for (const DesignRefusal& r : rater.Rate(d, method).refusals)
-      std::fprintf(err, "mesher-rate: %s\n", DesignRefusalText(r, file).c_str());
-    return 2;
+  // A file of AGMA 2001 rated by its own method: the options taken again under --method agma2001,
+  // so that they are checked as for any record rated by it.
+  RateOptions rated = options;
+  if (method == MethodId::kAgma2001 && !options.method_given) {
+    std::vector<std::string> with_method{"--method", "agma2001"};
+    with_method.insert(with_method.end(), args.begin(), args.end());
+    rated = RateOptions{};
+    if (std::string error; !ParseRateOptions(with_method, rated, error)) {
+      std::fprintf(err, "mesher-rate: %s: %s\n", QuotedName(file).c_str(), error.c_str());
+      return 2;
+    }
   }
-  // AGMA 218.01: the record the file builds, rated as a gear-set file with the file's factors and
-  // load beside the options.
+  // AGMA 218.01 and AGMA 2001: the record the file builds, rated as a gear-set file with the
+  // file's factors, load and AGMA 2001 inputs beside the options.
   if (!d.RefusalsFor(method).empty()) {
     for (const DesignRefusal& r : d.RefusalsFor(method))
       std::fprintf(err, "mesher-rate: %s\n", DesignRefusalText(r, file).c_str());
     return 2;
   }
-  RateOptions rated = options;
   if (const std::string fault = AddDesignLoad(d, rated); !fault.empty()) {
     std::fprintf(err, "mesher-rate: %s: %s\n", QuotedName(file).c_str(), fault.c_str());
     return 2;
   }
+  // The file's factors, under AGMA 2001, as that method takes the options that give them.
+  if (method == MethodId::kAgma2001)
+    if (const StudyFault fault = MethodFault(rated)) {
+      std::fprintf(err, "mesher-rate: %s: %s\n", QuotedName(file).c_str(), FaultMessage(fault).c_str());
+      return 2;
+    }
   return RunRecordRating(args, rated, out, err, show_progress, &d.record);
 }
 

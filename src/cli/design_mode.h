@@ -1,6 +1,7 @@
 // mesher-rate on a design file (a file whose name ends in .toml): the file read whole or refused
-// whole, then rated by its method (or --method's): AGMA 218.01 as the record it builds with its
-// design factors and load, through the same run as a gear-set file; ISO 6336 as its own row and
+// whole, then rated by its method (or --method's): AGMA 218.01 and AGMA 2001 as the record it
+// builds with its design factors, load and 2001 inputs, through the same run as a gear-set file
+// under that --method; ISO 6336 as its own row and
 // text, and its own section of the design report.
 #pragma once
 

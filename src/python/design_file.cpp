@@ -69,11 +69,10 @@ Rating RateDesign(const py::object& path_object, const py::object& method_object
     }
     return Rating(values);
   }
-  if (method != MethodId::kAgma218) {
-    DesignRater rater;
-    Refuse(rater.Rate(d, method).refusals, path);
-  }
+  request.method = method;
   if (const std::string fault = AddDesignLoad(d, request); !fault.empty()) throw py::value_error(fault);
+  if (method == MethodId::kAgma2001)
+    if (const StudyFault fault = MethodFault(request)) throw py::value_error(FaultMessage(fault));
   ArraySweep sweep;
   sweep.base = d.record;
   sweep.options = request;
@@ -95,7 +94,8 @@ void DefineDesignFile(py::module_& m) {
         R"(Rates a design file by its own method, or by method ("agma218", "agma2001" or "iso6336"):
 a Rating with the columns of mesher-rate's csv of that file but the file name. agma218 rates the
 record the file builds with its design factors and load, as mesher.rate() rates that GearSet
-with those options; iso6336 gives ISO 6336's columns (factors by ISO symbol, stresses in MPa,
+with those options; agma2001 likewise with method="agma2001" and the file's AGMA 2001 inputs
+(grades, rim thicknesses, stress numbers, factors given); iso6336 gives ISO 6336's columns (factors by ISO symbol, stresses in MPa,
 powers in kW), problem, and the load's cells (power_kw, pinion_torque_nm, SHmin, SFmin, rated_kw, governing,
 carries). path: a str, bytes or os.PathLike. A refused file, or one the method cannot rate, is
 a ValueError carrying every refusal line.)");

@@ -9,6 +9,7 @@
 #include "design/factor_options.h"
 #include "model/files.h"
 #include "rating/modes.h"
+#include "study/method_point.h"
 #include "study/quoted_name.h"
 
 namespace mesher {
@@ -76,6 +77,7 @@ std::string AddDesignLoad(const DesignDescription& d, StudyRequest& request) {
     request.service_factor = d.load.service_factor;
     request.service_factor_given = true;
   }
+  request.agma2001_base = Agma2001InputsIn(d.agma2001, request.si ? agma2001::Units::kMetric : agma2001::Units::kUS);
   return FactorOptionsFault(to, request.si);
 }
 

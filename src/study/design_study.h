@@ -38,10 +38,11 @@ struct DesignFileLoad {
 // The method a request rates a design file by: the request's when it names one, else the file's.
 MethodId DesignMethodOf(const StudyRequest& request, const DesignDescription& d);
 
-// For AGMA 218.01 on the record the file builds: the file's design factors, power and service
-// factor put in the request wherever the request does not give them itself (a life given there
-// stands for the file's hours and cycles alike; a duty there for the file's power). Empty, or
-// why the factors do not go together.
+// For AGMA 218.01 and AGMA 2001 on the record the file builds: the file's design factors, power
+// and service factor put in the request wherever the request does not give them itself (a life
+// given there stands for the file's hours and cycles alike; a duty there for the file's power),
+// and the file's AGMA 2001 inputs as the request's base of them, in the request's units. Empty,
+// or why the factors do not go together.
 [[nodiscard]] std::string AddDesignLoad(const DesignDescription& d, StudyRequest& request);
 
 // One cell of a design file's row.

@@ -41,65 +41,103 @@ std::string GradeFault(const StudyRequest& request, const GearSetDescription& g)
   return std::string();
 }
 
+agma2001::Inputs Agma2001InputsIn(agma2001::Inputs in, agma2001::Units units) {
+  if (in.units == units) return in;
+  const bool to_si = units == agma2001::Units::kMetric;
+  in.units = units;
+  auto convert = [to_si](std::optional<float>& x, Unit unit) {
+    if (x) x = ToSingle(to_si ? SiFromUs(unit, static_cast<double>(*x)) : UsFromSi(unit, static_cast<double>(*x)));
+  };
+  convert(in.power, Unit::kHorsepower);
+  convert(in.Wt, Unit::kPound);
+  convert(in.temperature, Unit::kFahrenheit);
+  convert(in.Cp, Unit::kRootPsi);
+  for (agma2001::MemberInputs* m : {&in.pinion, &in.gear}) {
+    convert(m->rim_thickness, Unit::kInch);
+    convert(m->Sac, Unit::kPsi);
+    convert(m->Sat, Unit::kPsi);
+    convert(m->modulus, Unit::kPsi);
+  }
+  return in;
+}
+
 agma2001::Inputs Agma2001InputsOf(const StudyRequest& request, const GearSetDescription& g, const PairGeometry& pair) {
   const FactorOptions& o = request.factors;
+  const agma2001::Units units = request.si ? agma2001::Units::kMetric : agma2001::Units::kUS;
   agma2001::Inputs in;
-  in.units = request.si ? agma2001::Units::kMetric : agma2001::Units::kUS;
-  // The request keeps the power in hp and the temperature in deg F whatever the units given.
-  if (request.power_given)
+  in.units = units;
+  if (request.agma2001_base) in = Agma2001InputsIn(*request.agma2001_base, units);
+  // The request keeps the power in hp and the temperature in deg F whatever the units given. Its
+  // power is the load, for a file's torque as well (the file's power from it).
+  if (request.power_given) {
     in.power = ToSingle(request.si ? SiFromUs(Unit::kHorsepower, request.power) : request.power);
-  in.Ko = Single(o.application_factor);
-  in.Cf = Single(o.surface_condition_factor);
-  in.reliability = o.reliability;
+    in.Wt.reset();
+  }
+  if (o.application_factor) in.Ko = Single(o.application_factor);
+  if (o.surface_condition_factor) in.Cf = Single(o.surface_condition_factor);
+  if (o.reliability) in.reliability = o.reliability;
   if (o.temperature)
     in.temperature = ToSingle(request.si ? SiFromUs(Unit::kFahrenheit, *o.temperature) : *o.temperature);
-  in.KT = Single(o.temperature_factor);
-  in.pinion.Ks = in.gear.Ks = Single(o.size_factor);
+  if (o.temperature_factor) in.KT = Single(o.temperature_factor);
+  if (o.size_factor) in.pinion.Ks = in.gear.Ks = Single(o.size_factor);
 
   // The method's own options, as given: lengths in the units of the request, which are the
   // method's (in, or mm under 2101-D04).
   const MethodOptions& mo = request.method_options;
   if (mo.pinion_size_factor) in.pinion.Ks = ToSingle(*mo.pinion_size_factor);
   if (mo.gear_size_factor) in.gear.Ks = ToSingle(*mo.gear_size_factor);
-  in.pinion.rim_thickness = Single(mo.pinion_rim_thickness);
-  in.gear.rim_thickness = Single(mo.gear_rim_thickness);
+  if (mo.pinion_rim_thickness) in.pinion.rim_thickness = Single(mo.pinion_rim_thickness);
+  if (mo.gear_rim_thickness) in.gear.rim_thickness = Single(mo.gear_rim_thickness);
   if (mo.reliability_factor) in.KR = ToSingle(*mo.reliability_factor);
-  in.pinion.J = Single(mo.pinion_j);
-  in.gear.J = Single(mo.gear_j);
-  in.I = Single(mo.geometry_i);
+  if (mo.pinion_j) in.pinion.J = Single(mo.pinion_j);
+  if (mo.gear_j) in.gear.J = Single(mo.gear_j);
+  if (mo.geometry_i) in.I = Single(mo.geometry_i);
   if (mo.min_pitting_sf) in.SH_min = ToSingle(*mo.min_pitting_sf);
   if (mo.min_bending_sf) in.SF_min = ToSingle(*mo.min_bending_sf);
-  // Stress numbers by grade; one named by --set wins over the grade's (in the method's units).
+  // Stress numbers by grade: the option's grade on the record's material, else the file's grade
+  // and treatment (a through-hardened member at the point's Brinell hardness, so that a sweep of
+  // it moves them). One named by --set wins over the grade's, and over the file's own (in the
+  // method's units).
   const PointInputs& named = request.point_inputs;
   auto stress = [&](float psi) {
     const double us = static_cast<double>(psi);
     return ToSingle(request.si ? SiFromUs(Unit::kPsi, us) : us);
   };
-  if (const std::optional<int> grade = MemberGrade(mo, true)) {
-    in.pinion.material = agma2001::GradedMaterialOfRecord(g, true, *grade);
-    if (named.pinion_sac_given) in.pinion.Sac = stress(g.pinion_sac);
-    if (named.pinion_sat_given) in.pinion.Sat = stress(g.pinion_sat);
-  }
-  if (const std::optional<int> grade = MemberGrade(mo, false)) {
-    in.gear.material = agma2001::GradedMaterialOfRecord(g, false, *grade);
-    if (named.gear_sac_given) in.gear.Sac = stress(g.gear_sac);
-    if (named.gear_sat_given) in.gear.Sat = stress(g.gear_sat);
+  for (const bool pinion : {true, false}) {
+    agma2001::MemberInputs& m = pinion ? in.pinion : in.gear;
+    const std::optional<int> grade = MemberGrade(mo, pinion);
+    if (grade) {
+      m.material = agma2001::GradedMaterialOfRecord(g, pinion, *grade);
+    } else if (m.material && m.material->treatment == agma2001::SteelTreatment::kThroughHardened) {
+      m.material->brinell = pinion ? g.pinion_brinell : g.gear_brinell;
+    }
+    if (!grade && !m.material && !m.Sac && !m.Sat) continue;
+    if (pinion ? named.pinion_sac_given : named.gear_sac_given) m.Sac = stress(pinion ? g.pinion_sac : g.gear_sac);
+    if (pinion ? named.pinion_sat_given : named.gear_sat_given) m.Sat = stress(pinion ? g.pinion_sat : g.gear_sat);
   }
 
   // The stress cycle factors by the curves 218's life options use, at each member's cycles.
   if (o.LifeGiven() || o.life_factor_pitting || o.life_factor_bending) {
     const AppliedFactors f = FactorsFor(o, g, pair.pinion_teeth, pair.gear_teeth);
+    // A factor given wins; a curve's only where the file gives the member none.
+    auto take = [](agma2001::MemberInputs& m, std::optional<float> agma2001::MemberInputs::*factor,
+                   const char* agma2001::MemberInputs::*source, float value, bool given, const char* words) {
+      if (!given && m.*factor) return;
+      m.*factor = value;
+      m.*source = words;
+    };
+    using M = agma2001::MemberInputs;
     if (o.life_factor_pitting || o.LifeGiven()) {
-      const char* source = o.life_factor_pitting ? kLifeGivenPitting : kLifeCurveSource;
-      in.pinion.ZN = f.pinion_CL;
-      in.gear.ZN = f.gear_CL;
-      in.pinion.ZN_source = in.gear.ZN_source = source;
+      const bool given = o.life_factor_pitting.has_value();
+      const char* source = given ? kLifeGivenPitting : kLifeCurveSource;
+      take(in.pinion, &M::ZN, &M::ZN_source, f.pinion_CL, given, source);
+      take(in.gear, &M::ZN, &M::ZN_source, f.gear_CL, given, source);
     }
     if (o.life_factor_bending || o.LifeGiven()) {
-      const char* source = o.life_factor_bending ? kLifeGivenBending : kLifeCurveSource;
-      in.pinion.YN = f.pinion_KL;
-      in.gear.YN = f.gear_KL;
-      in.pinion.YN_source = in.gear.YN_source = source;
+      const bool given = o.life_factor_bending.has_value();
+      const char* source = given ? kLifeGivenBending : kLifeCurveSource;
+      take(in.pinion, &M::YN, &M::YN_source, f.pinion_KL, given, source);
+      take(in.gear, &M::YN, &M::YN_source, f.gear_KL, given, source);
     }
   }
   return in;

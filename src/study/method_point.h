@@ -18,7 +18,13 @@ namespace mesher {
 // (2101-D04 under SI), the power, the overload, size and surface condition factors, the
 // reliability, the temperature and its factor, and each member's stress cycle factors ZN and YN
 // from the life options by the curves the factor options use (design/factors.h).
+// A design file's inputs (request.agma2001_base) are the start; each option given wins over them,
+// a stress cycle curve's factor only where the file gives the member none.
 agma2001::Inputs Agma2001InputsOf(const StudyRequest& request, const GearSetDescription& g, const PairGeometry& pair);
+
+// AGMA 2001's inputs in other units: 2001-D04's (in, psi, hp, lbf, deg F) or 2101-D04's (mm, MPa,
+// kW, N, deg C), each value converted in double and rounded once to a single.
+agma2001::Inputs Agma2001InputsIn(agma2001::Inputs in, agma2001::Units units);
 
 // The grade of a member: its own option's, else --grade's; none without either.
 std::optional<int> MemberGrade(const MethodOptions& options, bool pinion);

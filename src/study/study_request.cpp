@@ -158,6 +158,8 @@ StudyFault CheckCombination(const StudyRequest& options) {
 
 }  // namespace
 
+StudyFault MethodFault(const StudyRequest& request) { return CheckMethod(request); }
+
 StudyFault Validate(StudyRequest& request) {
   if (request.SetCount() == 0) return {StudyFaultKind::kNoGearSet};
   NoteNamedHardness(request);

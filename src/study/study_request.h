@@ -16,6 +16,7 @@
 #include "design/units.h"
 #include "model/numtext.h"
 #include "model/record.h"
+#include "rating/agma2001/rating.h"
 #include "rating/method.h"
 
 namespace mesher {
@@ -82,6 +83,10 @@ struct StudyRequest {
   // What is given besides record fields (tooth numbers), and which Brinell values and stress
   // numbers are named, so that a point's stress numbers can follow its hardness.
   PointInputs point_inputs;
+  // What a design file gives AGMA 2001 beside the record (its grades and treatments, rim
+  // thicknesses, stress numbers, moduli, factors given), in the units of the request: the inputs
+  // a point starts from before the options above, which win where given.
+  std::optional<agma2001::Inputs> agma2001_base;
 
   bool detail = false;       // each member's J working values in every row
   bool notes = false;        // each row's design notes in a column
@@ -127,6 +132,10 @@ struct StudyFault {
 // hardness kinds are named; the values given in SI in the record's units) and checks what goes
 // together. The first fault, or none.
 [[nodiscard]] StudyFault Validate(StudyRequest& request);
+
+// What the request's method does not take of it (Validate's last check of the method), for a
+// request that gains its method or factors after Validate (a design file's); none, or the fault.
+[[nodiscard]] StudyFault MethodFault(const StudyRequest& request);
 
 // The one-line message of a fault.
 std::string FaultMessage(const StudyFault& fault);

@@ -4,7 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <iomanip>
+#include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "cli/cli_run.h"
@@ -12,6 +15,7 @@
 #include "cli/rate_options.h"
 #include "design/design_file.h"
 #include "design/design_texts.h"
+#include "design/units.h"
 
 namespace mesher {
 namespace {
@@ -29,12 +33,28 @@ class DesignFileCli : public cli_testing::ScratchFolderTest {
     std::ofstream(dir_ / name, std::ios::binary) << text;
     return Path(name);
   }
+  // The design file NAME.toml of `text`, and NAME.ORS of the record it builds ("" when refused).
+  std::pair<std::string, std::string> WriteWithRecord(const std::string& name, const std::string& text) {
+    const std::string toml = WriteText(name + ".toml", text);
+    const DesignFileRead read = ReadDesignFile(text, toml);
+    return {toml, read.description ? Write(name + ".ORS", read.description->record) : std::string()};
+  }
 };
 
 std::string ReplaceAll(std::string text, const std::string& find, const std::string& by) {
   for (std::size_t at = text.find(find); at != std::string::npos; at = text.find(find, at + by.size()))
     text.replace(at, find.size(), by);
   return text;
+}
+
+// The run of a design file gives what the run of its record's .ORS file gives, but the name.
+void ExpectSameRun(const std::vector<std::string>& by_toml, const std::vector<std::string>& by_ors,
+                   const std::string& toml, const std::string& ors) {
+  const CliRun a = RunCli(by_toml), b = RunCli(by_ors);
+  EXPECT_EQ(a.status, b.status) << a.err << b.err;
+  EXPECT_EQ(a.out, ReplaceAll(b.out, ors, toml));
+  EXPECT_EQ(a.err, ReplaceAll(b.err, ors, toml));
+  EXPECT_FALSE(a.out.empty());
 }
 
 // spur.toml as is, and with a load and design factors in the file: each rated by mesher-rate as
@@ -59,10 +79,8 @@ TEST_F(DesignFileCli, Agma218FileRatesAsItsRecordWithTheEquivalentOptions) {
       {"--format", "csv", "--set", "gear_brinell=260", "--units", "si"}};
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.name);
-    const std::string toml = WriteText(std::string(c.name) + ".toml", c.text);
-    const DesignFileRead read = ReadDesignFile(c.text, toml);
-    ASSERT_TRUE(read.description.has_value());
-    const std::string ors = Write(std::string(c.name) + ".ORS", read.description->record);
+    const auto [toml, ors] = WriteWithRecord(c.name, c.text);
+    ASSERT_FALSE(ors.empty());
     for (const std::vector<std::string>& run : kRuns) {
       // Under SI --power is in kW, the file's power in its own units: no option gives it alike.
       if (!c.options.empty() && run.back() == "si") continue;
@@ -70,12 +88,8 @@ TEST_F(DesignFileCli, Agma218FileRatesAsItsRecordWithTheEquivalentOptions) {
       by_toml.push_back(toml);
       by_ors.insert(by_ors.end(), c.options.begin(), c.options.end());
       by_ors.push_back(ors);
-      const CliRun a = RunCli(by_toml), b = RunCli(by_ors);
       SCOPED_TRACE(::testing::PrintToString(run));
-      EXPECT_EQ(a.status, b.status) << a.err << b.err;
-      EXPECT_EQ(a.out, ReplaceAll(b.out, ors, toml));
-      EXPECT_EQ(a.err, ReplaceAll(b.err, ors, toml));
-      EXPECT_FALSE(a.out.empty());
+      ExpectSameRun(by_toml, by_ors, toml, ors);
     }
   }
 }
@@ -166,7 +180,7 @@ TEST_F(DesignFileCli, RefusedFilesRateNothing) {
   } kUnfit[] = {
       {{good, std::string(MESHER_SOURCE_DIR) + "/examples/spur.ORS"}, "rated alone"},
       {{"--defaults", good}, "rated alone"},
-      {{agma2001}, "method: agma2001"},
+      {{"--detail", agma2001}, "--detail: rates by AGMA 218.01 only; not with --method agma2001"},
       {{"--vary", "face_width=1:2:1", good}, "--vary: not taken by a design file rated by iso6336"},
       {{"--power", "10", good}, "--power: not taken"},
       {{"--tooth", Path("t.svg"), good}, "--tooth: not taken"},
@@ -221,6 +235,93 @@ TEST_F(DesignFileCli, TheRequestsMethodWinsOverTheFiles) {
   EXPECT_EQ(spur_by_iso.status, 2);
   EXPECT_EQ(spur_by_iso.out, "");
   EXPECT_NE(spur_by_iso.err.find("iso6336"), std::string::npos) << spur_by_iso.err;
+}
+
+// examples/agma2001.toml by its own method, and with its gear's rim thinned to give a KB: each
+// rated by mesher-rate as the .ORS file of its record with --method agma2001 and the options
+// that give the same load, grade and rim, cell for cell in every format and along a sweep of the
+// gear's hardness, whose stress numbers follow it by grade.
+TEST_F(DesignFileCli, Agma2001FileRatesAsItsRecordByTheMethodWithTheEquivalentOptions) {
+  const std::string file = ReadSource("examples/agma2001.toml");
+  const std::vector<std::string> load = {"--method", "agma2001", "--power", "40", "--application-factor", "1.25",
+                                         "--reliability", "0.999", "--temperature", "180", "--grade", "1"};
+  const struct {
+    const char* name;
+    std::string text;
+    const char* rim;  // the gear's rim thickness, in
+  } kCases[] = {
+      {"agma2001", file, "0.6"},
+      {"thin_rim", Replace(file, "rim_thickness = 0.6", "rim_thickness = 0.3"), "0.3"},
+  };
+  const std::vector<std::vector<std::string>> kRuns = {
+      {"--format", "csv"}, {"--format", "text"}, {"--format", "json"},
+      {"--format", "csv", "--vary", "gear_brinell=240:300:30"}, {"--format", "csv", "--set", "pinion_sac=120000"}};
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    const auto [toml, ors] = WriteWithRecord(c.name, c.text);
+    ASSERT_FALSE(ors.empty());
+    for (const std::vector<std::string>& run : kRuns) {
+      SCOPED_TRACE(::testing::PrintToString(run));
+      std::vector<std::string> by_toml = run, by_ors = load;
+      by_toml.push_back(toml);
+      by_ors.insert(by_ors.end(), {"--gear-rim-thickness", c.rim});
+      by_ors.insert(by_ors.end(), run.begin(), run.end());
+      by_ors.push_back(ors);
+      ExpectSameRun(by_toml, by_ors, toml, ors);
+    }
+    // The file's grade and rim reach the method: grade 1's through-hardened lines of ANSI/AGMA
+    // 2001-D04 (figures 8 and 10: Sac = 322 HB + 29100, Sat = 77.3 HB + 12800 psi) at HB 300 and
+    // 260, seen through the safety factors SH = Sac ZN CH / (KT KR sc) and SF = Sat YN / (KT KR
+    // st); KB above 1 for the thin rim (mB below 1.2), 1 for the solid blank.
+    const auto row = CsvRows(RunCli({"--format", "csv", toml}).out).at(0);
+    const auto cell = [&](const char* name) { return std::stod(row.at(name)); };
+    for (const auto& [member, hb] : {std::pair<std::string, double>{"pinion", 300.0}, {"gear", 260.0}}) {
+      SCOPED_TRACE(member);
+      const double kr_kt = cell("KR") * cell("KT");
+      const double ch = member == "gear" ? cell("CH") : 1.0;
+      const double sac = cell(("SH_" + member).c_str()) * kr_kt * cell((member + "_contact_stress").c_str()) /
+                         (cell(("ZN_" + member).c_str()) * ch);
+      const double sat = cell(("SF_" + member).c_str()) * kr_kt * cell((member + "_bending_stress").c_str()) /
+                         cell(("YN_" + member).c_str());
+      EXPECT_NEAR(sac, 322.0 * hb + 29100.0, 0.5);
+      EXPECT_NEAR(sat, 77.3 * hb + 12800.0, 0.1);
+    }
+    EXPECT_EQ(row.at("KB_pinion"), "1");
+    if (std::string(c.rim) == "0.6") {
+      EXPECT_EQ(row.at("KB_gear"), "1");
+    } else {
+      // mB = 0.3 in over the whole depth 2.25 / 8 in, below 1.2.
+      EXPECT_GT(std::stof(row.at("KB_gear")), 1.1f);
+    }
+  }
+  // Under --units si by 2101-D04: the file's inches converted to mm as --gear-rim-thickness gives
+  // them, with its load in kW and deg C.
+  {
+    const auto [toml, ors] = WriteWithRecord("si", file);
+    std::ostringstream kw, celsius;
+    kw << std::setprecision(17) << SiFromUs(Unit::kHorsepower, 40.0);
+    celsius << std::setprecision(17) << SiFromUs(Unit::kFahrenheit, 180.0);
+    SCOPED_TRACE("--units si");
+    ExpectSameRun({"--format", "csv", "--units", "si", toml},
+                  {"--format", "csv", "--units", "si", "--method", "agma2001", "--power", kw.str(),
+                   "--application-factor", "1.25", "--reliability", "0.999", "--temperature", celsius.str(), "--grade",
+                   "1", "--gear-rim-thickness", "15.24", ors},
+                  toml, ors);
+  }
+  // Refused whole: every refusal of the file named, nothing rated.
+  const std::string bad = WriteText(
+      "bad.toml", Replace(Replace(file, "rim_thickness = 0.6", "rim_thicknes = 0.6"), "grade = 1 ", "core_hardness_hb = 250 "));
+  const CliRun r = RunCli({"--format", "csv", bad});
+  EXPECT_EQ(r.status, 2);
+  EXPECT_EQ(r.out, "");
+  for (const char* name : {"gear.rim_thicknes", "pinion.core_hardness_hb"})
+    EXPECT_NE(r.err.find(name), std::string::npos) << name << "\n" << r.err;
+  for (const std::string& line : cli_testing::Lines(r.err)) EXPECT_EQ(line.rfind("mesher-rate: " + bad + ":", 0), 0u) << line;
+  // A factor of the file the method does not take, as it refuses the option that gives it.
+  const CliRun hot = RunCli({WriteText("hot.toml", Replace(file, "temperature = 180", "temperature = 300"))});
+  EXPECT_EQ(hot.status, 2);
+  EXPECT_EQ(hot.out, "");
+  EXPECT_NE(hot.err.find("above 250 F AGMA 2001-D04 gives no KT"), std::string::npos) << hot.err;
 }
 
 // --report under ISO 6336: the method's section with the four ratings (the csv's digits in each

@@ -34,6 +34,30 @@ def test_rate_design_with_a_load_and_factors_is_rate_with_the_options(tmp_path):
     assert rating == mesher.rate(gs, power=12, application_factor=1.1, life_hours=20000)
 
 
+def test_agma2001_file_is_mesher_rates_csv_and_rate_with_its_inputs(tmp_path):
+    # By its own method, as mesher-rate rates it, and as rate() rates its record by agma2001 with
+    # the file's load, grade and rim (a thin one, for a KB above 1).
+    text = (EXAMPLES / "agma2001.toml").read_text().replace("rim_thickness = 0.6", "rim_thickness = 0.3")
+    path = tmp_path / "thin.toml"
+    path.write_text(text)
+    for p in (EXAMPLES / "agma2001.toml", path):
+        assert_rating_is_row(mesher.rate_design(p), run_rate(str(p)))
+    rating = mesher.rate_design(path)
+    assert rating.KB_gear > 1.1
+    # Grade 1's through-hardened line of AGMA 2001-D04 (figure 8), Sac = 322 HB + 29100 psi at
+    # the pinion's HB 300, through SH = Sac ZN / (KT KR sc).
+    sac = float(rating.SH_pinion) * float(rating.KR) * float(rating.KT) * float(rating.pinion_contact_stress)
+    assert abs(sac / float(rating.ZN_pinion) - (322 * 300 + 29100)) < 0.5
+    gs = mesher.GearSet.load_design(path)
+    assert rating == mesher.rate(gs, method="agma2001", power=40, application_factor=1.25, reliability=0.999,
+                                 temperature=180, grade=1, gear_rim_thickness=0.3)
+    assert mesher.rate_design(path, method="agma2001") == rating
+    hot = tmp_path / "hot.toml"
+    hot.write_text(text.replace("temperature = 180", "temperature = 300"))
+    with pytest.raises(ValueError, match="above 250 F"):
+        mesher.rate_design(hot)
+
+
 def test_iso6336_example_one():
     # ISO/TR 6336-30:2017, Annex A, example 1: SH1 = 1.02853, SH2 = 1.08696 as printed.
     r = mesher.rate_design(str(EXAMPLES / "iso6336.toml"))
@@ -71,7 +95,5 @@ def test_refused_and_unreadable_files(tmp_path):
             call("a\0b.toml")
         with pytest.raises(FileNotFoundError):
             call(tmp_path / "none.toml")
-    with pytest.raises(ValueError, match="method"):
-        mesher.rate_design(EXAMPLES / "agma2001.toml")
     with pytest.raises(ValueError, match="--method: unknown method"):
         mesher.rate_design(EXAMPLES / "spur.toml", method="agma")
