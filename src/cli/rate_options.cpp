@@ -433,9 +433,8 @@ bool ChartTakes(const std::string& option, const RateOptions& options, std::stri
 
 // The options of the command line's own that only make sense together, or not at all together.
 bool CheckCombination(RateOptions& options, std::string& error) {
-  if (options.method == MethodId::kAgma2001 && (!options.tooth.empty() || !options.report.empty())) {
-    error = std::string(options.tooth.empty() ? "--report" : "--tooth") +
-            ": rates by AGMA 218.01 only; not with --method agma2001";
+  if (options.method == MethodId::kAgma2001 && !options.tooth.empty()) {
+    error = "--tooth: rates by AGMA 218.01 only; not with --method agma2001";
     return false;
   }
   if (!options.tooth.empty()) {
