@@ -37,6 +37,7 @@
 #include "model/tables.h"
 #include "model/version.h"
 #include "design/duty_rows.h"
+#include "output/report_agma2001.h"
 #include "output/report_duty.h"
 #include "output/report_html.h"
 #include "output/set_caption.h"
@@ -277,9 +278,14 @@ void WriteReport(RunState& run, const std::string& file, const RatedPoint& p, co
   if (o.power_given) in.load_line = LoadLine(o, p.rating);
   in.design_notes = NoteTexts(p, o);
   in.si = o.si;
-  if (p.rating.status == RatingStatus::kRated) in.tooth_svg = ToothDrawingSvg(run, file, p.set, p.rating);
+  if (p.rating.status == RatingStatus::kRated && !p.by_method()) in.tooth_svg = ToothDrawingSvg(run, file, p.set, p.rating);
   else in.tooth_note = "the set has no rating";
   if (duty) in.duty_html = DutySectionHtml(*duty, o.service_factor, o.si);
+  // A set rated by AGMA 2001-D04: the method's own section in place of 218.01's.
+  if (p.by_method()) {
+    in.method_name = Agma2001MethodText(o.si);
+    in.method_html = Agma2001ReportSection(p, o);
+  }
   if (!chart_svg.empty()) {
     in.sweep = SweepText(o);
     in.chart_svg = chart_svg;

@@ -373,9 +373,12 @@ SH and SF at \fB\-\-power\fR, and the four allowable powers; then problem and, w
 \fB\-\-application\-factor\fR is Ko, \fB\-\-size\-factor\fR Ks of both members,
 \fB\-\-surface\-condition\-factor\fR Cf, \fB\-\-reliability\fR gives KR of both modes, the life
 options give ZN and YN by the same curves, \fB\-\-temperature\fR above 250 F (120 C) needs
-\fB\-\-temperature\-factor\fR. Not with \fB\-\-duty\fR, \fB\-\-notes\fR, \fB\-\-detail\fR,
-\fB\-\-tooth\fR, \fB\-\-report\fR or \fB\-\-reliability\-factor\-pitting\fR, which read AGMA
-218.01's rating. iso6336 rates design files only.)",
+\fB\-\-temperature\-factor\fR. \fB\-\-report\fR gives the method's section in place of AGMA
+218.01's: the verdict at the load with each mode's SH or SF against the least, the four modes,
+the geometry, every factor with its source, and whether each stress number was given, came from
+the grade or is the record's. Not with \fB\-\-duty\fR, \fB\-\-notes\fR, \fB\-\-detail\fR,
+\fB\-\-tooth\fR or \fB\-\-reliability\-factor\-pitting\fR, which read AGMA 218.01's rating.
+iso6336 rates design files only.)",
      Study<TakeMethod>},
     {"--with-inputs", nullptr, nullptr, nullptr, "every record field and factor option in each row",
      R"(Adds to each csv or json row, after the other columns, every record field by its name as
@@ -433,9 +436,8 @@ bool ChartTakes(const std::string& option, const RateOptions& options, std::stri
 
 // The options of the command line's own that only make sense together, or not at all together.
 bool CheckCombination(RateOptions& options, std::string& error) {
-  if (options.method == MethodId::kAgma2001 && (!options.tooth.empty() || !options.report.empty())) {
-    error = std::string(options.tooth.empty() ? "--report" : "--tooth") +
-            ": rates by AGMA 218.01 only; not with --method agma2001";
+  if (options.method == MethodId::kAgma2001 && !options.tooth.empty()) {
+    error = "--tooth: rates by AGMA 218.01 only; not with --method agma2001";
     return false;
   }
   if (!options.tooth.empty()) {

@@ -223,7 +223,7 @@ std::string About(const ReportInput& in) {
   s += Row(Head("Command line") + Cell("<code>" + Html(in.command_line) + "</code>"));
   if (!in.method_name.empty()) {
     s += Row(Head("Method") + Cell(Html(in.method_name)));
-    s += Row(Head("Units") + Cell("SI, the method's own"));
+    s += Row(Head("Units") + Cell(in.si ? "SI, the method's own" : "US customary, the method's own"));
   } else {
     s += Row(Head("Method") + Cell("AGMA 218.01-1982 for pitting resistance and bending strength; the factors that "
                                    "method takes as 1 as given below, with AGMA 2001's curves and tables where named"));
@@ -682,6 +682,17 @@ std::string Inline(const std::string& svg) {
   return element;
 }
 
+// A sweep's chart with its heading, or nothing for one set.
+std::string Chart(const ReportInput& in) {
+  std::string s;
+  if (!in.chart_svg.empty()) {
+    s += "<section class=\"figure\">\n<h2>Sweep</h2>\n<p>" + Html(in.sweep) + "</p>\n<figure class=\"chart\">\n" +
+         Inline(in.chart_svg) +
+         "<figcaption>Allowable transmitted power of each mode along the sweep.</figcaption>\n</figure>\n</section>\n";
+  }
+  return s;
+}
+
 // The drawing and the chart, each with its heading in a section that a page break does not cut.
 std::string Figures(const ReportInput& in) {
   std::string s = "<section class=\"figure\">\n<h2>Tooth form and critical section</h2>\n";
@@ -694,12 +705,7 @@ std::string Figures(const ReportInput& in) {
          "tangents for comparison. Lengths in " + std::string(in.si ? "mm" : "inches") + ".</figcaption>\n</figure>\n";
   }
   s += "</section>\n";
-  if (!in.chart_svg.empty()) {
-    s += "<section class=\"figure\">\n<h2>Sweep</h2>\n<p>" + Html(in.sweep) + "</p>\n<figure class=\"chart\">\n" +
-         Inline(in.chart_svg) +
-         "<figcaption>Allowable transmitted power of each mode along the sweep.</figcaption>\n</figure>\n</section>\n";
-  }
-  return s;
+  return s + Chart(in);
 }
 
 }  // namespace
@@ -712,6 +718,7 @@ std::string ReportHtml(const ReportInput& in) {
        "</header>\n";
   if (!in.method_html.empty()) {
     s += in.method_html;
+    s += Chart(in);
     return s + "<footer>" + Html(in.program) + ", " + Html(in.date) + "</footer>\n</body>\n</html>\n";
   }
   s += Requirements(in);

@@ -392,6 +392,115 @@ TEST_F(Report, NotesAsTheReportRowsSayThem) {
   }
 }
 
+// The pair of Budynas and Nisbett, Shigley's Mechanical Engineering Design, 10th edition, Example
+// 14-4 (spur, 17 and 52 teeth, Pn 10, grade 1 through-hardened steel 240 and 200 HB, 4 hp at
+// 1800 rpm), rated by AGMA 2001-D04 with J and I as the example reads them from its figures.
+std::vector<std::string> ShigleyExample14_4(std::vector<std::string> more) {
+  std::vector<std::string> args = {
+      "--defaults", "--set", "normal_diametral_pitch=10", "--set", "pinion_teeth=17", "--set", "gear_teeth=52", "--set",
+      "helix_angle=0", "--set", "normal_pressure_angle=20", "--set", "face_width=1.5", "--set", "pinion_rpm=1800",
+      "--set", "quality_number=6", "--set", "gearset_type=2", "--set", "pinion_mounting=1", "--set", "crowned_flag=0",
+      "--set", "lapped_flag=0", "--set", "pinion_brinell=240", "--set", "gear_brinell=200", "--method", "agma2001",
+      "--reliability", "0.9", "--cycles", "1e8", "--grade", "1", "--pinion-j", "0.30", "--gear-j", "0.40",
+      "--geometry-i", "0.121"};
+  // Under SI the pitch as a module and the face in mm: 25.4 / 10 mm and 1.5 x 25.4 mm.
+  if (!more.empty() && more[0] == "--units")
+    for (std::string& a : args) {
+      if (a == "normal_diametral_pitch=10") a = "normal_module=2.54";
+      if (a == "face_width=1.5") a = "face_width=38.1";
+    }
+  args.insert(args.end(), more.begin(), more.end());
+  return args;
+}
+
+// The text of the element after `attribute` (data-source="Kv"), up to the next tag.
+std::string TextAfter(const std::string& html, const std::string& attribute) {
+  const std::size_t at = html.find(attribute);
+  if (at == std::string::npos) return "(none)";
+  const std::size_t from = html.find('>', at) + 1;
+  return html.substr(from, html.find("</td>", from) - from);
+}
+
+// A set rated by AGMA 2001-D04 (2101-D04 under SI): the report names the method in its heading,
+// has every value of the csv row (the method's columns and the load's) in data-value, the verdict
+// at the load with each mode's safety factor against the least asked for, every factor with its
+// source, and where each stress number comes from.
+TEST_F(Report, Agma2001HasTheMethodsSectionWithTheCsvsValues) {
+  const struct {
+    const char* what;
+    std::vector<std::string> more;
+    const char* heading;
+  } cases[] = {
+      {"US, 4 hp", {"--power", "4"}, "<h2>ANSI/AGMA 2001-D04</h2>"},
+      {"SI, 3 kW, SH_min 1.2", {"--units", "si", "--power", "3", "--min-pitting-sf", "1.2"},
+       "<h2>ANSI/AGMA 2101-D04 (metric)</h2>"},
+      {"US, without a load", {}, "<h2>ANSI/AGMA 2001-D04</h2>"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<std::string> csv_args = ShigleyExample14_4(c.more);
+    for (const char* a : {"--format", "csv"}) csv_args.push_back(a);
+    const CliRun csv = RunCli(csv_args);
+    ASSERT_EQ(csv.status, 0) << csv.err;
+    const std::vector<std::map<std::string, std::string>> rows = cli_testing::CsvRows(csv.out);
+    ASSERT_EQ(rows.size(), 1u);
+    CliRun run;
+    const std::string html = ReportOf(ShigleyExample14_4(c.more), &run);
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(html.find(c.heading), std::string::npos);
+    // No section of 218.01's in its place.
+    EXPECT_EQ(html.find("Tooth form and critical section"), std::string::npos);
+    std::map<std::string, std::string> shown;
+    const std::map<std::string, std::string> cells = ReportCells(html, &shown);
+    for (const auto& [column, value] : rows[0]) {
+      if (column == "problem" || value.empty()) continue;
+      ASSERT_TRUE(cells.count(column)) << column << " is not in the report";
+      EXPECT_EQ(cells.at(column), value) << column;
+      if (value != "true" && value != "false" && value.find_first_not_of("0123456789.-+e") == std::string::npos &&
+          value.find('e') == std::string::npos) {
+        EXPECT_EQ(shown.at(column), SignificantText(std::stod(value), 4)) << column;
+      }
+    }
+    // Every factor with a source.
+    for (const char* symbol : {"Ko", "Kv", "Km", "Cma", "Cp", "Cf", "I", "KR", "KT", "CH", "Ks_gear", "KB_pinion",
+                               "ZN_pinion", "YN_gear", "J_pinion", "Sac_gear", "Sat_pinion"}) {
+      const std::string source = TextAfter(html, "data-source=\"" + std::string(symbol) + "\"");
+      EXPECT_FALSE(source.empty() || source == "(none)") << symbol;
+    }
+    EXPECT_EQ(TextAfter(html, "data-source=\"I\""), "given");
+    // The stress numbers of both members by grade 1.
+    for (const char* basis : {"Sac_pinion", "Sat_pinion", "Sac_gear", "Sat_gear"})
+      EXPECT_EQ(TextAfter(html, "data-basis=\"" + std::string(basis) + "\"").rfind("grade 1: ", 0), 0u) << basis;
+    if (c.more.empty()) {
+      EXPECT_NE(html.find("No load given"), std::string::npos);
+      EXPECT_FALSE(cells.count("carries"));
+      continue;
+    }
+    EXPECT_EQ(cells.at("carries"), "true");
+    EXPECT_NE(html.find("\">The set carries "), std::string::npos);
+    EXPECT_EQ(shown.at("governing"), "gear pitting");
+    EXPECT_NE(html.find(std::string("and SH_min ") + (c.more[0] == "--units" ? "1.2" : "1") + " and SF_min 1"),
+              std::string::npos);
+    for (const char* mode : {"Gear pitting SH ", "Pinion pitting SH ", "Gear bending SF ", "Pinion bending SF "})
+      EXPECT_NE(html.find(mode), std::string::npos) << mode;
+  }
+}
+
+// A given stress number is named as given, the other members' from the grade; a set short of the
+// load says so; a set without a rating gives the refusal.
+TEST_F(Report, Agma2001StressNumbersGivenAndTheVerdictShortOrRefused) {
+  CliRun run;
+  const std::string given = ReportOf(ShigleyExample14_4({"--set", "pinion_sac=100000", "--power", "40"}), &run);
+  EXPECT_EQ(run.status, 3) << run.err;
+  EXPECT_EQ(TextAfter(given, "data-basis=\"Sac_pinion\""), "given (<code>--set pinion_sac</code>)");
+  EXPECT_EQ(TextAfter(given, "data-basis=\"Sat_pinion\"").rfind("grade 1: ", 0), 0u);
+  EXPECT_NE(given.find("data-value=\"false\" data-column=\"carries\">The set does not carry "), std::string::npos);
+  EXPECT_NE(given.find(" (below 1)"), std::string::npos);
+
+  const std::string refused = ReportOf(ShigleyExample14_4({"--set", "pinion_rpm=0"}), &run, "refused.html");
+  EXPECT_NE(refused.find("data-column=\"problem\">Not rated: "), std::string::npos) << refused;
+}
+
 // The same run under SOURCE_DATE_EPOCH gives the same bytes, dated by it, with the command line;
 // the report's output on the stream is that of the run without it.
 TEST_F(Report, SameBytesUnderSourceDateEpochAndTheOutputUnchanged) {
