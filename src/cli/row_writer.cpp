@@ -326,12 +326,12 @@ std::string MethodTextReport(const std::string& heading, const RatedPoint& p, co
   out += options.si ? "Rated by ANSI/AGMA 2101-D04 (metric)\n" : "Rated by ANSI/AGMA 2001-D04\n";
   if (m.status != RatingStatus::kRated) return out + RefusalText(m.refusal) + "\n";
   const std::span<const MethodColumn> columns = MethodColumns(options.method);
-  for (const ColumnSpec& spec : MethodColumnTable(options.method)) {
-    if (spec.source != ColumnSource::kMethod) continue;
-    const MethodColumn& c = columns[spec.at];
+  for (const ColumnSpec& entry : MethodColumnTable(options.method)) {
+    if (entry.source != ColumnSource::kMethod) continue;
+    const MethodColumn& c = columns[entry.at];
     const float v = static_cast<float>(c.value(m));
     char line[96];
-    std::snprintf(line, sizeof line, "%-28s %s", ColumnNameIn(spec, options.si).c_str(),
+    std::snprintf(line, sizeof line, "%-28s %s", ColumnNameIn(entry, options.si).c_str(),
                   c.has_value(m) && std::isfinite(v) ? ShortestText(v).c_str() : "-");
     out += line;
     out += "\n";

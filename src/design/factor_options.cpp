@@ -165,29 +165,29 @@ std::string FactorKeywordsText() {
   return text;
 }
 
-bool IsGiven(const FactorOptionSpec& spec, const FactorOptions& o) {
-  return spec.value ? (o.*spec.value).has_value() : o.*spec.choice->given;
+bool IsGiven(const FactorOptionSpec& entry, const FactorOptions& o) {
+  return entry.value ? (o.*entry.value).has_value() : o.*entry.choice->given;
 }
 
-bool TakeFactorOption(const FactorOptionSpec& spec, const std::string& text,
+bool TakeFactorOption(const FactorOptionSpec& entry, const std::string& text,
                       bool (*parse_number)(const std::string&, double&), FactorOptions& o, std::string& error) {
-  if (spec.choice) {
-    const FactorChoice& c = *spec.choice;
+  if (entry.choice) {
+    const FactorChoice& c = *entry.choice;
     for (int k = 0; k < 2; ++k) {
       if (text != c.words[k]) continue;
       c.choose(o, k);
       o.*c.given = true;
       return true;
     }
-    error = std::string(spec.option) + ": unknown " + c.noun + " '" + text + "' (" + c.words[0] + " or " + c.words[1] + ")";
+    error = std::string(entry.option) + ": unknown " + c.noun + " '" + text + "' (" + c.words[0] + " or " + c.words[1] + ")";
     return false;
   }
   double x = 0.0;
   if (!parse_number(text, x)) {
-    error = std::string(spec.option) + " " + text + ": expected a number";
+    error = std::string(entry.option) + " " + text + ": expected a number";
     return false;
   }
-  o.*spec.value = x;
+  o.*entry.value = x;
   return true;
 }
 
@@ -196,13 +196,13 @@ void FactorOptionsFromSi(FactorOptions& o) {
     if (s.value && s.unit != Unit::kNone && (o.*s.value)) o.*s.value = UsFromSi(s.unit, *(o.*s.value));
 }
 
-std::string GivenSource(const FactorOptionSpec& spec, const FactorOptions& o) {
-  if (IsGiven(spec, o)) return std::string("given (") + spec.option + ")";
-  return spec.not_given ? spec.not_given : "";
+std::string GivenSource(const FactorOptionSpec& entry, const FactorOptions& o) {
+  if (IsGiven(entry, o)) return std::string("given (") + entry.option + ")";
+  return entry.not_given ? entry.not_given : "";
 }
 
-const char* ChoiceWord(const FactorOptionSpec& spec, const FactorOptions& o) {
-  return spec.choice->words[spec.choice->chosen(o)];
+const char* ChoiceWord(const FactorOptionSpec& entry, const FactorOptions& o) {
+  return entry.choice->words[entry.choice->chosen(o)];
 }
 
 }  // namespace mesher

@@ -58,12 +58,12 @@ const FactorOptionSpec* FactorOptionOf(std::optional<double> FactorOptions::*val
 std::string FactorKeywordsText();
 
 // Whether the option is given in `o`.
-bool IsGiven(const FactorOptionSpec& spec, const FactorOptions& o);
+bool IsGiven(const FactorOptionSpec& entry, const FactorOptions& o);
 
 // Stores the value of the option as given on the command line or as a keyword's text: a number
 // (`ParseNumber` reads it) or one of the choice's words. False with a one-line message naming the
 // option when the value is not one.
-[[nodiscard]] bool TakeFactorOption(const FactorOptionSpec& spec, const std::string& text,
+[[nodiscard]] bool TakeFactorOption(const FactorOptionSpec& entry, const std::string& text,
                                     bool (*parse_number)(const std::string&, double&), FactorOptions& o,
                                     std::string& error);
 
@@ -72,9 +72,9 @@ void FactorOptionsFromSi(FactorOptions& o);
 
 // The report's source of a factor given directly: "given (--size-factor)", or the row's
 // not_given text.
-std::string GivenSource(const FactorOptionSpec& spec, const FactorOptions& o);
+std::string GivenSource(const FactorOptionSpec& entry, const FactorOptions& o);
 
 // The --with-inputs cell of a choice: its word.
-const char* ChoiceWord(const FactorOptionSpec& spec, const FactorOptions& o);
+const char* ChoiceWord(const FactorOptionSpec& entry, const FactorOptions& o);
 
 }  // namespace mesher

@@ -93,26 +93,26 @@ const MethodOptionSpec* MethodOptionOfKeyword(const std::string& keyword) {
   return nullptr;
 }
 
-bool TakeMethodOption(const MethodOptionSpec& spec, const std::string& text,
+bool TakeMethodOption(const MethodOptionSpec& entry, const std::string& text,
                       bool (*parse_number)(const std::string&, double&), MethodOptions& o, std::string& error) {
   double x = 0.0;
   if (!parse_number(text, x) || !std::isfinite(x)) {
-    error = std::string(spec.option) + " " + text + ": expected a number";
+    error = std::string(entry.option) + " " + text + ": expected a number";
     return false;
   }
-  if (spec.whole && !(x == std::round(x) && x >= spec.low && x <= spec.high)) {
-    error = std::string(spec.option) + " " + text + ": expected 1, 2 or 3";
+  if (entry.whole && !(x == std::round(x) && x >= entry.low && x <= entry.high)) {
+    error = std::string(entry.option) + " " + text + ": expected 1, 2 or 3";
     return false;
   }
-  const bool low_ok = spec.low_open ? x > spec.low : x >= spec.low;
-  if (!low_ok || x > spec.high) {
-    const std::string low = ShortestText(static_cast<float>(spec.low));
-    error = std::string(spec.option) + " " + text + ": expected a number " +
-            (spec.high < 1e29 ? "above " + low + " up to " + ShortestText(static_cast<float>(spec.high))
-                              : (spec.low_open ? "above " : "of at least ") + low);
+  const bool low_ok = entry.low_open ? x > entry.low : x >= entry.low;
+  if (!low_ok || x > entry.high) {
+    const std::string low = ShortestText(static_cast<float>(entry.low));
+    error = std::string(entry.option) + " " + text + ": expected a number " +
+            (entry.high < 1e29 ? "above " + low + " up to " + ShortestText(static_cast<float>(entry.high))
+                              : (entry.low_open ? "above " : "of at least ") + low);
     return false;
   }
-  o.*spec.value = x;
+  o.*entry.value = x;
   return true;
 }
 

@@ -56,7 +56,7 @@ const MethodOptionSpec* MethodOptionOfKeyword(const std::string& keyword);
 
 // Stores the value as given on the command line or as a keyword's text; false with a one-line
 // message naming the option when it is not a number within the row's range.
-[[nodiscard]] bool TakeMethodOption(const MethodOptionSpec& spec, const std::string& text,
+[[nodiscard]] bool TakeMethodOption(const MethodOptionSpec& entry, const std::string& text,
                                     bool (*parse_number)(const std::string&, double&), MethodOptions& o,
                                     std::string& error);
 

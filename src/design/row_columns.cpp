@@ -192,7 +192,7 @@ const ColumnSpec* OutputColumnNamed(const std::string& us_name) {
   return nullptr;
 }
 
-std::string ColumnNameIn(const ColumnSpec& spec, bool si) { return si ? SiName(spec.name, spec.unit) : spec.name; }
+std::string ColumnNameIn(const ColumnSpec& entry, bool si) { return si ? SiName(entry.name, entry.unit) : entry.name; }
 
 std::string ColumnNameIn(const char* us_name, bool si) {
   const ColumnSpec* c = OutputColumnNamed(us_name);

@@ -75,11 +75,11 @@ std::span<const ColumnSpec> MethodColumnTable(MethodId method);
 // The method's own columns (those of kMethod), as the method gives them.
 std::span<const MethodColumn> MethodColumns(MethodId method);
 
-// The spec of a column by its US name among those that are not inputs; nullptr for another.
+// The table row of a column by its US name among those that are not inputs; nullptr for another.
 const ColumnSpec* OutputColumnNamed(const std::string& us_name);
 
 // A column's name in the units asked for.
-std::string ColumnNameIn(const ColumnSpec& spec, bool si);
+std::string ColumnNameIn(const ColumnSpec& entry, bool si);
 // The same by the US name of an output column ("power" -> "power_kw" under SI).
 std::string ColumnNameIn(const char* us_name, bool si);
 
@@ -107,7 +107,7 @@ struct RowColumn {
   CellKind kind;
   ColumnSource source;
   std::uint16_t at;
-  const ColumnSpec* spec;  // nullptr for the index, file, lead and detail columns
+  const ColumnSpec* entry;  // nullptr for the index, file, lead and detail columns
   const ResultColumn* result;  // the rating's column, for a result column: read on every row
 };
 

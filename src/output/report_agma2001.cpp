@@ -47,18 +47,18 @@ struct Columns {
   const MethodResult& m;
   bool si;
 
-  const ColumnSpec* Spec(std::string_view us_name) const {
-    for (const ColumnSpec& spec : MethodColumnTable(MethodId::kAgma2001))
-      if (spec.source == ColumnSource::kMethod && us_name == spec.name) return &spec;
+  const ColumnSpec* ColumnOf(std::string_view us_name) const {
+    for (const ColumnSpec& entry : MethodColumnTable(MethodId::kAgma2001))
+      if (entry.source == ColumnSource::kMethod && us_name == entry.name) return &entry;
     return nullptr;
   }
-  bool Has(std::string_view us_name) const { return Spec(us_name) != nullptr; }
+  bool Has(std::string_view us_name) const { return ColumnOf(us_name) != nullptr; }
   float Value(std::string_view us_name) const {
-    const ColumnSpec* spec = Spec(us_name);
-    const MethodColumn& c = MethodColumns(MethodId::kAgma2001)[spec->at];
+    const ColumnSpec* entry = ColumnOf(us_name);
+    const MethodColumn& c = MethodColumns(MethodId::kAgma2001)[entry->at];
     return c.has_value(m) ? static_cast<float>(c.value(m)) : NAN;
   }
-  std::string Name(std::string_view us_name) const { return ColumnNameIn(*Spec(us_name), si); }
+  std::string Name(std::string_view us_name) const { return ColumnNameIn(*ColumnOf(us_name), si); }
   std::string Cell(std::string_view us_name) const {
     const float v = Value(us_name);
     return NumberCell("data-column", Name(us_name), v, std::isfinite(v));
@@ -200,19 +200,19 @@ std::string Agma2001ReportSection(const RatedPoint& p, const StudyRequest& reque
       if (name == f.symbol) return true;
     return false;
   };
-  for (const ColumnSpec& spec : MethodColumnTable(MethodId::kAgma2001)) {
-    if (spec.source == ColumnSource::kOverVelocity) {
-      s += std::string("<tr><th><code>") + Html(spec.name) + "</code></th><td data-value=\"" +
-           (m.over_velocity_limit ? "true" : "false") + "\" data-column=\"" + Html(spec.name) + "\">" +
+  for (const ColumnSpec& entry : MethodColumnTable(MethodId::kAgma2001)) {
+    if (entry.source == ColumnSource::kOverVelocity) {
+      s += std::string("<tr><th><code>") + Html(entry.name) + "</code></th><td data-value=\"" +
+           (m.over_velocity_limit ? "true" : "false") + "\" data-column=\"" + Html(entry.name) + "\">" +
            (m.over_velocity_limit ? "yes" : "no") + "</td></tr>\n";
       continue;
     }
-    if (spec.source != ColumnSource::kMethod) continue;
-    const std::string_view name = spec.name;
+    if (entry.source != ColumnSource::kMethod) continue;
+    const std::string_view name = entry.name;
     if (is_factor(name) || name.find("_stress") != std::string_view::npos || name.find("_hp") != std::string_view::npos ||
         name.rfind("SH_", 0) == 0 || name.rfind("SF_", 0) == 0)
       continue;
-    const std::string shown = ColumnNameIn(spec, si);
+    const std::string shown = ColumnNameIn(entry, si);
     s += "<tr><th><code>" + Html(shown) + "</code></th>" + columns.Cell(name) + "</tr>\n";
   }
   s += "</table>\n";

@@ -137,8 +137,8 @@ StudyRequest RequestOf(const py::object& power, const py::object& service_factor
       Take(MethodOptionTaker(m->option), OptionText(item.second, m->option), request);
       continue;
     }
-    const FactorOptionSpec* spec = FactorOptionOfKeyword(name);
-    const std::string option = spec ? spec->option : "--" + name;
+    const FactorOptionSpec* entry = FactorOptionOfKeyword(name);
+    const std::string option = entry ? entry->option : "--" + name;
     if (IsFlagName(name)) {
       if (py::bool_(py::reinterpret_borrow<py::object>(item.second))) Take(TakeNotes, std::string(), request);
       continue;

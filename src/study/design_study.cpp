@@ -60,13 +60,13 @@ std::string AddDesignLoad(const DesignDescription& d, StudyRequest& request) {
   FactorOptions& to = request.factors;
   const FactorOptions& from = d.factors;
   const bool life_given = to.LifeGiven();
-  for (const FactorOptionSpec& spec : FactorOptionTable()) {
-    if (spec.value != nullptr) {
-      const bool life = spec.value == &FactorOptions::life_hours || spec.value == &FactorOptions::cycles;
-      if (!(to.*spec.value) && (from.*spec.value) && !(life && life_given)) to.*spec.value = from.*spec.value;
-    } else if (spec.choice != nullptr && !(to.*spec.choice->given) && (from.*spec.choice->given)) {
-      spec.choice->choose(to, spec.choice->chosen(from));
-      to.*spec.choice->given = true;
+  for (const FactorOptionSpec& entry : FactorOptionTable()) {
+    if (entry.value != nullptr) {
+      const bool life = entry.value == &FactorOptions::life_hours || entry.value == &FactorOptions::cycles;
+      if (!(to.*entry.value) && (from.*entry.value) && !(life && life_given)) to.*entry.value = from.*entry.value;
+    } else if (entry.choice != nullptr && !(to.*entry.choice->given) && (from.*entry.choice->given)) {
+      entry.choice->choose(to, entry.choice->chosen(from));
+      to.*entry.choice->given = true;
     }
   }
   if (!request.power_given && !request.duty && request.duty_file.empty() && d.load.power) {

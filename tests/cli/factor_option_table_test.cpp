@@ -50,11 +50,11 @@ TEST(FactorOptionTable, TheStubListsEveryKeywordInColumnOrderWithItsWords) {
     const std::size_t end = item.find_first_not_of("abcdefghijklmnopqrstuvwxyz_", first);
     const std::string name = item.substr(first, end - first);
     const std::string rest = end == std::string::npos ? "" : item.substr(end);
-    const FactorOptionSpec* spec = FactorOptionOfKeyword(name);
-    ASSERT_NE(spec, nullptr) << "mesher.pyi lists '" << name << "', which is no factor option";
-    listed.push_back(spec);
+    const FactorOptionSpec* entry = FactorOptionOfKeyword(name);
+    ASSERT_NE(entry, nullptr) << "mesher.pyi lists '" << name << "', which is no factor option";
+    listed.push_back(entry);
     const std::string words =
-        spec->choice ? std::string(" (\"") + spec->choice->words[0] + "\" | \"" + spec->choice->words[1] + "\")" : "";
+        entry->choice ? std::string(" (\"") + entry->choice->words[0] + "\" | \"" + entry->choice->words[1] + "\")" : "";
     EXPECT_EQ(rest.substr(0, rest.find_last_not_of(' ') + 1), words) << name;
   }
   EXPECT_EQ(listed, FactorOptionsByColumn());

@@ -176,12 +176,12 @@ TEST(MethodAgma2001Cli, Agma218AsWithoutTheOptionAndOptionsRefusedByMethod) {
     EXPECT_EQ(named.status, plain.status);
     EXPECT_EQ(named.out, plain.out) << args.back();
   }
-  for (const MethodOptionSpec& spec : MethodOptionTable()) {
-    const CliRun run = RunCli({"--defaults", spec.option, "1"});
-    EXPECT_EQ(run.status, 2) << spec.option;
-    EXPECT_NE(run.err.find(std::string(spec.option) + ": an option of --method agma2001"), std::string::npos)
+  for (const MethodOptionSpec& entry : MethodOptionTable()) {
+    const CliRun run = RunCli({"--defaults", entry.option, "1"});
+    EXPECT_EQ(run.status, 2) << entry.option;
+    EXPECT_NE(run.err.find(std::string(entry.option) + ": an option of --method agma2001"), std::string::npos)
         << run.err;
-    EXPECT_EQ(RunCli({"--defaults", "--method", "agma2001", spec.option, "1"}).status, 0) << spec.option;
+    EXPECT_EQ(RunCli({"--defaults", "--method", "agma2001", entry.option, "1"}).status, 0) << entry.option;
   }
   struct Refused {
     std::vector<std::string> args;

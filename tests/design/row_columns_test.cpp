@@ -121,7 +121,7 @@ TEST(RowColumns, CellsReadTheirSources) {
     const RowLayout layout = RowLayoutOf(choice);
     auto column = [&](const std::string& us_name) -> const RowColumn& {
       for (const RowColumn& c : layout.columns)
-        if (c.spec && us_name == c.spec->name) return c;
+        if (c.entry && us_name == c.entry->name) return c;
       ADD_FAILURE() << "no column " << us_name;
       return layout.columns.front();
     };
