@@ -74,17 +74,25 @@ TEST(RunWorkers, EveryBlockRatedOnceWhateverTheWorkersAndAStopEndsTheHandOut) {
     for (int n : by_worker) total += n;
     EXPECT_EQ(total, blocks.Blocks());
   }
-  // Stopped by the calling thread after its first block: no block is taken after that, and the
-  // workers' blocks in hand are finished.
+  // Stopped by the calling thread after its first block: the other workers may have taken blocks
+  // before it started, but once it stops, each takes at most the one block whose taking raced the
+  // stop, and the calling thread none.
   BlockQueue blocks(ArrayBlockStarts(1000000, 4));
-  std::atomic<long> taken{0};
+  std::atomic<bool> stopped{false};
+  std::atomic<long> after_stop{0};
+  long by_caller = 0;
   RunWorkers(4, [&](unsigned w) {
     for (long b = 0; blocks.Take(b);) {
-      ++taken;
-      if (w == 0) blocks.Stop();
+      if (stopped.load()) ++after_stop;
+      if (w == 0) {
+        ++by_caller;
+        blocks.Stop();
+        stopped.store(true);
+      }
     }
   });
-  EXPECT_LE(taken.load(), 4);
+  EXPECT_EQ(by_caller, 1);
+  EXPECT_LE(after_stop.load(), 3);
   long b = 0;
   EXPECT_FALSE(blocks.Take(b));
 }
