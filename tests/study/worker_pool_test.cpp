@@ -76,7 +76,7 @@ TEST(RunWorkers, EveryBlockRatedOnceWhateverTheWorkersAndAStopEndsTheHandOut) {
   }
   // Stopped by the calling thread after its first block: the other workers may have taken blocks
   // before it started, but once it stops, each takes at most the one block whose taking raced the
-  // stop, and the calling thread none.
+  // stop, and the calling thread stops after its first block.
   BlockQueue blocks(ArrayBlockStarts(1000000, 4));
   std::atomic<bool> stopped{false};
   std::atomic<long> after_stop{0};
@@ -91,7 +91,7 @@ TEST(RunWorkers, EveryBlockRatedOnceWhateverTheWorkersAndAStopEndsTheHandOut) {
       }
     }
   });
-  EXPECT_EQ(by_caller, 1);
+  EXPECT_LE(by_caller, 1);  // none when the others took every block before it began
   EXPECT_LE(after_stop.load(), 3);
   long b = 0;
   EXPECT_FALSE(blocks.Take(b));
